@@ -1,0 +1,16 @@
+// nebhelp: help on the word under the cursor, on the screen the user has.
+#include <cstdio>
+
+#include "hosts/terminal.h"
+#include "lookup/run.h"
+#include "services/console.h"
+
+int main() {
+  auto host = nebhelp::open_terminal_host();
+  if (!host) {
+    std::fputs("nebhelp: no terminal to show help on\n", stderr);
+    return 255;
+  }
+  nebhelp::init_console(*host);
+  return nebhelp::run_help() & 0xFF;
+}

@@ -1,0 +1,21 @@
+// The seam to the outside world: a host supplies the screen as it was at start,
+// shows the console's cells after output, and delivers PC key codes.
+#pragma once
+
+#include "services/screen.h"
+
+namespace nebhelp {
+
+class host {
+ public:
+  virtual ~host() = default;
+  // The screen as the user left it: size, cells and cursor.
+  virtual screen start_screen() = 0;
+  // Show the console's screen; called before each key wait.
+  virtual void present(const screen& now) = 0;
+  // One PC key code, 0-255: 0 and then a scan code for a key without a character.
+  virtual int read_key() = 0;
+  virtual void bell() {}
+};
+
+}  // namespace nebhelp

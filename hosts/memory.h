@@ -1,0 +1,39 @@
+// The memory host: a start screen given as data and a list of key codes. It
+// records what was shown, for the preview tool and for tests.
+#pragma once
+
+#include <vector>
+
+#include "hosts/host.h"
+
+namespace nebhelp {
+
+class memory_host : public host {
+ public:
+  memory_host(screen start, std::vector<int> keys)
+      : start_(std::move(start)), keys_(std::move(keys)) {}
+
+  screen start_screen() override { return start_; }
+  void present(const screen& now) override {
+    shown = now;
+    ++presents;
+  }
+  // The listed keys in turn; once they are used up, 26 for every read.
+  int read_key() override {
+    ++key_reads;
+    return next_ < keys_.size() ? keys_[next_++] : 26;
+  }
+  void bell() override { ++bells; }
+
+  screen shown;
+  int presents = 0;
+  int key_reads = 0;
+  int bells = 0;
+
+ private:
+  screen start_;
+  std::vector<int> keys_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace nebhelp

@@ -1,0 +1,16 @@
+// Entry display: one entry of "NEBHELP.TXT", its title in yellow, a blank row,
+// then its body in light cyan with a " <More>" pause after every 20 lines.
+#pragma once
+
+#include <cstdint>
+
+namespace nebhelp {
+
+inline constexpr const char* text_file_name = "NEBHELP.TXT";
+inline constexpr int line_read_limit = 80;
+inline constexpr int lines_per_page = 20;
+
+// Shows the entry whose header's "#" is at entry_position - 1.
+void show_entry(std::int32_t entry_position);
+
+}  // namespace nebhelp

@@ -1,0 +1,23 @@
+// Index lookup: the first record of "NEBHELP.IDX" whose name begins the topic,
+// letters compared without regard to case, gives the entry position.
+#pragma once
+
+#include <cstdint>
+
+namespace nebhelp {
+
+inline constexpr const char* index_file_name = "NEBHELP.IDX";
+inline constexpr int name_read_limit = 38;
+inline constexpr int number_read_limit = 10;
+
+// Gives the matching record's index number + 1, or 0 when there is no match or
+// no index, which it reports on the screen.
+std::int32_t find_topic();
+
+// The match rule on one name read, against a zero-terminated topic.
+bool name_matches(const char* name, const char* topic_text);
+
+// The number rule on one number read: white space, one sign, decimal digits.
+std::int32_t index_number(const char* number);
+
+}  // namespace nebhelp

@@ -1,0 +1,17 @@
+// Topic capture: the word under the cursor, or just left of it, and the rest of
+// its screen row, taken from the screen before anything is written over it.
+#pragma once
+
+#include <cstdint>
+
+namespace nebhelp {
+
+inline constexpr int topic_limit = 30;
+
+// Up to 30 printable characters and a zero byte, left by capture_topic.
+extern char topic[topic_limit + 1];
+
+// Fills topic from the cursor's row and gives its length, 0 to 30.
+std::int16_t capture_topic();
+
+}  // namespace nebhelp

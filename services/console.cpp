@@ -1,0 +1,136 @@
+#include "services/console.h"
+
+#include <cstdarg>
+#include <cstring>
+
+namespace nebhelp {
+namespace {
+
+host* the_host = nullptr;
+screen the_screen;
+unsigned char attribute = 0x07;
+
+void scroll_up() {
+  const std::size_t row_bytes = 2 * static_cast<std::size_t>(the_screen.columns);
+  auto& cells = the_screen.cells;
+  std::memmove(cells.data(), cells.data() + row_bytes, cells.size() - row_bytes);
+  for (std::size_t i = cells.size() - row_bytes; i < cells.size(); i += 2) {
+    cells[i] = ' ';
+    cells[i + 1] = attribute;
+  }
+}
+
+void put_byte(unsigned char c) {
+  int& x = the_screen.cursor_x;
+  int& y = the_screen.cursor_y;
+  switch (c) {
+    case 7:
+      if (the_host) the_host->bell();
+      break;
+    case 8:
+      if (x > 0) --x;
+      break;
+    case 10:
+      ++y;
+      break;
+    case 13:
+      x = 0;
+      break;
+    default: {
+      const std::size_t i = the_screen.index(x, y);
+      the_screen.cells[i] = c;
+      the_screen.cells[i + 1] = attribute;
+      ++x;
+    }
+  }
+  if (x >= the_screen.columns) {
+    x = 0;
+    ++y;
+  }
+  if (y >= the_screen.rows) {
+    scroll_up();
+    y = the_screen.rows - 1;
+  }
+}
+
+void put_string(const char* s) {
+  while (*s)
+    put_byte(static_cast<unsigned char>(*s++));
+}
+
+}  // namespace
+
+void init_console(host& h) {
+  the_host = &h;
+  the_screen = h.start_screen();
+  if (the_screen.columns < 1 || the_screen.rows < 1) the_screen = blank_screen(80, 25, 0, 0x07);
+  the_screen.cells.resize(2 * static_cast<std::size_t>(the_screen.columns) * the_screen.rows);
+  auto clamp = [](int v, int n) { return v < 0 ? 0 : (v >= n ? n - 1 : v); };
+  the_screen.cursor_x = clamp(the_screen.cursor_x, the_screen.columns);
+  the_screen.cursor_y = clamp(the_screen.cursor_y, the_screen.rows);
+  attribute = the_screen.attribute(the_screen.cursor_x, the_screen.cursor_y) & 0x7F;
+}
+
+int cursor_column() {
+  return the_screen.cursor_x + 1;
+}
+int cursor_row() {
+  return the_screen.cursor_y + 1;
+}
+
+int read_screen_cells(int left, int top, int right, int bottom, unsigned char* buffer) {
+  if (left < 1 || top < 1 || left > right || top > bottom || right > the_screen.columns ||
+      bottom > the_screen.rows)
+    return 0;
+  const std::size_t row_bytes = 2 * static_cast<std::size_t>(right - left + 1);
+  for (int y = top; y <= bottom; ++y) {
+    std::memcpy(buffer, &the_screen.cells[the_screen.index(left - 1, y - 1)], row_bytes);
+    buffer += row_bytes;
+  }
+  return 1;
+}
+
+void clear_screen() {
+  for (std::size_t i = 0; i < the_screen.cells.size(); i += 2) {
+    the_screen.cells[i] = ' ';
+    the_screen.cells[i + 1] = attribute;
+  }
+  the_screen.cursor_x = 0;
+  the_screen.cursor_y = 0;
+}
+
+void set_foreground(int colour) {
+  attribute = static_cast<unsigned char>((attribute & 0x70) | (colour & 0x8F));
+}
+
+void write_text(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  for (const char* p = format; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      put_string(va_arg(args, const char*));
+      ++p;
+    } else if (p[0] == '%' && p[1] == '%') {
+      put_byte('%');
+      ++p;
+    } else {
+      put_byte(static_cast<unsigned char>(*p));
+    }
+  }
+  va_end(args);
+}
+
+int read_key() {
+  if (!the_host) return 26;
+  the_host->present(the_screen);
+  return the_host->read_key() & 0xFF;
+}
+
+const screen& console_screen() {
+  return the_screen;
+}
+unsigned char current_attribute() {
+  return attribute;
+}
+
+}  // namespace nebhelp

@@ -1,0 +1,37 @@
+// The text console: an exact model of a PC text screen (cells, cursor, current
+// attribute, a window that is the whole screen) over a host that supplies the
+// start screen and the keys and shows the cells.
+#pragma once
+
+#include "hosts/host.h"
+
+namespace nebhelp {
+
+// Takes the host's start screen; the current attribute becomes that of the cell
+// under the cursor, blink bit cleared. Changes nothing on the screen.
+void init_console(host& h);
+
+int cursor_column();  // 1-based
+int cursor_row();     // 1-based
+
+// Copies the cells of the rectangle (1-based, inclusive) row by row into buffer,
+// two bytes a cell, and gives 1; gives 0 and copies nothing unless the
+// rectangle lies wholly on the screen.
+int read_screen_cells(int left, int top, int right, int bottom, unsigned char* buffer);
+
+void clear_screen();
+void set_foreground(int colour);
+
+// Writes format from the cursor on; "%s" inserts its string unchanged and "%%"
+// gives "%". Bytes 7, 8, 10 and 13 act as bell, backspace, line feed and
+// carriage return; every other byte is shown as its glyph.
+void write_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Shows the screen on the host, then waits for one key code, 0-255.
+int read_key();
+
+// The model as it stands, for tools and tests.
+const screen& console_screen();
+unsigned char current_attribute();
+
+}  // namespace nebhelp

@@ -1,0 +1,28 @@
+// Line reads of a help file in text mode: carriage returns are dropped and the
+// byte 0x1A ends the data until the read position is set again.
+#pragma once
+
+#include <cstdint>
+
+namespace nebhelp {
+
+struct text_file;
+
+// Opens a regular file for reading; gives none when it cannot.
+text_file* open_text_file(const char* name);
+
+// Stores bytes up to and including a line feed, at most limit - 1 of them, and a
+// zero byte. Gives buffer, or nullptr, leaving buffer untouched, when the data
+// had ended before a first byte or the file is in its error state.
+char* read_line(text_file* file, char* buffer, int limit);
+
+// True once a read wanted one more byte and the data had ended.
+bool at_end_of_file(const text_file* file);
+
+// Moves to a byte offset as stored, carriage returns included; drops what was
+// buffered and clears the end-of-file state and any stop at 0x1A.
+void set_read_position(text_file* file, std::int32_t position);
+
+void close_text_file(text_file* file);
+
+}  // namespace nebhelp
