@@ -1,0 +1,64 @@
+# Helpers for end-to-end tests that drive the real programs in a private tmux server.
+# Usage: source it, then e2e_start; every test ends with e2e_done.
+set -euo pipefail
+
+build_dir=$(cd "${1:?build dir}" && pwd)
+source_dir=$(cd "${2:?source dir}" && pwd)
+work=$(mktemp -d)
+socket="nebhelp-e2e-$$"
+failures=0
+
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Starts a detached session "main" of COLSxROWS (default 80x25) running a plain shell in $work.
+e2e_start() {
+  local size=${1:-80x25}
+  tm new-session -d -s main -x "${size%x*}" -y "${size#*x}" -c "$work" \
+    "env -i PATH=$PATH HOME=$work TERM=screen PS1='$ ' bash --norc --noprofile"
+  tm set -g status off
+  tm set -g remain-on-exit on
+  e2e_wait_for '\$'
+}
+
+e2e_capture() { tm capture-pane -p -t main "$@"; }
+
+# Waits up to 10 s for the pane to show a line matching the extended regex.
+e2e_wait_for() {
+  local pattern=$1 i
+  for ((i = 0; i < 200; i++)); do
+    e2e_capture | grep -qE -- "$pattern" && return 0
+    sleep 0.05
+  done
+  echo "timed out waiting for /$pattern/; the pane shows:" >&2
+  e2e_capture >&2
+  return 1
+}
+
+e2e_type() { tm send-keys -t main "$@"; }
+
+# Runs a shell command line in the pane.
+e2e_run() { tm send-keys -t main -l -- "$1" && tm send-keys -t main Enter; }
+
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAILED: $what" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+e2e_done() {
+  if ((failures)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+  fi
+}
