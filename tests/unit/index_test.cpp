@@ -1,0 +1,91 @@
+// Index lookup: the match rule, number lines, and the pairing of reads.
+#include "lookup/index.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "lookup/topic.h"
+#include "services/console.h"
+#include "test_support.h"
+
+namespace nebhelp {
+namespace {
+
+using testing::scratch_dir;
+using testing::write_file;
+
+struct index_case {
+  const char* name;
+  std::string index;
+  std::string topic;
+  std::int32_t result;
+};
+
+class find_cases : public ::testing::TestWithParam<index_case> {};
+
+TEST_P(find_cases, give_the_entry_position) {
+  const index_case& c = GetParam();
+  scratch_dir dir;
+  write_file("NEBHELP.IDX", c.index);
+  memory_host host(blank_screen(80, 25, ' ', 0x07), {});
+  init_console(host);
+  std::strcpy(topic, c.topic.c_str());
+  EXPECT_EQ(find_topic(), c.result);
+  EXPECT_EQ(testing::rows_of(console_screen())[0], "") << "only a missing index writes";
+}
+
+const std::string name30(30, 'q');
+const std::string name37(37, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    index, find_cases,
+    ::testing::Values(
+        index_case{"empty_index", "", "printf", 0},
+        index_case{"case_ignored_and_topic_goes_on", "printf\n100\n", "PRINTF (\"x\")", 101},
+        index_case{"topic_shorter_than_name", "strncpy\n5\n", "strnc", 0},
+        index_case{"first_record_wins", "print\n10\nprintf\n20\n", "printf", 11},
+        index_case{"longer_name_first_tells_apart", "printf\n20\nprint\n10\n", "printf", 21},
+        index_case{"only_letters_fold", "[x]\n3\n", "{x}", 0},
+        index_case{"name_of_31_never_matches", name30 + "q\n4\n", name30, 0},
+        index_case{"name_of_30_matches", name30 + "\n4\n", name30, 5},
+        index_case{"blank_line_matches_every_topic", "\n7\nfoo\n9\n", "foo", 8},
+        index_case{"name_starting_with_zero_byte", std::string("\0foo\n7\n", 7), "foo", 0},
+        index_case{"number_0", "foo\n0\n", "foo", 1},
+        index_case{"number_minus_1", "foo\n-1\n", "foo", 0},
+        index_case{"number_minus_5", "foo\n-5\n", "foo", -4},
+        index_case{"number_after_blanks", "foo\n  42\n", "foo", 43},
+        index_case{"number_then_letters", "foo\n42abc\n", "foo", 43},
+        index_case{"sign_then_blank", "foo\n- 5\n", "foo", 1},
+        index_case{"no_digits", "foo\nabc\n", "foo", 1},
+        index_case{"last_number_without_line_feed", "bar\n1\nfoo\n12", "foo", 13},
+        index_case{"name_without_number_line", "bar\n1\nfoo\n", "foo", 0},
+        index_case{"crlf_like_lf", "bar\r\n1\r\nfoo\r\n12\r\n", "foo", 13},
+        index_case{"end_of_data_byte_ends_index",
+                   "bar\n1\n\x1a"
+                   "foo\n12\n",
+                   "foo", 0},
+        // A 40-character name line: its last 3 characters become the number
+        // read, and the reads stay shifted after it.
+        index_case{"long_name_shifts_records", name37 + "abc\n5\nfoo\n9\n", "foo", 0},
+        index_case{"long_name_number_read_as_name", name37 + "abc\n5\nfoo\n9\n", "5 apples", 1},
+        // A 9-character number line: its line feed is read as an empty name,
+        // which matches, and the next name line is read as its number.
+        index_case{"nine_digit_number_shifts", "foo\n123456789\nbar\n7\n", "zzz", 1},
+        index_case{"nine_digit_number_still_matches", "foo\n123456789\nbar\n7\n", "foo",
+                   123456790}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(index, missing_index_is_reported) {
+  scratch_dir dir;
+  memory_host host(blank_screen(80, 25, ' ', 0x07), {});
+  init_console(host);
+  std::strcpy(topic, "foo");
+  EXPECT_EQ(find_topic(), 0);
+  EXPECT_EQ(testing::rows_of(console_screen())[0], "*** NEBHELP.IDX not found ***");
+  EXPECT_EQ(cursor_column(), 1);
+  EXPECT_EQ(cursor_row(), 2);
+}
+
+}  // namespace
+}  // namespace nebhelp

@@ -1,0 +1,63 @@
+#include "test_support.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "lookup/run.h"
+#include "services/console.h"
+
+namespace nebhelp::testing {
+
+scratch_dir::scratch_dir() {
+  previous_ = std::filesystem::current_path();
+  std::string tmpl = (std::filesystem::temp_directory_path() / "nebhelp-test-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+  std::filesystem::current_path(path_);
+}
+
+scratch_dir::~scratch_dir() {
+  std::filesystem::current_path(previous_);
+  std::filesystem::remove_all(path_);
+}
+
+void write_file(const std::string& name, std::string_view bytes) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> rows_of(const screen& s) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < s.rows; ++y) {
+    std::string row;
+    for (int x = 0; x < s.columns; ++x) {
+      const unsigned char c = s.character(x, y);
+      row += c == 0 ? ' ' : static_cast<char>(c);
+    }
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+run_result run_on(const screen& start, std::vector<int> keys) {
+  memory_host host(start, std::move(keys));
+  init_console(host);
+  run_result r;
+  r.status = run_help();
+  r.shown = console_screen();
+  r.key_reads = host.key_reads;
+  return r;
+}
+
+screen topic_screen(std::string_view text) {
+  screen s = blank_screen(80, 25, ' ', 0x07);
+  for (std::size_t i = 0; i < text.size() && i < 80; ++i)
+    s.cells[2 * i] = static_cast<unsigned char>(text[i]);
+  return s;
+}
+
+}  // namespace nebhelp::testing

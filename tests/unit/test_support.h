@@ -1,0 +1,44 @@
+// Shared test support: a scratch directory that is the current one while a test
+// runs, files written into it, and runs of the help lookup on the memory host.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts/memory.h"
+
+namespace nebhelp::testing {
+
+// Makes a fresh directory the current one, and goes back and removes it at the end.
+class scratch_dir {
+ public:
+  scratch_dir();
+  ~scratch_dir();
+  scratch_dir(const scratch_dir&) = delete;
+  scratch_dir& operator=(const scratch_dir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+void write_file(const std::string& name, std::string_view bytes);
+
+// The rows of a screen as text, trailing blanks cut; code 0 shows as a blank.
+std::vector<std::string> rows_of(const screen& s);
+
+struct run_result {
+  int status = -1;
+  screen shown;
+  int key_reads = 0;
+};
+
+// run_help on the memory host with the given start screen and keys.
+run_result run_on(const screen& start, std::vector<int> keys);
+
+// A blank 80x25 screen in attribute 0x07 whose row 1 holds text, cursor on column 1.
+screen topic_screen(std::string_view text);
+
+}  // namespace nebhelp::testing

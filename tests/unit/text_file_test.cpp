@@ -1,0 +1,136 @@
+// Line reads in text mode: limits, carriage returns, 0x1A, the end-of-file state.
+#include "services/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+#include "test_support.h"
+
+namespace nebhelp {
+namespace {
+
+using testing::scratch_dir;
+using testing::write_file;
+
+struct read_step {
+  std::optional<std::string> line;  // nothing: read_line gives nothing
+  bool end_of_file;
+};
+
+struct read_case {
+  const char* name;
+  std::string bytes;
+  int limit;
+  std::vector<read_step> steps;
+};
+
+class read_line_cases : public ::testing::TestWithParam<read_case> {};
+
+TEST_P(read_line_cases, deliver_lines_and_states) {
+  const read_case& c = GetParam();
+  scratch_dir dir;
+  write_file("f", c.bytes);
+  text_file* f = open_text_file("f");
+  ASSERT_NE(f, nullptr);
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    char buffer[100];
+    std::memset(buffer, '?', sizeof buffer);
+    const char* got = read_line(f, buffer, c.limit);
+    if (c.steps[i].line) {
+      ASSERT_EQ(got, buffer) << "read " << i;
+      const std::string& want = *c.steps[i].line;
+      EXPECT_EQ(std::string(buffer, want.size()), want) << "read " << i;
+      EXPECT_EQ(buffer[want.size()], '\0') << "read " << i;
+    } else {
+      EXPECT_EQ(got, nullptr) << "read " << i;
+      EXPECT_EQ(buffer[0], '?') << "read " << i << " touched the buffer";
+    }
+    EXPECT_EQ(at_end_of_file(f), c.steps[i].end_of_file) << "read " << i;
+  }
+  close_text_file(f);
+}
+
+const std::nullopt_t nothing = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    text_file, read_line_cases,
+    ::testing::Values(
+        read_case{"empty_file", "", 80, {{nothing, true}, {nothing, true}}},
+        read_case{"limit_10_on_ten_digits",
+                  "0123456789\n",
+                  10,
+                  {{"012345678", false}, {"9\n", false}, {nothing, true}}},
+        read_case{"lone_carriage_return_dropped", "a\rb\n", 80, {{"ab\n", false}}},
+        read_case{
+            "crlf_ends", "ab\r\ncd\r\n", 80, {{"ab\n", false}, {"cd\n", false}, {nothing, true}}},
+        read_case{"end_of_data_byte_after_first_line",
+                  "ab\n\x1a"
+                  "cd\n",
+                  80,
+                  {{"ab\n", false}, {nothing, true}, {nothing, true}}},
+        read_case{"last_line_without_line_feed", "ab\ncd", 80, {{"ab\n", false}, {"cd", true}}},
+        read_case{
+            "last_line_without_line_feed_at_limit", "abc", 4, {{"abc", false}, {nothing, true}}},
+        read_case{"end_of_data_byte_mid_line",
+                  "ab\x1a"
+                  "cd\n",
+                  80,
+                  {{"ab", true}, {nothing, true}}},
+        read_case{
+            "carriage_returns_not_counted", "a\r\r\rbc\n", 4, {{"abc", false}, {"\n", false}}},
+        read_case{"zero_and_high_bytes_pass",
+                  std::string("a\0\xff\n", 4),
+                  80,
+                  {{std::string("a\0\xff\n", 4), false}, {nothing, true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(text_file, positions_count_bytes_as_stored) {
+  scratch_dir dir;
+  write_file("f",
+             "ab\r\ncd\x1a"
+             "ef\n");
+  text_file* f = open_text_file("f");
+  ASSERT_NE(f, nullptr);
+  char buffer[80];
+  set_read_position(f, 4);
+  ASSERT_NE(read_line(f, buffer, 80), nullptr);
+  EXPECT_STREQ(buffer, "cd");
+  EXPECT_TRUE(at_end_of_file(f));
+  set_read_position(f, 7);  // past the 0x1A: repositioning lifts the stop
+  EXPECT_FALSE(at_end_of_file(f));
+  ASSERT_NE(read_line(f, buffer, 80), nullptr);
+  EXPECT_STREQ(buffer, "ef\n");
+  set_read_position(f, 1000);
+  EXPECT_EQ(read_line(f, buffer, 80), nullptr);
+  EXPECT_TRUE(at_end_of_file(f));
+  close_text_file(f);
+}
+
+TEST(text_file, lines_across_block_boundaries) {
+  scratch_dir dir;
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i)
+    bytes += "line " + std::to_string(i) + "\r\n";
+  write_file("f", bytes);
+  text_file* f = open_text_file("f");
+  ASSERT_NE(f, nullptr);
+  char buffer[80];
+  int i = 0;
+  while (read_line(f, buffer, 80)) {
+    ASSERT_EQ(std::string(buffer), "line " + std::to_string(i) + "\n");
+    ++i;
+  }
+  EXPECT_EQ(i, 20000);
+  close_text_file(f);
+}
+
+TEST(text_file, only_regular_files_open) {
+  scratch_dir dir;
+  EXPECT_EQ(open_text_file("missing"), nullptr);
+  EXPECT_EQ(open_text_file("."), nullptr);
+}
+
+}  // namespace
+}  // namespace nebhelp
