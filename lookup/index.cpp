@@ -15,16 +15,20 @@ unsigned char fold(unsigned char c) {
 
 }  // namespace
 
-bool name_matches(const char* name, const char* topic_text) {
-  // The last character delivered, normally the line feed, is left out.
-  const long n = static_cast<long>(std::strlen(name)) - 1;
-  for (long i = 0; i < n; ++i) {
-    // The topic's zero byte takes part, so a shorter topic never matches.
+bool name_matches(const char* name, std::size_t length, const char* topic_text) {
+  // The name counts up to its first zero byte, less its last character,
+  // normally the line feed. The topic's zero byte takes part, so a shorter
+  // topic never matches.
+  if (length == 0 || name[0] == '\0') return false;
+  for (std::size_t i = 0; i + 1 < length && name[i + 1] != '\0'; ++i)
     if (fold(static_cast<unsigned char>(name[i])) !=
         fold(static_cast<unsigned char>(topic_text[i])))
       return false;
-  }
-  return n >= 0;
+  return true;
+}
+
+bool name_matches(const char* name, const char* topic_text) {
+  return name_matches(name, std::strlen(name), topic_text);
 }
 
 std::int32_t index_number(const char* number) {
@@ -46,12 +50,18 @@ std::int32_t find_topic() {
     write_text("*** NEBHELP.IDX not found ***\n\r");
     return 0;
   }
-  char name[name_read_limit];
-  char number[number_read_limit];
+  char name_buffer[name_read_limit];
+  char number_buffer[number_read_limit];
+  std::size_t name_length, number_length;
   std::int32_t result = 0;
-  while (read_line(index, name, sizeof name) && read_line(index, number, sizeof number)) {
-    if (name_matches(name, topic)) {
-      result = index_number(number) + 1;
+  while (const char* name = read_line_in_place(index, name_buffer, name_read_limit, name_length)) {
+    const char* number = read_line_in_place(index, number_buffer, number_read_limit, number_length);
+    if (!number) break;
+    if (name_matches(name, name_length, topic)) {
+      char digits[number_read_limit];
+      std::memcpy(digits, number, number_length);
+      digits[number_length] = '\0';
+      result = index_number(digits) + 1;
       break;
     }
   }

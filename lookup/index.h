@@ -2,6 +2,7 @@
 // letters compared without regard to case, gives the entry position.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace nebhelp {
@@ -14,7 +15,9 @@ inline constexpr int number_read_limit = 10;
 // no index, which it reports on the screen.
 std::int32_t find_topic();
 
-// The match rule on one name read, against a zero-terminated topic.
+// The match rule on one name read of length bytes, or zero-terminated,
+// against a zero-terminated topic.
+bool name_matches(const char* name, std::size_t length, const char* topic_text);
 bool name_matches(const char* name, const char* topic_text);
 
 // The number rule on one number read: white space, one sign, decimal digits.

@@ -4,38 +4,101 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 
-namespace nebhelp {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
+namespace nebhelp {
+namespace {
+
+constexpr std::size_t block_size = 1 << 16;
+constexpr std::size_t words = block_size / 64 + 1;  // one more for the end marker
+
+}  // namespace
+
+// The block is marked once when it is read: one bit for each line feed, 0x0D
+// and 0x1A, and one past the data, so a line's end is found by a bit scan.
+// The marks not yet passed in the current word are kept at hand, which keeps
+// memory loads out of the chain from one line to the next.
 struct text_file {
   int fd = -1;
   bool end_of_file = false;
   bool error = false;
-  bool stopped = false;  // met 0x1A; nothing more until repositioned
-  std::size_t next = 0;  // first undelivered byte in block
-  std::size_t size = 0;  // bytes held in block
-  unsigned char block[1 << 16];
+  bool stopped = false;         // met 0x1A; nothing more until repositioned
+  bool only_line_feeds = true;  // the block's marks are all line feeds
+  std::size_t next = 0;         // first undelivered byte in block
+  std::size_t size = 0;         // bytes held in block
+  std::size_t word = 0;         // special[word] holds the next mark
+  std::uint64_t marks = 0;      // special[word]'s marks at or after next
+  std::uint64_t special[words];
+  alignas(16) unsigned char block[block_size];
 };
 
 namespace {
 
-enum : int { no_more = -1, failed = -2 };
+void mark_block(text_file* f) {
+  std::memset(f->special, 0, sizeof f->special);
+  std::size_t i = 0;
+  bool others = false;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8(0x0D), eod = _mm_set1_epi8(0x1A);
+  __m128i seen_others = _mm_setzero_si128();
+  for (; i + 64 <= f->size; i += 64) {
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(f->block + i + 16 * k));
+      const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, eod));
+      seen_others = _mm_or_si128(seen_others, other);
+      const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, lf), other);
+      bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << (16 * k);
+    }
+    f->special[i / 64] = bits;
+  }
+  others = _mm_movemask_epi8(seen_others) != 0;
+#endif
+  for (; i < f->size; ++i) {
+    const unsigned char c = f->block[i];
+    if (c == '\n' || c == 0x0D || c == 0x1A) f->special[i / 64] |= std::uint64_t{1} << (i % 64);
+    others |= c == 0x0D || c == 0x1A;
+  }
+  f->special[f->size / 64] |= std::uint64_t{1} << (f->size % 64);
+  f->only_line_feeds = !others;
+  f->word = 0;
+  f->marks = f->special[0];
+}
 
-// Refills the block when it is used up; gives the byte count now held, 0 at
-// the end of the file, or failed.
-long fill(text_file* f) {
-  if (f->next < f->size) return static_cast<long>(f->size - f->next);
+// The first mark at or after next; the end marker stops the scan.
+std::size_t next_special(text_file* f) {
+  while (!f->marks)
+    f->marks = f->special[++f->word];
+  return f->word * 64 + static_cast<std::size_t>(__builtin_ctzll(f->marks));
+}
+
+// Moves past the mark that next_special gave.
+void pass_mark(text_file* f, std::size_t mark) {
+  f->marks &= f->marks - 1;
+  f->next = mark + 1;
+}
+
+enum class fill_result { data, end, failed };
+
+// Reads the next block once the one held is used up.
+fill_result fill(text_file* f) {
+  if (f->next < f->size) return fill_result::data;
   f->next = f->size = 0;
   for (;;) {
-    const ssize_t n = ::read(f->fd, f->block, sizeof f->block);
+    const ssize_t n = ::read(f->fd, f->block, block_size);
     if (n >= 0) {
       f->size = static_cast<std::size_t>(n);
-      return n;
+      mark_block(f);
+      return n > 0 ? fill_result::data : fill_result::end;
     }
-    if (errno != EINTR) return failed;
+    if (errno != EINTR) return fill_result::failed;
   }
 }
 
@@ -58,50 +121,81 @@ text_file* open_text_file(const char* name) {
   return f;
 }
 
-char* read_line(text_file* f, char* buffer, int limit) {
-  if (f->error) return nullptr;
-  int stored = 0;
+namespace {
+
+// Delivers the next line, as read_line does, into buffer; gives the count
+// stored, or -1 for nothing.
+long read_into(text_file* f, char* buffer, std::size_t room) {
+  if (f->error) return -1;
+  std::size_t stored = 0;
   bool ended = false;
-  while (stored < limit - 1) {
-    const long held = f->stopped ? 0 : fill(f);
-    if (held == failed) {
+  while (stored < room) {
+    const fill_result got = f->stopped ? fill_result::end : fill(f);
+    if (got == fill_result::failed) {
       f->error = true;
-      return nullptr;
+      return -1;
     }
-    if (held == 0) {
+    if (got == fill_result::end) {
       ended = true;
       break;
     }
-    // Scan the block directly: copy up to the next line feed, 0x0D or 0x1A.
-    const unsigned char* p = f->block + f->next;
-    const unsigned char* end = p + held;
-    bool line_done = false;
-    while (p < end && stored < limit - 1) {
-      const unsigned char c = *p;
-      if (c == 0x0D) {
-        ++p;
-        continue;
-      }
-      if (c == 0x1A) {
-        f->stopped = true;
-        break;
-      }
-      ++p;
-      buffer[stored++] = static_cast<char>(c);
-      if (c == '\n') {
-        line_done = true;
-        break;
-      }
+    // Copy the plain bytes before the next marked one in one go.
+    const std::size_t mark = next_special(f);
+    const std::size_t run = std::min(mark - f->next, room - stored);
+    std::memcpy(buffer + stored, f->block + f->next, run);
+    stored += run;
+    f->next += run;
+    if (f->next != mark || mark == f->size || stored == room) continue;
+    const unsigned char c = f->block[mark];
+    if (c == 0x1A) {
+      f->stopped = true;
+      continue;
     }
-    f->next = static_cast<std::size_t>(p - f->block);
-    if (line_done) break;
+    pass_mark(f, mark);  // a line feed is delivered, 0x0D dropped
+    if (c == '\n') {
+      buffer[stored++] = '\n';
+      break;
+    }
   }
   if (stored == 0 && ended) {
     f->end_of_file = true;
-    return nullptr;
+    return -1;
   }
-  if (limit > 0) buffer[stored] = '\0';
   f->end_of_file = ended;
+  return static_cast<long>(stored);
+}
+
+}  // namespace
+
+char* read_line(text_file* f, char* buffer, int limit) {
+  if (limit < 1) return f->error ? nullptr : buffer;
+  const long stored = read_into(f, buffer, static_cast<std::size_t>(limit - 1));
+  if (stored < 0) return nullptr;
+  buffer[stored] = '\0';
+  return buffer;
+}
+
+const char* read_line_in_place(text_file* f, char* buffer, int limit, std::size_t& length) {
+  const std::size_t room = limit > 0 ? static_cast<std::size_t>(limit - 1) : 0;
+  if (!f->error && !f->stopped && f->next < f->size && room > 0) {
+    const char* start = reinterpret_cast<const char*>(f->block + f->next);
+    const std::size_t mark = next_special(f);
+    if (mark - f->next >= room) {
+      length = room;
+      f->next += room;
+      f->end_of_file = false;
+      return start;
+    }
+    if (mark < f->size && (f->only_line_feeds || f->block[mark] == '\n')) {
+      length = mark + 1 - f->next;
+      pass_mark(f, mark);
+      f->end_of_file = false;
+      return start;
+    }
+  }
+  const long stored = read_into(f, buffer, room);
+  if (stored < 0) return nullptr;
+  length = static_cast<std::size_t>(stored);
   return buffer;
 }
 

@@ -2,6 +2,7 @@
 // byte 0x1A ends the data until the read position is set again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace nebhelp {
@@ -15,6 +16,12 @@ text_file* open_text_file(const char* name);
 // zero byte. Gives buffer, or nullptr, leaving buffer untouched, when the data
 // had ended before a first byte or the file is in its error state.
 char* read_line(text_file* file, char* buffer, int limit);
+
+// The same line as read_line would give, left where it lies in the file's
+// block when it can be: gives a pointer to its bytes (not zero-terminated) and
+// their count in length, or the bytes copied into buffer where carriage returns
+// or a block's end divide the line, or nullptr for nothing.
+const char* read_line_in_place(text_file* file, char* buffer, int limit, std::size_t& length);
 
 // True once a read wanted one more byte and the data had ended.
 bool at_end_of_file(const text_file* file);
