@@ -4,10 +4,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string>
 
-#include "hosts/render.h"
+#include "hosts/key_reader.h"
 #include "hosts/tty_mode.h"
 
 namespace nebhelp {
@@ -15,7 +14,10 @@ namespace {
 
 class terminal_host : public host {
  public:
-  terminal_host(int tty, int key_fd) : tty_(tty), key_fd_(key_fd) {}
+  terminal_host(int tty, int key_fd, const start_reader& read_start)
+      : tty_(tty), read_start_(read_start) {
+    keys_.fd = key_fd;
+  }
   ~terminal_host() override {
     restore_terminal();
     ::close(tty_);
@@ -28,8 +30,9 @@ class terminal_host : public host {
       columns = ws.ws_col;
       rows = ws.ws_row;
     }
-    // Unknown cells: no topic is made up from a screen that cannot be read.
-    return blank_screen(columns, rows, 0, 0x07);
+    tty_start start = read_start_(columns, rows);
+    style_ = start.style;
+    return std::move(start.start);
   }
 
   void present(const screen& now) override {
@@ -41,38 +44,31 @@ class terminal_host : public host {
     shown_ = true;
   }
 
-  int read_key() override {
-    if (ended_) return 26;
-    unsigned char c;
-    for (;;) {
-      const ssize_t n = ::read(key_fd_, &c, 1);
-      if (n == 1) return c;
-      if (n < 0 && errno == EINTR) continue;
-      ended_ = true;  // end of input, or the terminal went away
-      return 26;
-    }
-  }
+  int read_key() override { return next_key(keys_); }
 
   void bell() override { ++bells_; }
 
  private:
   int tty_;
-  int key_fd_;
-  bool ended_ = false;
+  start_reader read_start_;
+  key_reader keys_;
   bool shown_ = false;
   int bells_ = 0;
   screen last_;
-  // The unknown start cell counts as the terminal's default background.
-  render_style style_{0};
+  render_style style_;
 };
 
 }  // namespace
 
-std::unique_ptr<host> open_terminal_host() {
+tty_start unknown_start(int columns, int rows) {
+  return {blank_screen(columns, rows, 0, 0x07), render_style{0}};
+}
+
+std::unique_ptr<host> open_terminal_host(const start_reader& read_start) {
   const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (tty < 0) return nullptr;
   enter_raw_mode(tty, STDIN_FILENO);
-  return std::make_unique<terminal_host>(tty, STDIN_FILENO);
+  return std::make_unique<terminal_host>(tty, STDIN_FILENO, read_start);
 }
 
 }  // namespace nebhelp

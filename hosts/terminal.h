@@ -1,15 +1,32 @@
-// The plain terminal host: draws on the controlling terminal and reads keys
-// from it in raw mode, or from standard input when that is not a terminal. It
-// cannot read back what the terminal shows, so its start cells are unknown.
+// The terminal host: draws on the controlling terminal through the renderer
+// and reads keys in raw mode from standard input, through the key decoder.
+// What it finds on the screen at start comes from a start reader; a plain
+// terminal cannot be read back, so there its start cells are unknown.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "hosts/host.h"
+#include "hosts/render.h"
 
 namespace nebhelp {
 
+// The screen at start and how to draw on the terminal it came from.
+struct tty_start {
+  screen start;
+  render_style style;
+};
+
+// Reads the start screen for a terminal of the given size.
+using start_reader = std::function<tty_start(int columns, int rows)>;
+
+// Unknown cells: code 0 everywhere, so no topic is made up from a screen that
+// cannot be read, and the unknown cell under the cursor counts as the
+// terminal's default background.
+tty_start unknown_start(int columns, int rows);
+
 // Gives none when there is no controlling terminal.
-std::unique_ptr<host> open_terminal_host();
+std::unique_ptr<host> open_terminal_host(const start_reader& read_start = unknown_start);
 
 }  // namespace nebhelp

@@ -1,0 +1,22 @@
+// Reads PC key codes from a terminal's input: its bytes go through the key
+// decoder, and poll() times the wait for the rest of a sequence.
+#pragma once
+
+#include <deque>
+
+#include "hosts/key_decoder.h"
+
+namespace nebhelp {
+
+struct key_reader {
+  int fd = -1;
+  key_decoder decoder;
+  std::deque<int> keys;  // decoded, not yet read
+  bool ended = false;
+};
+
+// The next key code, waiting for one; 26 for every read once the input has
+// ended, as the PC gives Ctrl-Z for an exhausted redirected input.
+int next_key(key_reader& r);
+
+}  // namespace nebhelp
