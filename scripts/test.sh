@@ -12,3 +12,7 @@ scripts/build.sh build
 scripts/build.sh build-sanitize -DNEBHELP_SANITIZE=ON
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")
+
+# Each fuzz target for NEBHELP_FUZZ_SECONDS (default 20), built with clang.
+CXX=clang++ scripts/build.sh build-fuzz -DNEBHELP_FUZZ=ON
+(cd build-fuzz && ctest --output-on-failure -j "$jobs")

@@ -1,0 +1,98 @@
+// The whole run on the memory host. The input is a 6-byte header (columns,
+// rows, cursor column, cursor row, start attribute, flags: 1 no index file,
+// 2 no help text file), then the cursor's row, the index, the help text and
+// the keys, parted by the bytes 1, 2, 3.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hosts/memory.h"
+#include "lookup/run.h"
+#include "services/console.h"
+
+namespace {
+
+std::vector<std::string_view> parts_of(std::string_view rest) {
+  std::vector<std::string_view> parts;
+  for (std::size_t cut; parts.size() < 3 && (cut = rest.find("\x01\x02\x03")) != rest.npos;) {
+    parts.push_back(rest.substr(0, cut));
+    rest.remove_prefix(cut + 3);
+  }
+  parts.push_back(rest);
+  parts.resize(4);
+  return parts;
+}
+
+void put(const char* name, std::string_view bytes, bool present) {
+  if (!present) {
+    ::unlink(name);
+    return;
+  }
+  std::ofstream(name, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+namespace {
+
+// The help files live in a scratch directory, the current one only during a
+// run, so that the fuzzer's own paths stay as given.
+struct scratch {
+  int home = -1;
+  std::string dir;
+};
+scratch files;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char dir[] = "/tmp/nebhelp-fuzz-XXXXXX";
+  if (!::mkdtemp(dir)) std::abort();
+  files.dir = dir;
+  files.home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  if (size < 6) return 0;
+  const int columns = 1 + bytes[0] % 120, rows = 1 + bytes[1] % 40;
+  const unsigned char start_attribute = bytes[4];
+  const auto parts = parts_of({reinterpret_cast<const char*>(bytes) + 6, size - 6});
+  const std::string_view row = parts[0], index = parts[1], text = parts[2], keys = parts[3];
+
+  nebhelp::screen start = nebhelp::blank_screen(columns, rows, ' ', 0x07);
+  start.cursor_x = bytes[2] % columns;
+  start.cursor_y = bytes[3] % rows;
+  for (int x = 0; x < columns && x < static_cast<int>(row.size()); ++x)
+    start.cells[start.index(x, start.cursor_y)] = static_cast<unsigned char>(row[x]);
+  start.cells[start.index(start.cursor_x, start.cursor_y) + 1] = start_attribute;
+  if (::chdir(files.dir.c_str()) != 0) std::abort();
+  put("NEBHELP.IDX", index, !(bytes[5] & 1));
+  put("NEBHELP.TXT", text, !(bytes[5] & 2));
+
+  nebhelp::memory_host host(start, std::vector<int>(keys.begin(), keys.end()));
+  nebhelp::init_console(host);
+  const int status = nebhelp::run_help();
+  const nebhelp::screen& shown = nebhelp::console_screen();
+  if (::fchdir(files.home) != 0) std::abort();
+
+  if (status < 0 || status > 255) std::abort();
+  if (shown.columns != columns || shown.rows != rows) std::abort();
+  if (shown.cursor_x < 0 || shown.cursor_x >= columns || shown.cursor_y < 0 ||
+      shown.cursor_y >= rows)
+    std::abort();
+  // One key read for each prompt, after 20 lines of at least a byte each, and the last.
+  if (host.key_reads < 1 || static_cast<std::size_t>(host.key_reads) > 1 + text.size() / 20)
+    std::abort();
+  if (host.shown != shown) std::abort();
+  // Everything is cleared or written on the start background, never blinking.
+  for (std::size_t i = 1; i < shown.cells.size(); i += 2)
+    if ((shown.cells[i] & 0xF0) != (start_attribute & 0x70)) std::abort();
+  return 0;
+}

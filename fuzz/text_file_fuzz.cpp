@@ -1,0 +1,111 @@
+// The text-file service against a plain reference of its rules: the fuzzer
+// picks the file's bytes and a series of reads, in-place reads and moves.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "services/text_file.h"
+
+namespace {
+
+// One byte at a time, straight from the rules.
+struct reference {
+  std::string data;
+  std::size_t position = 0;
+  bool end_of_file = false, stopped = false, error = false;
+
+  std::optional<std::string> read(int limit) {
+    if (error) return std::nullopt;
+    std::string out;
+    bool ended = false;
+    while (static_cast<int>(out.size()) < limit - 1) {
+      if (stopped || position >= data.size()) {
+        ended = true;
+        break;
+      }
+      const char c = data[position];
+      if (c == 0x1A) {
+        stopped = true;
+        continue;
+      }
+      ++position;
+      if (c == 0x0D) continue;
+      out += c;
+      if (c == '\n') break;
+    }
+    if (out.empty() && ended) {
+      end_of_file = true;
+      return std::nullopt;
+    }
+    end_of_file = ended;
+    return out;
+  }
+
+  void move(std::int32_t to) {
+    end_of_file = stopped = false;
+    if (to < 0) error = true;
+    position = static_cast<std::size_t>(to < 0 ? 0 : to);
+  }
+};
+
+const char* file_name = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static std::string name = [] {
+    char dir[] = "/tmp/nebhelp-fuzz-XXXXXX";
+    if (!::mkdtemp(dir)) std::abort();
+    return std::string(dir) + "/f";
+  }();
+  file_name = name.c_str();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  FuzzedDataProvider in(bytes, size);
+  reference ref;
+  ref.data = in.ConsumeRandomLengthString(4096);
+  std::ofstream(file_name, std::ios::binary | std::ios::trunc) << ref.data;
+  nebhelp::text_file* f = nebhelp::open_text_file(file_name);
+  if (!f) std::abort();
+  for (int step = 0; step < 200 && in.remaining_bytes() > 0; ++step) {
+    const int op = in.ConsumeIntegralInRange(0, 9);
+    if (op == 0) {
+      const auto to = in.ConsumeIntegralInRange<std::int32_t>(
+          -1, static_cast<std::int32_t>(ref.data.size()) + 2);
+      nebhelp::set_read_position(f, to);
+      ref.move(to);
+      continue;
+    }
+    const int limit = in.ConsumeIntegralInRange(1, 100);
+    char buffer[101];
+    std::memset(buffer, '?', sizeof buffer);
+    const auto want = ref.read(limit);
+    std::string got;
+    bool gave;
+    if (op % 2) {
+      gave = nebhelp::read_line(f, buffer, limit) != nullptr;
+      if (gave) {
+        got.assign(buffer, want ? want->size() : 0);
+        if (want && buffer[want->size()] != '\0') std::abort();
+      } else if (buffer[0] != '?') {
+        std::abort();  // nothing delivered must leave the buffer untouched
+      }
+    } else {
+      std::size_t length = 0;
+      const char* line = nebhelp::read_line_in_place(f, buffer, limit, length);
+      gave = line != nullptr;
+      if (gave) got.assign(line, length);
+    }
+    if (gave != want.has_value() || (gave && got != *want)) std::abort();
+    if (nebhelp::at_end_of_file(f) != ref.end_of_file) std::abort();
+  }
+  nebhelp::close_text_file(f);
+  return 0;
+}
