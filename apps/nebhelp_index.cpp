@@ -1,0 +1,67 @@
+// nebhelp-index: writes NEBHELP.IDX from NEBHELP.TXT, or checks the pair as
+// nebhelp reads it.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstring>
+
+#include "lookup/entry.h"
+#include "lookup/index.h"
+#include "tools/index_build.h"
+#include "tools/index_check.h"
+
+namespace {
+
+constexpr const char* program = "nebhelp-index";
+
+constexpr const char* description =
+    "Writes NEBHELP.IDX from NEBHELP.TXT in the current directory (or -C DIR),\n"
+    "or with --check reads the pair as nebhelp does and reports each fault.\n\n"
+    "The names of an entry are the words of its title (the header line after its\n"
+    "\"#\") before the first \" - \", split at commas and blanks; a title without\n"
+    "\" - \" gives its first word. \"#strcpy, strcat - copy a string\" gives the\n"
+    "names strcpy and strcat. Records are written longest name first, so that no\n"
+    "name hides a longer one that it begins; the numbers are the byte offsets of\n"
+    "the entries' \"#\". Names of more than 30 characters, names with bytes that\n"
+    "no topic holds and repeated names are skipped with a warning.\n\n"
+    "Exit status: 0 done (or, with --check, no fault), 1 errors in the text (or\n"
+    "faults found), 2 the tool itself failed.";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{description, program};
+  std::string directory;
+  bool check = false, crlf = false, lf = false;
+  app.add_option("-C", directory, "Directory that holds NEBHELP.TXT and NEBHELP.IDX");
+  auto* check_flag = app.add_flag("--check", check, "Check the existing pair; write nothing");
+  auto* crlf_flag = app.add_flag("--crlf", crlf, "End the index lines with CR LF");
+  auto* lf_flag = app.add_flag("--lf", lf, "End the index lines with LF alone");
+  crlf_flag->excludes(lf_flag);
+  check_flag->excludes(crlf_flag)->excludes(lf_flag);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "%s: %s\n", program, e.what());
+    return 2;
+  }
+  if (!directory.empty() && ::chdir(directory.c_str()) != 0) {
+    std::fprintf(stderr, "%s: -C %s: %s\n", program, directory.c_str(), std::strerror(errno));
+    return 2;
+  }
+  if (check)
+    return nebhelp::check_index(program, nebhelp::text_file_name, nebhelp::index_file_name);
+  const auto ends = crlf ? nebhelp::line_end::crlf
+                    : lf ? nebhelp::line_end::lf
+                         : nebhelp::line_end::as_text;
+  nebhelp::index_build built;
+  const int status = nebhelp::write_index(program, nebhelp::text_file_name,
+                                          nebhelp::index_file_name, ends, &built);
+  if (status == 0)
+    std::printf("%s: wrote %s: %zu names\n", program, nebhelp::index_file_name,
+                built.records.size());
+  return status;
+}

@@ -1,0 +1,21 @@
+// The names under which an entry is found, taken from its header line: the
+// words of the title before its first " - ", split at commas and blanks; a
+// title without " - " gives its first word.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nebhelp {
+
+// The title is the header line after its "#", without its line end.
+std::vector<std::string> entry_names(std::string_view title);
+
+// The same name for the lookup: equal once the letters a to z are folded.
+bool same_name(std::string_view a, std::string_view b);
+
+// A name as it may appear in a message: bytes outside 0x20-0x7E as \xNN.
+std::string quoted_name(std::string_view name);
+
+}  // namespace nebhelp

@@ -1,0 +1,110 @@
+#include "tools/index_build.h"
+
+#include <algorithm>
+
+#include "tools/atomic_file.h"
+#include "tools/help_names.h"
+
+namespace nebhelp {
+namespace {
+
+constexpr std::int64_t largest_number = 99'999'999;
+
+// A topic holds only printable characters, and blanks end a name.
+bool topic_can_hold(const std::string& name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7F; }) &&
+         std::none_of(name.begin(), name.end(),
+                      [](char c) { return static_cast<unsigned char>(c) > 0x7E; });
+}
+
+}  // namespace
+
+index_build build_index(const help_text& text) {
+  index_build out;
+  for (diagnostic d : text.notes) {
+    d.warning = true;
+    out.warnings.push_back(std::move(d));
+  }
+  auto warn = [&](int line, std::string message) {
+    out.warnings.push_back({text.file, line, std::move(message), true});
+  };
+  for (const help_entry& entry : text.entries) {
+    if (entry.offset > largest_number) {
+      out.errors.push_back({text.file, entry.line,
+                            "this entry starts at byte " + std::to_string(entry.offset) +
+                                ", which needs more than " + std::to_string(number_digits) +
+                                " digits on a number line; keep the text under 100,000,000 bytes",
+                            false});
+      continue;
+    }
+    const std::vector<std::string> names = entry_names(entry.title);
+    std::size_t kept = 0;
+    for (const std::string& name : names) {
+      if (name.size() > static_cast<std::size_t>(longest_name)) {
+        warn(entry.line, "name " + quoted_name(name) + " has " + std::to_string(name.size()) +
+                             " characters and can never match, since a topic holds at most " +
+                             std::to_string(longest_name) + "; skipped");
+        continue;
+      }
+      if (!topic_can_hold(name)) {
+        warn(entry.line, "name " + quoted_name(name) +
+                             " holds a byte that no topic can hold (only 0x21 to 0x7E can "
+                             "match); skipped");
+        continue;
+      }
+      const auto same =
+          std::find_if(out.records.begin(), out.records.end(),
+                       [&](const index_record& r) { return same_name(r.name, name); });
+      if (same != out.records.end()) {
+        warn(entry.line, "name " + quoted_name(name) + " already names the entry on line " +
+                             std::to_string(same->line) + "; skipped");
+        continue;
+      }
+      out.records.push_back({name, entry.offset, entry.line});
+      ++kept;
+    }
+    if (kept == 0)
+      warn(entry.line, "this entry has no name that can be looked up, so nothing can show it");
+  }
+  std::stable_sort(
+      out.records.begin(), out.records.end(),
+      [](const index_record& a, const index_record& b) { return a.name.size() > b.name.size(); });
+  return out;
+}
+
+std::string format_index(const std::vector<index_record>& records, bool crlf) {
+  const char* end = crlf ? "\r\n" : "\n";
+  std::string out;
+  for (const index_record& r : records)
+    out += r.name + end + std::to_string(r.number) + end;
+  return out;
+}
+
+int write_index(const char* program, const std::string& text_name, const std::string& index_name,
+                line_end ends, index_build* result) {
+  help_text text;
+  std::string error;
+  if (!read_help_text(text_name, text, error)) {
+    print_diagnostics(program, {{text_name, 0, error, false}});
+    return 2;
+  }
+  index_build built = build_index(text);
+  print_diagnostics(program, built.warnings);
+  print_diagnostics(program, built.errors);
+  int status = 0;
+  if (!built.errors.empty()) {
+    print_diagnostics(program, {{index_name, 0, "not written; the old one is kept", false}});
+    status = 1;
+  } else {
+    const bool crlf = ends == line_end::as_text ? text.crlf : ends == line_end::crlf;
+    if (!replace_file(index_name, format_index(built.records, crlf), error)) {
+      print_diagnostics(program, {{index_name, 0, error, false}});
+      status = 2;
+    }
+  }
+  if (result) *result = std::move(built);
+  return status;
+}
+
+}  // namespace nebhelp

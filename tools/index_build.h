@@ -1,0 +1,46 @@
+// Builds "NEBHELP.IDX" from a help text: one record for each name of each
+// entry, ordered so that no name hides another, and written so that an error
+// never leaves a half-written index.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/diagnostic.h"
+#include "tools/help_scan.h"
+
+namespace nebhelp {
+
+inline constexpr int longest_name = 30;  // a topic holds no more
+inline constexpr int number_digits = 8;  // room on a number line
+inline constexpr int longest_name_line = 36;
+
+struct index_record {
+  std::string name;
+  std::int64_t number = 0;  // offset of the entry's "#"
+  int line = 0;             // of the entry's header in the text
+};
+
+struct index_build {
+  std::vector<index_record> records;  // in the order they are written
+  diagnostics warnings;               // names skipped, and the text's notes
+  diagnostics errors;                 // any of these means no index is written
+};
+
+// Longest names first, and within one length the order of the text, so a
+// name that begins a longer one comes after it.
+index_build build_index(const help_text& text);
+
+enum class line_end { as_text, lf, crlf };
+
+// The index file's bytes.
+std::string format_index(const std::vector<index_record>& records, bool crlf);
+
+// Builds and writes the index for the help text `text_name` to `index_name`,
+// printing what it finds under `program`. Gives 0, 1 when the text has
+// errors (the old index is kept), or 2 when a file cannot be read or written.
+int write_index(const char* program, const std::string& text_name, const std::string& index_name,
+                line_end ends, index_build* result = nullptr);
+
+}  // namespace nebhelp
