@@ -1,12 +1,12 @@
 // nebhelp: help on the word under the cursor, on the screen the user has.
 #include <cstdio>
 
-#include "hosts/terminal.h"
+#include "hosts/choose_host.h"
 #include "lookup/run.h"
 #include "services/console.h"
 
 int main() {
-  auto host = nebhelp::open_terminal_host();
+  auto host = nebhelp::open_host();
   if (!host) {
     std::fputs("nebhelp: no terminal to show help on\n", stderr);
     return 255;

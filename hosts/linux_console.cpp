@@ -1,0 +1,143 @@
+#include "hosts/linux_console.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "hosts/key_reader.h"
+#include "hosts/terminal.h"
+#include "hosts/tty_mode.h"
+#include "hosts/vcsa.h"
+
+namespace nebhelp {
+namespace {
+
+bool pread_all(int fd, char* data, std::size_t size, off_t at) {
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, data, size, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    at += n;
+  }
+  return true;
+}
+
+bool pwrite_all(int fd, const char* data, std::size_t size, off_t at) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, data, size, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    at += n;
+  }
+  return true;
+}
+
+// The screen in the vcsa layout at fd: the header says how many cells follow.
+std::optional<screen> read_vcsa(int fd) {
+  unsigned char header[4];
+  if (!pread_all(fd, reinterpret_cast<char*>(header), 4, 0)) return std::nullopt;
+  std::string bytes(4 + 2 * static_cast<std::size_t>(header[0]) * header[1], '\0');
+  if (!pread_all(fd, bytes.data(), bytes.size(), 0)) return std::nullopt;
+  std::string error;
+  return parse_vcsa(bytes, error);
+}
+
+class vcsa_host : public host {
+ public:
+  vcsa_host(int vcsa_fd, int tty_fd, int key_fd) : vcsa_(vcsa_fd), tty_(tty_fd) {
+    keys_.fd = key_fd;
+  }
+  ~vcsa_host() override {
+    restore_terminal();
+    ::close(vcsa_);
+    if (tty_ >= 0) ::close(tty_);
+  }
+
+  screen start_screen() override {
+    // A screen that changed size while it was read counts as unknown.
+    return read_vcsa(vcsa_).value_or(blank_screen(80, 25, 0, 0x07));
+  }
+
+  // The cells, and the cursor through the header, in one write; the device
+  // ignores the header's size bytes.
+  void present(const screen& now) override {
+    const std::string bytes = format_vcsa(now);
+    pwrite_all(vcsa_, bytes.data(), bytes.size(), 0);
+    if (tty_ >= 0) {
+      const std::string bells(bells_, '\a');
+      write_all(tty_, bells.data(), bells.size());
+    }
+    bells_ = 0;
+  }
+
+  int read_key() override { return next_key(keys_); }
+  void bell() override { ++bells_; }
+
+ private:
+  int vcsa_;
+  int tty_;
+  key_reader keys_;
+  int bells_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<host> make_vcsa_host(int vcsa_fd, int tty_fd, int key_fd) {
+  return std::make_unique<vcsa_host>(vcsa_fd, tty_fd, key_fd);
+}
+
+int controlling_console() {
+  std::FILE* f = std::fopen("/proc/self/stat", "re");
+  if (!f) return 0;
+  char line[1024];
+  const std::size_t n = std::fread(line, 1, sizeof line - 1, f);
+  std::fclose(f);
+  line[n] = '\0';
+  // The fields after the command name, which is in parentheses and may hold anything.
+  const std::string_view stat(line, n);
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string_view::npos) return 0;
+  char state;
+  int parent, group, session;
+  unsigned tty = 0;
+  if (std::sscanf(line + close + 1, " %c %d %d %d %u", &state, &parent, &group, &session, &tty) !=
+      5)
+    return 0;
+  const unsigned major = (tty >> 8) & 0xFFF, minor = (tty & 0xFF) | ((tty >> 12) & 0xFFF00);
+  // Major 4, minors 1 to 63 are the virtual consoles; the serial lines follow.
+  return major == 4 && minor >= 1 && minor <= 63 ? static_cast<int>(minor) : 0;
+}
+
+std::unique_ptr<host> open_linux_console_host() {
+  const int console = controlling_console();
+  if (console == 0) return nullptr;
+  const std::string device = "/dev/vcsa" + std::to_string(console);
+  const int vcsa = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+  if (vcsa >= 0) {
+    const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+    if (tty < 0) {
+      ::close(vcsa);
+      return nullptr;
+    }
+    enter_raw_mode(tty, STDIN_FILENO);
+    return make_vcsa_host(vcsa, tty, STDIN_FILENO);
+  }
+  const int readable = ::open(device.c_str(), O_RDONLY | O_CLOEXEC);
+  if (readable < 0) return nullptr;
+  const std::optional<screen> start = read_vcsa(readable);
+  ::close(readable);
+  // The console's colours are the PC's own: no cell is drawn as the default background.
+  return open_terminal_host([start](int columns, int rows) {
+    return start ? tty_start{*start, render_style{-1}} : unknown_start(columns, rows);
+  });
+}
+
+}  // namespace nebhelp

@@ -1,0 +1,26 @@
+// The Linux console host: the screen is read from, and written back to, the
+// virtual console's /dev/vcsaN, whose cells are PC cells already, so colours
+// and glyphs are exact; keys come from the terminal in raw mode.
+#pragma once
+
+#include <memory>
+
+#include "hosts/host.h"
+
+namespace nebhelp {
+
+// The host over an open vcsa file, the device or a regular file in its
+// layout, readable and writable. Bells go to tty_fd, keys come from key_fd.
+// It closes vcsa_fd and tty_fd (when not -1) at its end.
+std::unique_ptr<host> make_vcsa_host(int vcsa_fd, int tty_fd, int key_fd);
+
+// The number N of the virtual console /dev/ttyN that is our controlling
+// terminal, or 0 when it is something else.
+int controlling_console();
+
+// Gives none unless the controlling terminal is a virtual console whose vcsa
+// device opens. When it opens only for reading, the screen is read from it and
+// the help drawn through the terminal renderer.
+std::unique_ptr<host> open_linux_console_host();
+
+}  // namespace nebhelp

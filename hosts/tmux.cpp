@@ -1,0 +1,48 @@
+#include "hosts/tmux.h"
+
+#include <string>
+
+#include "hosts/clock.h"
+#include "hosts/tmux_capture.h"
+
+namespace nebhelp {
+
+tty_start read_tmux_start(const command_runner& run, int columns, int rows) {
+  // Without a target, tmux answers for the pane we run in, or, from a popup,
+  // for the active pane of the session's current window: the one under it.
+  const auto answer = run({"tmux", "display-message", "-p", pane_format});
+  const auto view = answer ? parse_pane_view(*answer) : std::nullopt;
+  if (!view) return unknown_start(columns, rows);
+  // Lines from 0 are the live screen; copy mode shows them scrolled back.
+  const int top = -view->scroll_position;
+  const auto text = run({"tmux", "capture-pane", "-p", "-e", "-N", "-t", view->id, "-S",
+                         std::to_string(top), "-E", std::to_string(top + view->rows - 1)});
+  // Our terminal should be the pane's size; cells that do not fit on it are left out.
+  if (!text || view->cursor_x >= columns || view->cursor_y >= rows)
+    return unknown_start(columns, rows);
+  const captured_cells pane = parse_capture(*text, view->columns, view->rows);
+  tty_start start{blank_screen(columns, rows, ' ', 0x07), render_style{}};
+  for (int y = 0; y < rows && y < view->rows; ++y)
+    for (int x = 0; x < columns && x < view->columns; ++x) {
+      const std::size_t from = pane.cells.index(x, y), to = start.start.index(x, y);
+      start.start.cells[to] = pane.cells.cells[from];
+      start.start.cells[to + 1] = pane.cells.cells[from + 1];
+    }
+  start.start.cursor_x = view->cursor_x;
+  start.start.cursor_y = view->cursor_y;
+  const std::size_t under = pane.cells.index(view->cursor_x, view->cursor_y);
+  if (pane.default_background[under / 2])
+    start.style.default_background = (pane.cells.cells[under + 1] >> 4) & 7;
+  return start;
+}
+
+std::unique_ptr<host> open_tmux_host() {
+  return open_terminal_host([](int columns, int rows) {
+    const long long deadline = monotonic_ms() + tmux_timeout_ms;
+    return read_tmux_start(
+        [deadline](const std::vector<std::string>& argv) { return run_command(argv, deadline); },
+        columns, rows);
+  });
+}
+
+}  // namespace nebhelp

@@ -1,0 +1,254 @@
+#include "hosts/tmux_capture.h"
+
+#include <locale.h>
+#include <wchar.h>
+
+#include <charconv>
+
+#include "hosts/cp437.h"
+
+namespace nebhelp {
+namespace {
+
+// Parses a whole field as a number from 0 to max; none for anything else.
+std::optional<int> number(std::string_view field, int max) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (error != std::errc() || end != field.data() + field.size() || field.empty() || value < 0 ||
+      value > max)
+    return std::nullopt;
+  return value;
+}
+
+struct rgb {
+  int r, g, b;
+};
+
+// The PC's 16 colours as a VGA shows them.
+constexpr rgb pc_palette[16] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                                {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                                {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                                {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+
+// The nearest of the first `count` PC colours.
+int nearest_pc(rgb c, int count) {
+  int best = 0;
+  long best_distance = -1;
+  for (int i = 0; i < count; ++i) {
+    const long dr = c.r - pc_palette[i].r, dg = c.g - pc_palette[i].g, db = c.b - pc_palette[i].b;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (best_distance < 0 || distance < best_distance) {
+      best = i;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
+// ANSI colour bits are red 1, green 2, blue 4; the PC's are blue 1, green 2, red 4.
+int ansi_to_pc(int ansi) {
+  return (ansi & 8) | ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2);
+}
+
+// A colour of the 256-colour palette as RGB, for its entries past the first 16.
+rgb palette_256(int i) {
+  if (i >= 232) {
+    const int grey = 8 + 10 * (i - 232);
+    return {grey, grey, grey};
+  }
+  static constexpr int levels[6] = {0, 95, 135, 175, 215, 255};
+  i -= 16;
+  return {levels[i / 36], levels[i / 6 % 6], levels[i % 6]};
+}
+
+// The colour of an extended SGR (after 38 or 48): 5;n or 2;[space;]r;g;b, as
+// one of the first `count` PC colours; -1 when malformed.
+int extended_colour(const std::vector<int>& spec, int count) {
+  if (spec.size() >= 2 && spec[0] == 5 && spec[1] >= 0 && spec[1] <= 255) {
+    if (spec[1] < 16) return ansi_to_pc(spec[1]) & (count - 1);
+    return nearest_pc(palette_256(spec[1]), count);
+  }
+  if (spec.size() >= 4 && spec[0] == 2) {
+    const std::size_t n = spec.size();
+    return nearest_pc({spec[n - 3], spec[n - 2], spec[n - 1]}, count);
+  }
+  return -1;
+}
+
+struct pen {
+  int fg = -1;  // PC colour, -1 for the terminal's default
+  int bg = -1;
+  bool bold = false, blink = false, reverse = false;
+};
+
+unsigned char pen_attribute(const pen& p) {
+  int fg = p.fg < 0 ? 7 : p.fg;
+  int bg = p.bg < 0 ? 0 : p.bg;
+  if (p.bold) fg |= 8;  // bold shows bright, as on the Linux console
+  if (p.reverse) {
+    const int was_fg = fg;
+    fg = bg;
+    bg = was_fg & 7;
+  }
+  return static_cast<unsigned char>(fg | bg << 4 | (p.blink ? 0x80 : 0));
+}
+
+// SGR parameters as groups of ':' sub-parameters; an empty one counts as 0.
+std::vector<std::vector<int>> sgr_groups(std::string_view params) {
+  std::vector<std::vector<int>> groups(1, std::vector<int>(1, 0));
+  for (char c : params) {
+    if (c == ';') {
+      groups.emplace_back(1, 0);
+    } else if (c == ':') {
+      groups.back().push_back(0);
+    } else if (c >= '0' && c <= '9') {
+      int& v = groups.back().back();
+      if (v < 100000) v = v * 10 + (c - '0');
+    }
+  }
+  return groups;
+}
+
+void apply_sgr(pen& p, std::string_view params) {
+  const auto groups = sgr_groups(params);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const int n = groups[i][0];
+    if (n == 38 || n == 48) {
+      std::vector<int> spec(groups[i].begin() + 1, groups[i].end());
+      if (spec.empty()) {  // the ';' form: the colour's numbers are the next groups
+        const std::size_t take = i + 1 < groups.size() ? (groups[i + 1][0] == 5   ? 2
+                                                          : groups[i + 1][0] == 2 ? 4
+                                                                                  : 0)
+                                                       : 0;
+        for (std::size_t k = 1; k <= take && i + 1 < groups.size(); ++k)
+          spec.push_back(groups[++i][0]);
+      }
+      const int colour = extended_colour(spec, n == 38 ? 16 : 8);
+      if (colour >= 0) (n == 38 ? p.fg : p.bg) = colour;
+    } else if (n == 0) {
+      p = pen{};
+    } else if (n == 1) {
+      p.bold = true;
+    } else if (n == 5 || n == 6) {
+      p.blink = true;
+    } else if (n == 7) {
+      p.reverse = true;
+    } else if (n == 22) {
+      p.bold = false;
+    } else if (n == 25) {
+      p.blink = false;
+    } else if (n == 27) {
+      p.reverse = false;
+    } else if (n >= 30 && n <= 37) {
+      p.fg = ansi_to_pc(n - 30);
+    } else if (n == 39) {
+      p.fg = -1;
+    } else if (n >= 40 && n <= 47) {
+      p.bg = ansi_to_pc(n - 40);
+    } else if (n == 49) {
+      p.bg = -1;
+    } else if (n >= 90 && n <= 97) {
+      p.fg = 8 | ansi_to_pc(n - 90);
+    } else if (n >= 100 && n <= 107) {
+      p.bg = ansi_to_pc(n - 100);  // the PC has no bright backgrounds
+    }
+  }
+}
+
+// Skips the escape sequence at text[i], applying it to the pen when it is an SGR.
+std::size_t skip_escape(std::string_view text, std::size_t i, pen& p) {
+  const std::size_t n = text.size();
+  if (++i >= n) return n;
+  const char kind = text[i++];
+  if (kind == '[') {
+    const std::size_t params = i;
+    while (i < n && text[i] >= 0x30 && text[i] <= 0x3F)
+      ++i;
+    const std::size_t params_end = i;
+    while (i < n && text[i] >= 0x20 && text[i] <= 0x2F)
+      ++i;
+    if (i < n && text[i] == 'm' && i == params_end)
+      apply_sgr(p, text.substr(params, params_end - params));
+    return i < n ? i + 1 : n;
+  }
+  if (kind == ']') {  // a string such as a hyperlink, up to BEL or ESC backslash
+    while (i < n && text[i] != '\a' && !(text[i] == '\x1b' && i + 1 < n && text[i + 1] == '\\'))
+      ++i;
+    return i >= n ? n : text[i] == '\a' ? i + 1 : i + 2;
+  }
+  while (kind >= 0x20 && kind <= 0x2F && i < n && text[i] >= 0x20 && text[i] <= 0x2F)
+    ++i;
+  return kind >= 0x20 && kind <= 0x2F && i < n ? i + 1 : i;
+}
+
+// Columns that tmux gives a character; it measures with the C library's tables
+// in a UTF-8 locale, so the same tables are asked here.
+int cell_width(char32_t c) {
+  if (c < 0x7F) return 1;
+  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  if (!utf8) return 1;
+  const locale_t was = ::uselocale(utf8);
+  const int width = ::wcwidth(static_cast<wchar_t>(c));
+  ::uselocale(was);
+  return width < 0 ? 1 : width;
+}
+
+}  // namespace
+
+std::optional<pane_view> parse_pane_view(std::string_view answer) {
+  if (answer.empty() || answer.back() != '\n') return std::nullopt;
+  answer.remove_suffix(1);
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = answer.find(',', start);
+    fields.push_back(answer.substr(start, comma - start));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  if (fields.size() != 9 || fields[0].size() < 2 || fields[0][0] != '%' ||
+      !number(fields[0].substr(1), 1 << 30))
+    return std::nullopt;
+  constexpr int max_size = 10000;
+  const auto columns = number(fields[1], max_size), rows = number(fields[2], max_size);
+  if (!columns || !rows || *columns == 0 || *rows == 0) return std::nullopt;
+  const auto in_mode = number(fields[5], 1);
+  if (!in_mode) return std::nullopt;
+  // In copy mode the user's cursor is the copy-mode cursor, over the view scrolled back.
+  const bool copy_mode = *in_mode == 1 && !fields[6].empty();
+  const auto x = number(fields[copy_mode ? 6 : 3], *columns - 1);
+  const auto y = number(fields[copy_mode ? 7 : 4], *rows - 1);
+  const auto scroll = copy_mode ? number(fields[8], 1 << 30) : std::optional<int>(0);
+  if (!x || !y || !scroll) return std::nullopt;
+  return pane_view{std::string(fields[0]), *columns, *rows, *x, *y, *scroll};
+}
+
+captured_cells parse_capture(std::string_view text, int columns, int rows) {
+  captured_cells out{blank_screen(columns, rows, ' ', 0x07),
+                     std::vector<bool>(static_cast<std::size_t>(columns) * rows, true)};
+  pen p;
+  int x = 0, y = 0;
+  for (std::size_t i = 0; i < text.size() && y < rows;) {
+    if (text[i] == '\n') {
+      x = 0;
+      ++y;
+      ++i;
+      continue;
+    }
+    if (text[i] == '\x1b') {
+      i = skip_escape(text, i, p);
+      continue;
+    }
+    const char32_t c = next_utf8(text, i);
+    const unsigned char code = cp437_code(c);
+    const unsigned char attribute = pen_attribute(p);
+    for (int k = cell_width(c); k > 0 && x < columns; --k, ++x) {
+      const std::size_t cell = out.cells.index(x, y);
+      out.cells.cells[cell] = code;
+      out.cells.cells[cell + 1] = attribute;
+      out.default_background[cell / 2] = p.bg < 0 && !p.reverse;
+    }
+  }
+  return out;
+}
+
+}  // namespace nebhelp

@@ -1,0 +1,42 @@
+// What tmux tells about a pane, parsed: its size and the cursor the user sees
+// (from display-message), and its cells (from capture-pane -e) as PC cells.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts/host.h"
+
+namespace nebhelp {
+
+// The display-message format whose answer parse_pane_view reads.
+inline constexpr char pane_format[] =
+    "#{pane_id},#{pane_width},#{pane_height},#{cursor_x},#{cursor_y},#{pane_in_mode},"
+    "#{copy_cursor_x},#{copy_cursor_y},#{scroll_position}";
+
+struct pane_view {
+  std::string id;  // "%N"
+  int columns = 0;
+  int rows = 0;
+  int cursor_x = 0;  // the copy-mode cursor when the pane is in copy mode
+  int cursor_y = 0;
+  int scroll_position = 0;  // lines scrolled back in copy mode
+};
+
+// The answer to pane_format; none when it is anything but one well-formed line.
+std::optional<pane_view> parse_pane_view(std::string_view answer);
+
+struct captured_cells {
+  screen cells;
+  // For each cell, whether it showed the terminal's default background.
+  std::vector<bool> default_background;
+};
+
+// capture-pane -p -e text on a screen of the given size: colours to the
+// nearest of the PC's 16, wide characters in two cells, characters that the
+// PC set lacks as cp437_unknown. Missing cells are blanks in the defaults.
+captured_cells parse_capture(std::string_view text, int columns, int rows);
+
+}  // namespace nebhelp
