@@ -1,0 +1,192 @@
+// The tmux host's reading of a pane: display-message answers, capture-pane
+// text recorded on real panes, and the start screen and topic they give.
+#include "hosts/tmux.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "hosts/memory.h"
+#include "hosts/tmux_capture.h"
+#include "lookup/topic.h"
+#include "services/console.h"
+
+namespace nebhelp {
+namespace {
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(NEBHELP_SOURCE_DIR) + "/tests/fixtures/tmux/" + name,
+                   std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_TRUE(in.good()) << name;
+  return text.str();
+}
+
+std::string screen_row(const screen& s, int y) {
+  std::string row;
+  for (int x = 0; x < s.columns; ++x)
+    row += static_cast<char>(s.character(x, y));
+  return row;
+}
+
+struct view_case {
+  const char* name;
+  const char* answer;
+  std::optional<pane_view> view;
+};
+
+class view_cases : public ::testing::TestWithParam<view_case> {};
+
+TEST_P(view_cases, parse) {
+  const auto got = parse_pane_view(GetParam().answer);
+  ASSERT_EQ(got.has_value(), GetParam().view.has_value());
+  if (!got) return;
+  const pane_view& want = *GetParam().view;
+  EXPECT_EQ(got->id, want.id);
+  EXPECT_EQ(std::vector<int>(
+                {got->columns, got->rows, got->cursor_x, got->cursor_y, got->scroll_position}),
+            std::vector<int>(
+                {want.columns, want.rows, want.cursor_x, want.cursor_y, want.scroll_position}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    tmux, view_cases,
+    ::testing::Values(
+        view_case{"pane", "%0,80,6,41,1,0,,,\n", pane_view{"%0", 80, 6, 41, 1, 0}},
+        view_case{"copy_mode_cursor", "%12,80,6,10,5,1,8,4,4\n", pane_view{"%12", 80, 6, 8, 4, 4}},
+        view_case{"other_mode_keeps_the_cursor", "%3,80,6,2,3,1,,,\n",
+                  pane_view{"%3", 80, 6, 2, 3, 0}},
+        view_case{"empty", "", std::nullopt},
+        view_case{"no_line_end", "%0,80,6,41,1,0,,,", std::nullopt},
+        view_case{"two_lines", "%0,80,6,41,1,0,,,\n%1,80,6,41,1,0,,,\n", std::nullopt},
+        view_case{"error_text", "unknown variable\n", std::nullopt},
+        view_case{"fields_missing", "%0,80,6,41,1\n", std::nullopt},
+        view_case{"bad_pane_id", "0,80,6,41,1,0,,,\n", std::nullopt},
+        view_case{"empty_pane", "%0,0,6,0,0,0,,,\n", std::nullopt},
+        view_case{"cursor_off_the_pane", "%0,80,6,80,1,0,,,\n", std::nullopt},
+        view_case{"negative_cursor", "%0,80,6,-1,1,0,,,\n", std::nullopt},
+        view_case{"copy_cursor_off_the_pane", "%0,80,6,1,1,1,8,6,0\n", std::nullopt},
+        view_case{"copy_mode_without_scroll", "%0,80,6,1,1,1,8,4,\n", std::nullopt},
+        view_case{"number_with_junk", "%0,80x,6,1,1,0,,,\n", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct cell_case {
+  int x, y;
+  unsigned char character, attribute;
+  bool default_background;
+};
+
+// A pane with 16, 256 and RGB colours, bold, reverse, blink, a bright
+// background, wide characters and PC glyphs, as tmux 3.3a captured it.
+TEST(tmux_capture, colours_and_glyphs_of_a_real_pane) {
+  const captured_cells got = parse_capture(fixture("colours.capture"), 80, 6);
+  const cell_case cells[] = {
+      {0, 0, 'r', 0x04, true},    // red
+      {4, 0, 'b', 0x0A, true},    // bold green shows bright
+      {15, 0, 'o', 0x17, false},  // on blue
+      {23, 0, '2', 0x06, true},   // 256-colour orange: brown
+      {27, 0, 'r', 0x02, true},   // RGB green
+      {30, 0, 'o', 0x42, false},  // RGB red background
+      {0, 1, 'r', 0x70, false},   // reversed defaults
+      {9, 1, 'b', 0x87, true},    // blink
+      {15, 1, 'b', 0x67, false},  // bright yellow background loses its brightness
+      {25, 1, 0xFE, 0x07, true},  // a wide character the PC lacks, in two cells
+      {26, 1, 0xFE, 0x07, true}, {28, 1, 0xFE, 0x07, true},
+      {29, 1, 'x', 0x07, true},  {31, 1, 0x82, 0x07, true},  // é
+      {33, 1, 0x01, 0x07, true},                             // ☺
+      {35, 1, 0xC4, 0x07, true},                             // ─
+      {36, 1, 0xC5, 0x07, true},                             // ┼
+      {38, 1, 's', 0x0E, false},                             // bright yellow on an explicit black
+      {51, 1, ' ', 0x07, true},  // past the text: blanks in the defaults
+      {0, 5, ' ', 0x07, true},
+  };
+  for (const cell_case& c : cells) {
+    SCOPED_TRACE(::testing::Message() << "cell " << c.x << "," << c.y);
+    EXPECT_EQ(got.cells.character(c.x, c.y), c.character);
+    EXPECT_EQ(got.cells.attribute(c.x, c.y), c.attribute);
+    EXPECT_EQ(got.default_background[got.cells.index(c.x, c.y) / 2], c.default_background);
+  }
+}
+
+TEST(tmux_capture, escapes_never_become_cells_and_sizes_are_kept) {
+  // A hyperlink, a charset switch, an unknown CSI and an over-long line.
+  const captured_cells got = parse_capture(
+      "\x1b]8;;http://x\x1b\\ab\x1b(B\x1b[2Kc" + std::string(10, 'z') + "\nd\n\n\ne\n", 6, 3);
+  EXPECT_EQ(screen_row(got.cells, 0), "abczzz");
+  EXPECT_EQ(screen_row(got.cells, 1), "d     ");
+  EXPECT_EQ(screen_row(got.cells, 2), "      ");
+}
+
+// A runner that replays recorded answers and keeps the commands it was given.
+struct replay {
+  std::optional<std::string> display, capture;
+  std::vector<std::vector<std::string>> calls;
+  command_runner runner() {
+    return [this](const std::vector<std::string>& argv) {
+      calls.push_back(argv);
+      return argv.at(1) == "display-message" ? display : capture;
+    };
+  }
+};
+
+std::string topic_of(const screen& start) {
+  memory_host host(start, {});
+  init_console(host);
+  capture_topic();
+  return topic;
+}
+
+TEST(tmux_host, reads_the_pane_and_the_word_under_its_cursor) {
+  replay tmux{fixture("colours.display"), fixture("colours.capture"), {}};
+  const tty_start got = read_tmux_start(tmux.runner(), 80, 6);
+  ASSERT_EQ(tmux.calls.size(), 2u);
+  EXPECT_EQ(tmux.calls[0],
+            (std::vector<std::string>{"tmux", "display-message", "-p", pane_format}));
+  EXPECT_EQ(tmux.calls[1], (std::vector<std::string>{"tmux", "capture-pane", "-p", "-e", "-N", "-t",
+                                                     "%0", "-S", "0", "-E", "5"}));
+  EXPECT_EQ(got.start.cursor_x, 41);
+  EXPECT_EQ(got.start.cursor_y, 1);
+  EXPECT_EQ(topic_of(got.start), "strcpy(d, s)" + std::string(18, ' '));  // and the blanks after it
+  EXPECT_EQ(got.style.default_background, -1);  // an explicit black was under the cursor
+}
+
+TEST(tmux_host, copy_mode_reads_the_view_scrolled_back) {
+  replay tmux{fixture("copy_mode.display"), fixture("copy_mode.capture"), {}};
+  const tty_start got = read_tmux_start(tmux.runner(), 80, 6);
+  ASSERT_EQ(tmux.calls.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(tmux.calls[1].begin() + 7, tmux.calls[1].end()),
+            (std::vector<std::string>{"-S", "-4", "-E", "1"}));
+  EXPECT_EQ(got.start.cursor_x, 8);
+  EXPECT_EQ(got.start.cursor_y, 4);
+  EXPECT_EQ(topic_of(got.start), "printf" + std::string(24, ' '));
+  EXPECT_EQ(got.style.default_background, 0);  // the terminal's own background
+}
+
+TEST(tmux_host, a_larger_terminal_gets_the_pane_and_blanks) {
+  replay tmux{fixture("copy_mode.display"), fixture("copy_mode.capture"), {}};
+  const tty_start got = read_tmux_start(tmux.runner(), 90, 7);
+  EXPECT_EQ(got.start.columns, 90);
+  EXPECT_EQ(got.start.rows, 7);
+  EXPECT_EQ(topic_of(got.start), "printf" + std::string(24, ' '));
+}
+
+TEST(tmux_host, failures_give_an_unknown_screen) {
+  const std::string display = fixture("colours.display"), capture = fixture("colours.capture");
+  const replay cases[] = {
+      {std::nullopt, capture, {}},           // tmux missing, slow or failing
+      {"no server running\n", capture, {}},  // nonsense
+      {display, std::nullopt, {}},           // the pane went away between the questions
+  };
+  for (replay tmux : cases) {
+    const tty_start got = read_tmux_start(tmux.runner(), 80, 6);
+    EXPECT_EQ(got.start, unknown_start(80, 6).start);
+    EXPECT_EQ(got.style.default_background, 0);
+  }
+  replay small{display, capture, {}};  // a terminal too small for the pane's cursor
+  EXPECT_EQ(read_tmux_start(small.runner(), 40, 6).start, unknown_start(40, 6).start);
+}
+
+}  // namespace
+}  // namespace nebhelp
