@@ -98,10 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::abort();  // nothing delivered must leave the buffer untouched
       }
     } else {
-      std::size_t length = 0;
-      const char* line = nebhelp::read_line_in_place(f, buffer, limit, length);
-      gave = line != nullptr;
-      if (gave) got.assign(line, length);
+      const nebhelp::line_view line = nebhelp::read_line_in_place(f, buffer, limit);
+      gave = line.data != nullptr;
+      if (gave) got.assign(line.data, line.length);
     }
     if (gave != want.has_value() || (gave && got != *want)) std::abort();
     if (nebhelp::at_end_of_file(f) != ref.end_of_file) std::abort();

@@ -52,15 +52,16 @@ std::int32_t find_topic() {
   }
   char name_buffer[name_read_limit];
   char number_buffer[number_read_limit];
-  std::size_t name_length, number_length;
   std::int32_t result = 0;
-  while (const char* name = read_line_in_place(index, name_buffer, name_read_limit, name_length)) {
-    const char* number = read_line_in_place(index, number_buffer, number_read_limit, number_length);
-    if (!number) break;
-    if (name_matches(name, name_length, topic)) {
+  for (;;) {
+    const line_view name = read_line_in_place(index, name_buffer, name_read_limit);
+    if (!name.data) break;
+    const line_view number = read_line_in_place(index, number_buffer, number_read_limit);
+    if (!number.data) break;
+    if (name_matches(name.data, name.length, topic)) {
       char digits[number_read_limit];
-      std::memcpy(digits, number, number_length);
-      digits[number_length] = '\0';
+      std::memcpy(digits, number.data, number.length);
+      digits[number.length] = '\0';
       result = index_number(digits) + 1;
       break;
     }

@@ -181,28 +181,26 @@ char* read_line(text_file* f, char* buffer, int limit) {
   return buffer;
 }
 
-const char* read_line_in_place(text_file* f, char* buffer, int limit, std::size_t& length) {
+line_view read_line_in_place(text_file* f, char* buffer, int limit) {
   const std::size_t room = limit > 0 ? static_cast<std::size_t>(limit - 1) : 0;
   if (!f->error && !f->stopped && f->next < f->size && room > 0) {
     const char* start = reinterpret_cast<const char*>(f->block + f->next);
     const std::size_t mark = next_special(f);
     if (mark - f->next >= room) {
-      length = room;
       f->next += room;
       f->end_of_file = false;
-      return start;
+      return {start, room};
     }
     if (mark < f->size && (f->only_line_feeds || f->block[mark] == '\n')) {
-      length = mark + 1 - f->next;
+      const std::size_t length = mark + 1 - f->next;
       pass_mark(f, mark);
       f->end_of_file = false;
-      return start;
+      return {start, length};
     }
   }
   const long stored = read_into(f, buffer, room);
-  if (stored < 0) return nullptr;
-  length = static_cast<std::size_t>(stored);
-  return buffer;
+  if (stored < 0) return {nullptr, 0};
+  return {buffer, static_cast<std::size_t>(stored)};
 }
 
 bool at_end_of_file(const text_file* f) {

@@ -17,11 +17,16 @@ text_file* open_text_file(const char* name);
 // had ended before a first byte or the file is in its error state.
 char* read_line(text_file* file, char* buffer, int limit);
 
+// A line's bytes, not zero-terminated; data is nullptr for nothing.
+struct line_view {
+  const char* data;
+  std::size_t length;
+};
+
 // The same line as read_line would give, left where it lies in the file's
-// block when it can be: gives a pointer to its bytes (not zero-terminated) and
-// their count in length, or the bytes copied into buffer where carriage returns
-// or a block's end divide the line, or nullptr for nothing.
-const char* read_line_in_place(text_file* file, char* buffer, int limit, std::size_t& length);
+// block when it can be, or copied into buffer where carriage returns or a
+// block's end divide it.
+line_view read_line_in_place(text_file* file, char* buffer, int limit);
 
 // True once a read wanted one more byte and the data had ended.
 bool at_end_of_file(const text_file* file);
