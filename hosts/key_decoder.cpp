@@ -105,7 +105,7 @@ void csi_key(const key_decoder& d, unsigned char final, std::vector<int>& keys) 
   for (char c : d.params) {
     if (c == ';') break;
     if (c < '0' || c > '9') return;  // private or intermediate bytes: reports, not keys
-    n = n * 10 + (c - '0');
+    if (n < 1000) n = n * 10 + (c - '0');  // no key has a larger number
   }
   int code = final == '~' ? tilde_scan(n) : final == 'Z' ? back_tab : cursor_scan(final);
   if (code) scan(keys, code);
