@@ -1,0 +1,100 @@
+// The Linux console host on a regular file in the vcsa layout: it reads the
+// start screen from it and writes cells and cursor back, as on the device.
+#include "hosts/linux_console.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "hosts/vcsa.h"
+#include "lookup/run.h"
+#include "services/console.h"
+
+namespace nebhelp {
+namespace {
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+class vcsa_file : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/nebhelp-vcsa-XXXXXX";
+    const int fd = ::mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    path_ = name;
+    ASSERT_EQ(::pipe(keys_), 0);
+  }
+  void TearDown() override {
+    ::unlink(path_.c_str());
+    ::close(keys_[1]);
+  }
+  void write_screen(const screen& s) { std::ofstream(path_, std::ios::binary) << format_vcsa(s); }
+  std::unique_ptr<host> open_host() {
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+    return make_vcsa_host(fd, -1, keys_[0]);
+  }
+  void type(std::string_view bytes) {
+    ASSERT_EQ(::write(keys_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  std::string path_;
+  int keys_[2];
+};
+
+TEST_F(vcsa_file, start_screen_is_the_file_and_present_writes_cells_and_cursor) {
+  screen start = blank_screen(80, 25, ' ', 0x1E);
+  start.cells[start.index(5, 3)] = 0xB0;
+  start.cursor_x = 7;
+  start.cursor_y = 3;
+  write_screen(start);
+  auto host = open_host();
+  EXPECT_EQ(host->start_screen(), start);
+
+  screen later = start;
+  later.cells[later.index(0, 0)] = 0x1B;  // an ESC is a cell like any other
+  later.cells[later.index(79, 24) + 1] = 0x8C;
+  later.cursor_x = 79;
+  later.cursor_y = 24;
+  host->present(later);
+  EXPECT_EQ(read_all(path_), format_vcsa(later));
+}
+
+TEST_F(vcsa_file, a_run_reads_keys_and_leaves_the_help_in_the_file) {
+  screen start = blank_screen(80, 25, 0, 0x17);  // no topic
+  write_screen(start);
+  auto host = open_host();
+  type("\x1b[[A");  // F1 on the Linux console: 0 and then 59
+  init_console(*host);
+  EXPECT_EQ(run_help(), 0);
+  EXPECT_EQ(host->read_key(), 59);
+  const std::string file = read_all(path_);
+  std::string error;
+  const auto shown = parse_vcsa(file, error);
+  ASSERT_TRUE(shown) << error;
+  EXPECT_EQ(shown->cursor_x, 17);  // after "NEBHELP Not found"
+  EXPECT_EQ(shown->character(0, 0), 'N');
+  EXPECT_EQ(shown->attribute(0, 0), 0x1B);  // bright cyan on the start cell's blue
+  ::close(keys_[1]);
+  keys_[1] = ::open("/dev/null", O_WRONLY);
+  EXPECT_EQ(host->read_key(), 26);  // end of input
+}
+
+TEST_F(vcsa_file, unreadable_content_gives_an_unknown_screen) {
+  std::ofstream(path_, std::ios::binary) << std::string("\x19\x50\x00\x00short", 9);
+  auto host = open_host();
+  const screen got = host->start_screen();
+  EXPECT_EQ(got, blank_screen(80, 25, 0, 0x07));
+}
+
+}  // namespace
+}  // namespace nebhelp
