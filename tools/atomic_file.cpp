@@ -23,7 +23,8 @@ mode_t mode_for(const std::string& path) {
 
 }  // namespace
 
-bool replace_file(const std::string& path, std::string_view bytes, std::string& error) {
+bool write_beside(const std::string& path, std::string_view bytes, std::string& temp,
+                  std::string& error) {
   std::string pattern = path + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -43,10 +44,21 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string& 
   if (!what && ::fchmod(fd, mode_for(path)) != 0) what = "cannot set permissions";
   if (!what && ::fsync(fd) != 0) what = "cannot write";
   if (::close(fd) != 0 && !what) what = "cannot write";
-  if (!what && std::rename(name.data(), path.c_str()) != 0) what = "cannot replace";
   if (what) {
     error = std::string(what) + ": " + std::strerror(errno);
     ::unlink(name.data());
+    return false;
+  }
+  temp = name.data();
+  return true;
+}
+
+bool replace_file(const std::string& path, std::string_view bytes, std::string& error) {
+  std::string temp;
+  if (!write_beside(path, bytes, temp, error)) return false;
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    error = std::string("cannot replace: ") + std::strerror(errno);
+    ::unlink(temp.c_str());
     return false;
   }
   return true;

@@ -11,4 +11,9 @@ namespace nebhelp {
 // any, is then as it was, and no temporary file is left.
 bool replace_file(const std::string& path, std::string_view bytes, std::string& error);
 
+// The first half of replace_file: the bytes in a new file beside path, with
+// the old file's permissions, named in temp; rename it over path to finish.
+bool write_beside(const std::string& path, std::string_view bytes, std::string& temp,
+                  std::string& error);
+
 }  // namespace nebhelp

@@ -1,6 +1,9 @@
 #include "tools/help_names.h"
 
+#include <algorithm>
 #include <cstdio>
+
+#include "lookup/topic.h"
 
 namespace nebhelp {
 namespace {
@@ -38,11 +41,21 @@ std::vector<std::string> entry_names(std::string_view title) {
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+  return name_key(a) == name_key(b);
+}
+
+std::string name_key(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool name_can_match(std::string_view name) {
+  return name.size() <= static_cast<std::size_t>(topic_limit) &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F;
+         });
 }
 
 std::string quoted_name(std::string_view name) {

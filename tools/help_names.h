@@ -15,6 +15,13 @@ std::vector<std::string> entry_names(std::string_view title);
 // The same name for the lookup: equal once the letters a to z are folded.
 bool same_name(std::string_view a, std::string_view b);
 
+// The name with the letters a to z folded to capitals, for sets of names.
+std::string name_key(std::string_view name);
+
+// Whether some topic can begin with the name: at most 30 characters, each
+// printable and not a blank (blanks part names).
+bool name_can_match(std::string_view name);
+
 // A name as it may appear in a message: bytes outside 0x20-0x7E as \xNN.
 std::string quoted_name(std::string_view name);
 

@@ -10,14 +10,6 @@ namespace {
 
 constexpr std::int64_t largest_number = 99'999'999;
 
-// A topic holds only printable characters, and blanks end a name.
-bool topic_can_hold(const std::string& name) {
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return static_cast<unsigned char>(c) > 0x20 && c != 0x7F; }) &&
-         std::none_of(name.begin(), name.end(),
-                      [](char c) { return static_cast<unsigned char>(c) > 0x7E; });
-}
-
 }  // namespace
 
 index_build build_index(const help_text& text) {
@@ -47,7 +39,7 @@ index_build build_index(const help_text& text) {
                              std::to_string(longest_name) + "; skipped");
         continue;
       }
-      if (!topic_can_hold(name)) {
+      if (!name_can_match(name)) {
         warn(entry.line, "name " + quoted_name(name) +
                              " holds a byte that no topic can hold (only 0x21 to 0x7E can "
                              "match); skipped");

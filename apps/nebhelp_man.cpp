@@ -1,0 +1,55 @@
+// nebhelp-man: builds NEBHELP.TXT and NEBHELP.IDX from the man pages on this
+// machine, one entry a page.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "tools/man_import.h"
+
+namespace {
+
+constexpr const char* program = "nebhelp-man";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Builds NEBHELP.TXT from man pages, one entry a page whose header is the page's\n"
+      "NAME line, and then NEBHELP.IDX as nebhelp-index does. With no PAGE it takes\n"
+      "every page of the sections named: 2 and 3, the C library, by default.",
+      program};
+  std::string directory;
+  nebhelp::man_import_options options;
+  std::vector<std::string> sections;
+  app.add_option("-C", directory, "Directory to write NEBHELP.TXT and NEBHELP.IDX in");
+  app.add_option("--section", sections, "A section to import (repeatable; default 2 and 3)")
+      ->check([](const std::string& s) {
+        return nebhelp::valid_section(s) ? "" : "'" + s + "' is not a man section";
+      });
+  app.add_option("PAGE", options.pages, "Pages to import, such as printf or printf(3)")
+      ->check([](const std::string& s) {
+        return nebhelp::valid_page_name(s) ? "" : "'" + s + "' is not a page name";
+      });
+  app.add_flag("-v,--verbose", options.verbose, "List each name that the index skips");
+  app.add_option("-j,--jobs", options.workers, "Pages rendered at once (default: one a core)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "%s: %s\n", program, e.what());
+    return 2;
+  }
+  if (!sections.empty()) options.sections = sections;
+  if (!directory.empty() && ::chdir(directory.c_str()) != 0) {
+    std::fprintf(stderr, "%s: -C %s: %s\n", program, directory.c_str(), std::strerror(errno));
+    return 2;
+  }
+  // Transliteration into code page 437 follows the character type locale.
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+  options.progress = options.pages.empty();
+  return nebhelp::import_man_pages(program, options);
+}
