@@ -12,7 +12,8 @@ tm() { tmux -L "$socket" -f /dev/null "$@"; }
 
 cleanup() {
   tm kill-server 2>/dev/null || true
-  rm -rf "$work"
+  # The panes' last writes may still land while the server goes.
+  rm -rf "$work" 2>/dev/null || { sleep 0.5 && rm -rf "$work"; }
 }
 trap cleanup EXIT
 
