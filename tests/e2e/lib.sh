@@ -17,11 +17,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a detached session "main" of COLSxROWS (default 80x25) running a plain shell in $work.
+# Starts a detached session "main" of COLSxROWS (default 80x25) running a plain
+# shell in $work, which keeps the TMUX and TMUX_PANE that tmux gives a pane.
 e2e_start() {
   local size=${1:-80x25}
   tm new-session -d -s main -x "${size%x*}" -y "${size#*x}" -c "$work" \
-    "env -i PATH=$PATH HOME=$work TERM=screen PS1='$ ' bash --norc --noprofile"
+    "env -i PATH=$PATH HOME=$work TERM=screen TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" PS1='$ ' bash --norc --noprofile"
   tm set -g status off
   tm set -g remain-on-exit on
   e2e_wait_for '\$'
@@ -45,6 +46,14 @@ e2e_type() { tm send-keys -t main "$@"; }
 
 # Runs a shell command line in the pane.
 e2e_run() { tm send-keys -t main -l -- "$1" && tm send-keys -t main Enter; }
+
+# Writes NEBHELP.TXT in the current directory from standard input and indexes
+# each entry under the first word of its title.
+e2e_help_set() {
+  cat >NEBHELP.TXT
+  LC_ALL=C awk '/^#/ { split(substr($0, 2), word, " "); print word[1]; print offset }
+    { offset += length($0) + 1 }' NEBHELP.TXT >NEBHELP.IDX
+}
 
 check() {
   local what=$1

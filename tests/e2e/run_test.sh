@@ -1,25 +1,69 @@
 #!/usr/bin/env bash
-# The real nebhelp in a tmux pane: the screen it leaves, the key's code as exit
-# status, the terminal mode kept, and the cases with no keys or no terminal.
+# The real nebhelp in a tmux pane: the word under the pane's cursor, the help
+# in the colours of the start cell, the key's code as exit status, the
+# terminal mode kept on every way out, and tmux missing, slow or talking
+# nonsense, no keys or no terminal at all.
 source "$(dirname "$0")/lib.sh"
 nebhelp=$build_dir/nebhelp
+cd "$work"
+e2e_help_set <<'HELP'
+#printf - formatted output
+Writes its arguments under the control of a format.
+#strcpy - copy a string
+Copies the string at s to d.
+HELP
 
 e2e_start
-e2e_run "clear; stty -g > before; $nebhelp; echo status=\$?; stty -g > after"
-e2e_wait_for 'Not found'
-screen=$(e2e_capture -e)
-check "banner and Not found on row 1" grep -q 'NEBHELP Not found' <<<"$(e2e_capture | head -1)"
-# Bright cyan (96) on the terminal's default background, which was under the cursor.
-check "banner in bright cyan on the start background" grep -q $'^\e\\[96mNEBHELP' <<<"$screen"
-e2e_type Escape
-e2e_wait_for 'status=27'
-check "terminal mode as before" cmp -s "$work/before" "$work/after"
+row1() { e2e_capture | head -1; }
 
-e2e_run "clear; $nebhelp </dev/null; echo status=\$?"
-e2e_wait_for 'status=26'
+# The cursor on "strcpy", painted blue: the help keeps that background.
+e2e_run "clear; stty -g >before; printf '\\e[44m  call strcpy(d, s) \\e[0m\\r\\e[9C'; $nebhelp; echo status=\$?; stty -g >after"
+e2e_wait_for 'Copies the string'
+check "the word under the cursor: its entry" test "$(row1)" = "NEBHELP strcpy - copy a string"
+screen=$(e2e_capture -e)
+check "banner in bright cyan on the blue painted under the cursor" \
+  grep -q $'^\e\\[96m\e\\[44mNEBHELP ' <<<"$screen"
+check "title in yellow" grep -q $'\e\\[93mstrcpy - copy a string' <<<"$screen"
+e2e_type q
+e2e_wait_for 'status=113'
+check "terminal mode as before" cmp -s before after
+
+# Just right of a word on the terminal's own background: that background stays.
+e2e_run "clear; printf printf; $nebhelp; echo status=\$?"
+e2e_wait_for 'formatted output'
+check "word left of the cursor: its entry" test "$(row1)" = "NEBHELP printf - formatted output"
+screen=$(e2e_capture -e)
+check "banner on the default background" grep -q $'^\e\\[96mNEBHELP ' <<<"$screen"
+check "no black painted for the default background" test "${screen/$'\e[40m'/}" = "$screen"
+e2e_type F1
+e2e_wait_for 'status=0'
+
+# Killed at the prompt from outside: the mode is restored all the same. A
+# script runs it, as an interactive shell drops the rest of a line after SIGINT.
+printf 'stty -g >before\nsh -c '\''echo $$ >pid; exec "$1"'\'' sh "$1"\necho status=$?\nstty -g >after\n' >killed.sh
+for sig in TERM HUP INT; do
+  e2e_run "clear; sh killed.sh $nebhelp"
+  e2e_wait_for 'NEBHELP'
+  kill -s "$sig" "$(cat pid)"
+  e2e_wait_for "status=$((128 + $(kill -l "$sig")))"
+  check "SIG$sig: terminal mode as before" cmp -s before after
+done
+
+# tmux unreachable, slow or answering nonsense: an unknown screen, at once.
+mkdir slow nonsense
+printf '#!/bin/sh\nexec sleep 5\n' >slow/tmux
+printf '#!/bin/sh\necho "%%0,80,25,3,0,0,,,"; echo garbage\n' >nonsense/tmux
+chmod +x slow/tmux nonsense/tmux
+for how in "TMUX=/nonexistent/socket,1,0" "PATH=$work/slow:\$PATH" "PATH=$work/nonsense:\$PATH"; do
+  e2e_run "clear; printf printf; start=\$(date +%s%N); $how $nebhelp </dev/null; echo status=\$? ms=\$(( (\$(date +%s%N) - start) / 1000000 ))"
+  e2e_wait_for 'status=26'
+  ms=$(e2e_capture | grep -o 'ms=[0-9]*' | cut -d= -f2)
+  check "$how: unknown screen" grep -q '^NEBHELP Not found' <<<"$(e2e_capture)"
+  check "$how: within the time limit ($ms ms)" test "$ms" -lt 1500
+done
 
 e2e_run "clear; setsid -w $nebhelp </dev/null >out 2>err; echo status=\$?"
 e2e_wait_for 'status=255'
 check "no terminal: one line on standard error" \
-  grep -qx 'nebhelp: no terminal to show help on' "$work/err"
+  grep -qx 'nebhelp: no terminal to show help on' err
 e2e_done
