@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The popup bindings of contrib/nebhelp.tmux, pressed by a user: a client of
+# an inner tmux attached in a pane of the test's own tmux. The help of the
+# word under the cursor must open over the right pane exactly, from the pane
+# and from copy mode with emacs and vi keys, and the popup must close on a key.
+source "$(dirname "$0")/lib.sh"
+nebhelp=$build_dir/nebhelp
+cd "$work"
+e2e_help_set <<'HELP'
+#printf - formatted output
+Writes its arguments under the control of a format.
+#strcpy - copy a string
+Copies the string at s to d.
+HELP
+
+inner="$socket-inner"
+ti() { tmux -L "$inner" -f "$source_dir/contrib/nebhelp.tmux" "$@"; }
+trap 'ti kill-server 2>/dev/null || true; cleanup' EXIT
+shell="env -i PATH=$PATH HOME=$work TERM=screen PS1='\$ ' bash --norc --noprofile"
+ti new-session -d -s inner -x 170 -y 25 -c "$work" "$shell"
+ti set -g status off
+ti set -g @nebhelp-dir "$work"
+# The shell command may do more than start nebhelp: here it keeps the status.
+ti set -g @nebhelp-command "$nebhelp; echo \$? >$work/popup.status"
+ti split-window -h -t inner -c "$work" "$shell"
+pane=$(ti display-message -p '#{pane_id}')
+left=$(ti display-message -p '#{pane_left}')
+ti send-keys -t "$pane" -l 'echo RIGHT PANE'
+ti send-keys -t "$pane" Enter
+
+e2e_start 170x25
+e2e_run "env -u TMUX LANG=C.UTF-8 tmux -L $inner attach -t inner"
+e2e_wait_for 'RIGHT PANE'
+
+# Row 1 of the outer screen from the right pane's first column on.
+right_row1() {
+  local LC_ALL=C.UTF-8 row
+  row=$(e2e_capture | head -1)
+  echo "${row:left}"
+}
+
+# Presses the binding and checks the popup over the pane and the key's status.
+press_and_check() {
+  local what=$1 entry=$2
+  rm -f popup.status
+  e2e_type F1
+  e2e_wait_for "$entry"
+  check "$what: the entry over the pane" grep -q "^NEBHELP $entry" <<<"$(right_row1)"
+  check "$what: the left pane uncovered" grep -q '^\$ ' <<<"$(e2e_capture | head -1)"
+  e2e_type q
+  for ((i = 0; i < 200; i++)); do
+    [ -s popup.status ] && break
+    sleep 0.05
+  done
+  check "$what: the key's code is the status" test "$(cat popup.status 2>/dev/null)" = 113
+  e2e_wait_for 'RIGHT PANE|line'
+  check "$what: the popup closed" test "$(e2e_capture | grep -c NEBHELP)" = 0
+}
+
+ti send-keys -t "$pane" -l "clear; printf 'RIGHT PANE: call printf here\\n\\e[1;22H'; read -rs"
+ti send-keys -t "$pane" Enter
+e2e_wait_for 'call printf here'
+press_and_check "pane" "printf - formatted output"
+
+ti send-keys -t "$pane" Enter
+ti send-keys -t "$pane" -l "clear; for i in \$(seq 1 40); do printf 'line %02d strcpy\\n' \$i; done"
+ti send-keys -t "$pane" Enter
+e2e_wait_for 'line 40'
+for keys in emacs vi; do
+  ti set -g mode-keys "$keys"
+  ti copy-mode -t "$pane"
+  ti send-keys -t "$pane" -X -N 10 scroll-up
+  ti send-keys -t "$pane" -X top-line
+  ti send-keys -t "$pane" -X start-of-line
+  ti send-keys -t "$pane" -X -N 9 cursor-right
+  e2e_wait_for 'line 0'
+  press_and_check "copy mode, $keys keys" "strcpy - copy a string"
+  ti send-keys -t "$pane" -X cancel
+done
+e2e_done
