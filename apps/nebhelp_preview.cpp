@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "hosts/vcsa.h"
 #include "lookup/run.h"
 #include "services/console.h"
+#include "tools/screen_png.h"
 
 namespace {
 
@@ -71,7 +73,7 @@ std::vector<int> key_list(const std::string& text) {
 int main(int argc, char** argv) {
   CLI::App app{"Runs the help lookup on a screen given as data and prints the final screen."};
   std::string directory, screen_file, text_file, topic, cursor = "1,1", size = "80x25", keys,
-                                                        output;
+                                                        output, png;
   app.add_option("-C", directory, "Directory that holds NEBHELP.IDX and NEBHELP.TXT");
   auto* screen_opt = app.add_option("--screen", screen_file, "Start screen in /dev/vcsa layout");
   auto* text_opt = app.add_option("--text", text_file, "Start screen from UTF-8 text");
@@ -81,6 +83,7 @@ int main(int argc, char** argv) {
   app.add_option("--keys", keys, "Key codes for the key reads: decimals 0-255, comma-separated");
   app.add_option("--output", output, "Final screen as text, ansi or vcsa")
       ->check(CLI::IsMember({"text", "ansi", "vcsa"}));
+  app.add_option("--png", png, "Also draw the final screen as a PNG picture in FILE");
   screen_opt->excludes(text_opt)->excludes(topic_opt);
   text_opt->excludes(topic_opt);
   cursor_opt->needs(text_opt);
@@ -111,6 +114,8 @@ int main(int argc, char** argv) {
       start = nebhelp::text_screen(topic.substr(0, topic.find('\n')), 80, 25, 0, 0);
     }
     nebhelp::memory_host host(std::move(start), key_list(keys));
+    // The picture's path is taken before -C moves the current directory.
+    if (!png.empty() && png[0] != '/') png = std::filesystem::absolute(png).string();
     if (!directory.empty() && ::chdir(directory.c_str()) != 0)
       fail("-C " + directory + ": no such directory");
     if (output.empty()) output = ::isatty(STDOUT_FILENO) ? "ansi" : "text";
@@ -122,6 +127,8 @@ int main(int argc, char** argv) {
                       : output == "ansi" ? nebhelp::render_lines(shown, {})
                                          : nebhelp::screen_text(shown);
     std::fwrite(out.data(), 1, out.size(), stdout);
+    if (std::string error; !png.empty() && !nebhelp::write_screen_png(shown, png, error))
+      fail(error);
     return std::fflush(stdout) == 0 ? status : usage_error;
   } catch (const usage_failure& e) {
     std::fprintf(stderr, "nebhelp-preview: %s\n", e.message.c_str());
