@@ -1,7 +1,34 @@
 #!/usr/bin/env bash
-# Builds nebhelp and shows an entry of the bundled example.
+# Builds nebhelp and opens tmux with its bindings loaded and vi on a small C
+# program, the cursor on strcpy. Press F1 on any name to see its help from the
+# bundled help set, any key to close it, and leave vi with :q. Without a
+# terminal, as in CI, it shows the same help through nebhelp-preview.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 scripts/setup.sh
-scripts/build.sh build -DBUILD_TESTING=OFF
-build/nebhelp-preview -C examples/help --topic "nebhelp" --keys 13
+# A build directory of its own, so the test builds keep their settings.
+scripts/build.sh build-demo -DBUILD_TESTING=OFF
+
+if ! [ -t 0 ] || ! [ -t 1 ]; then
+  echo "demo: no terminal here, so this is what F1 on strcpy in examples/demo.c shows:"
+  build-demo/nebhelp-preview -C examples/help --text examples/demo.c --cursor 5,11 --size 80x25 \
+    --keys 13,13,13 --output ansi || true
+  exit 0
+fi
+
+editor=$(command -v vi || command -v vim || command -v nano || command -v less)
+conf=$(mktemp)
+trap 'rm -f "$conf"' EXIT
+# @nebhelp-command is a shell command: the path is quoted for the shell.
+cat >"$conf" <<CONF
+source-file '$root/contrib/nebhelp.tmux'
+set -g @nebhelp-dir '$root/examples/help'
+set -g @nebhelp-command '$(printf %q "$root/build-demo/nebhelp")'
+set -g status-left ''
+set -g status-right ' F1: help on the word under the cursor   :q in vi ends the demo '
+set -g status-right-length 80
+CONF
+# A server of its own, so an everyday tmux and its settings are left alone.
+env -u TMUX tmux -L nebhelp-demo -f "$conf" new-session -A -s demo -c "$root/examples" \
+  "$(printf '%q +11 demo.c' "$editor")"
