@@ -103,6 +103,10 @@ struct round_trip_case {
   std::size_t filler;
 };
 
+void PrintTo(const round_trip_case& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class round_trip : public ::testing::TestWithParam<round_trip_case> {};
 
 TEST_P(round_trip, every_name_shows_its_own_entry) {
