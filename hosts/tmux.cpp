@@ -10,13 +10,20 @@ namespace nebhelp {
 tty_start read_tmux_start(const command_runner& run, int columns, int rows) {
   // Without a target, tmux answers for the pane we run in, or, from a popup,
   // for the active pane of the session's current window: the one under it.
-  const auto answer = run({"tmux", "display-message", "-p", pane_format});
-  const auto view = answer ? parse_pane_view(*answer) : std::nullopt;
+  // One question serves the usual case: the pane's view, then its visible lines.
+  const auto answer =
+      run({"tmux", "display-message", "-p", pane_format, ";", "capture-pane", "-p", "-e", "-N"});
+  const std::size_t view_end = answer ? answer->find('\n') : std::string::npos;
+  const auto view = view_end != std::string::npos
+                        ? parse_pane_view(std::string_view(*answer).substr(0, view_end + 1))
+                        : std::nullopt;
   if (!view) return unknown_start(columns, rows);
-  // Lines from 0 are the live screen; copy mode shows them scrolled back.
-  const int top = -view->scroll_position;
-  const auto text = run({"tmux", "capture-pane", "-p", "-e", "-N", "-t", view->id, "-S",
-                         std::to_string(top), "-E", std::to_string(top + view->rows - 1)});
+  std::optional<std::string> text = answer->substr(view_end + 1);
+  if (view->scroll_position > 0) {  // copy mode shows lines scrolled back
+    const int top = -view->scroll_position;
+    text = run({"tmux", "capture-pane", "-p", "-e", "-N", "-t", view->id, "-S", std::to_string(top),
+                "-E", std::to_string(top + view->rows - 1)});
+  }
   // Our terminal should be the pane's size; cells that do not fit on it are left out.
   if (!text || view->cursor_x >= columns || view->cursor_y >= rows)
     return unknown_start(columns, rows);

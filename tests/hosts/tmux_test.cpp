@@ -119,14 +119,16 @@ TEST(tmux_capture, escapes_never_become_cells_and_sizes_are_kept) {
   EXPECT_EQ(screen_row(got.cells, 2), "      ");
 }
 
-// A runner that replays recorded answers and keeps the commands it was given.
+// A runner that replays recorded answers and keeps the commands it was given:
+// `first` answers the first question, the pane's view and visible lines;
+// `second` a capture of the lines scrolled back in copy mode.
 struct replay {
-  std::optional<std::string> display, capture;
+  std::optional<std::string> first, second;
   std::vector<std::vector<std::string>> calls;
   command_runner runner() {
     return [this](const std::vector<std::string>& argv) {
       calls.push_back(argv);
-      return argv.at(1) == "display-message" ? display : capture;
+      return argv.at(1) == "display-message" ? first : second;
     };
   }
 };
@@ -139,25 +141,29 @@ std::string topic_of(const screen& start) {
 }
 
 TEST(tmux_host, reads_the_pane_and_the_word_under_its_cursor) {
-  replay tmux{fixture("colours.display"), fixture("colours.capture"), {}};
+  replay tmux{fixture("colours.display") + fixture("colours.capture"), std::nullopt, {}};
   const tty_start got = read_tmux_start(tmux.runner(), 80, 6);
-  ASSERT_EQ(tmux.calls.size(), 2u);
-  EXPECT_EQ(tmux.calls[0],
-            (std::vector<std::string>{"tmux", "display-message", "-p", pane_format}));
-  EXPECT_EQ(tmux.calls[1], (std::vector<std::string>{"tmux", "capture-pane", "-p", "-e", "-N", "-t",
-                                                     "%0", "-S", "0", "-E", "5"}));
+  ASSERT_EQ(tmux.calls.size(), 1u);
+  EXPECT_EQ(tmux.calls[0], (std::vector<std::string>{"tmux", "display-message", "-p", pane_format,
+                                                     ";", "capture-pane", "-p", "-e", "-N"}));
   EXPECT_EQ(got.start.cursor_x, 41);
   EXPECT_EQ(got.start.cursor_y, 1);
   EXPECT_EQ(topic_of(got.start), "strcpy(d, s)" + std::string(18, ' '));  // and the blanks after it
   EXPECT_EQ(got.style.default_background, -1);  // an explicit black was under the cursor
 }
 
+// Copy mode scrolled back: the lines of the first answer are the live screen,
+// and the view asks for those it shows.
+replay copy_mode() {
+  return {fixture("copy_mode.display") + "live screen\n", fixture("copy_mode.capture"), {}};
+}
+
 TEST(tmux_host, copy_mode_reads_the_view_scrolled_back) {
-  replay tmux{fixture("copy_mode.display"), fixture("copy_mode.capture"), {}};
+  replay tmux = copy_mode();
   const tty_start got = read_tmux_start(tmux.runner(), 80, 6);
   ASSERT_EQ(tmux.calls.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(tmux.calls[1].begin() + 7, tmux.calls[1].end()),
-            (std::vector<std::string>{"-S", "-4", "-E", "1"}));
+  EXPECT_EQ(tmux.calls[1], (std::vector<std::string>{"tmux", "capture-pane", "-p", "-e", "-N", "-t",
+                                                     "%0", "-S", "-4", "-E", "1"}));
   EXPECT_EQ(got.start.cursor_x, 8);
   EXPECT_EQ(got.start.cursor_y, 4);
   EXPECT_EQ(topic_of(got.start), "printf" + std::string(24, ' '));
@@ -165,7 +171,7 @@ TEST(tmux_host, copy_mode_reads_the_view_scrolled_back) {
 }
 
 TEST(tmux_host, a_larger_terminal_gets_the_pane_and_blanks) {
-  replay tmux{fixture("copy_mode.display"), fixture("copy_mode.capture"), {}};
+  replay tmux = copy_mode();
   const tty_start got = read_tmux_start(tmux.runner(), 90, 7);
   EXPECT_EQ(got.start.columns, 90);
   EXPECT_EQ(got.start.rows, 7);
@@ -173,18 +179,21 @@ TEST(tmux_host, a_larger_terminal_gets_the_pane_and_blanks) {
 }
 
 TEST(tmux_host, failures_give_an_unknown_screen) {
-  const std::string display = fixture("colours.display"), capture = fixture("colours.capture");
+  replay gone = copy_mode();
+  gone.second = std::nullopt;  // the pane went away between the questions
   const replay cases[] = {
-      {std::nullopt, capture, {}},           // tmux missing, slow or failing
-      {"no server running\n", capture, {}},  // nonsense
-      {display, std::nullopt, {}},           // the pane went away between the questions
+      {std::nullopt, std::nullopt, {}},            // tmux missing, slow or failing
+      {"no server running\n", std::nullopt, {}},   // nonsense
+      {"%0,80,6,10,5,1,8,4,4", std::nullopt, {}},  // not even a line
+      gone,
   };
   for (replay tmux : cases) {
     const tty_start got = read_tmux_start(tmux.runner(), 80, 6);
     EXPECT_EQ(got.start, unknown_start(80, 6).start);
     EXPECT_EQ(got.style.default_background, 0);
   }
-  replay small{display, capture, {}};  // a terminal too small for the pane's cursor
+  // A terminal too small for the pane's cursor.
+  replay small{fixture("colours.display") + fixture("colours.capture"), std::nullopt, {}};
   EXPECT_EQ(read_tmux_start(small.runner(), 40, 6).start, unknown_start(40, 6).start);
 }
 
