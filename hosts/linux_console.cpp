@@ -94,26 +94,28 @@ std::unique_ptr<host> make_vcsa_host(int vcsa_fd, int tty_fd, int key_fd) {
   return std::make_unique<vcsa_host>(vcsa_fd, tty_fd, key_fd);
 }
 
-int controlling_console() {
-  std::FILE* f = std::fopen("/proc/self/stat", "re");
-  if (!f) return 0;
-  char line[1024];
-  const std::size_t n = std::fread(line, 1, sizeof line - 1, f);
-  std::fclose(f);
-  line[n] = '\0';
+int console_of_stat(std::string_view stat) {
   // The fields after the command name, which is in parentheses and may hold anything.
-  const std::string_view stat(line, n);
   const std::size_t close = stat.rfind(')');
   if (close == std::string_view::npos) return 0;
+  const std::string fields(stat.substr(close + 1));
   char state;
   int parent, group, session;
   unsigned tty = 0;
-  if (std::sscanf(line + close + 1, " %c %d %d %d %u", &state, &parent, &group, &session, &tty) !=
-      5)
+  if (std::sscanf(fields.c_str(), " %c %d %d %d %u", &state, &parent, &group, &session, &tty) != 5)
     return 0;
   const unsigned major = (tty >> 8) & 0xFFF, minor = (tty & 0xFF) | ((tty >> 12) & 0xFFF00);
   // Major 4, minors 1 to 63 are the virtual consoles; the serial lines follow.
   return major == 4 && minor >= 1 && minor <= 63 ? static_cast<int>(minor) : 0;
+}
+
+int controlling_console() {
+  std::FILE* f = std::fopen("/proc/self/stat", "re");
+  if (!f) return 0;
+  char line[1024];
+  const std::size_t n = std::fread(line, 1, sizeof line, f);
+  std::fclose(f);
+  return console_of_stat(std::string_view(line, n));
 }
 
 std::unique_ptr<host> open_linux_console_host() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "hosts/host.h"
 
@@ -17,6 +18,9 @@ std::unique_ptr<host> make_vcsa_host(int vcsa_fd, int tty_fd, int key_fd);
 // The number N of the virtual console /dev/ttyN that is our controlling
 // terminal, or 0 when it is something else.
 int controlling_console();
+
+// The same from the text of /proc/PID/stat.
+int console_of_stat(std::string_view stat);
 
 // Gives none unless the controlling terminal is a virtual console whose vcsa
 // device opens. When it opens only for reading, the screen is read from it and

@@ -96,5 +96,23 @@ TEST_F(vcsa_file, unreadable_content_gives_an_unknown_screen) {
   EXPECT_EQ(got, blank_screen(80, 25, 0, 0x07));
 }
 
+TEST(linux_console, the_controlling_terminal_from_proc_stat) {
+  struct stat_case {
+    const char* stat;
+    int console;
+  } cases[] = {
+      {"812 (bash) S 800 812 812 1027 812 4194560 0", 3},  // /dev/tty3: major 4, minor 3
+      {"812 (bash) S 800 812 812 1087 812 4194560 0", 63},
+      {"812 (bash) S 800 812 812 1088 812 4194560 0", 0},         // /dev/ttyS0
+      {"812 (bash) S 800 812 812 1024 812 4194560 0", 0},         // /dev/tty0, the current console
+      {"812 (bash) S 800 812 812 34816 812 4194560 0", 0},        // /dev/pts/0
+      {"812 (bash) S 800 812 812 0 -1 4194560 0", 0},             // none
+      {"812 (a) S 1 2 3 99999 (b) S 800 812 812 1029 812 0", 5},  // a name with ") " in it
+      {"812 (bash", 0},
+  };
+  for (const stat_case& c : cases)
+    EXPECT_EQ(console_of_stat(c.stat), c.console) << c.stat;
+}
+
 }  // namespace
 }  // namespace nebhelp
