@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# nebhelp-index on the bundled example and on broken pairs: what it writes,
+# its statuses and messages, and the preview's picture of an entry.
+source "$(dirname "$0")/lib.sh"
+index=$build_dir/nebhelp-index
+preview=$build_dir/nebhelp-preview
+cd "$work"
+cp -r "$source_dir/examples/help" help
+
+out=$("$index" -C help 2>&1) && status=0 || status=$?
+check "example: rebuilt without a word of warning" test "$status:$out" = "0:nebhelp-index: wrote NEBHELP.IDX: 29 names"
+check "example: the shipped index is the one it builds" cmp -s help/NEBHELP.IDX "$source_dir/examples/help/NEBHELP.IDX"
+check "example: CR LF like its text" grep -q $'\r$' help/NEBHELP.IDX
+out=$("$index" -C help --check 2>&1) && status=0 || status=$?
+check "example: --check is clean" test "$status:$out" = "0:"
+check "--help tells the name rule" grep -q 'before the first " - "' <<<"$("$index" --help)"
+
+mkdir broken && cd broken
+printf '#alpha - a\nbody\n#beta - b\n' >NEBHELP.TXT
+printf 'alpha\n3\n' >NEBHELP.IDX
+touch -d '1 hour ago' NEBHELP.TXT
+err=$("$index" --check 2>&1 >/dev/null) && status=0 || status=$?
+check "--check: status 1 for faults" test "$status" = 1
+check "--check: the number that misses its #" \
+  grep -qx 'nebhelp-index: NEBHELP.IDX:2: number .3. does not land on the "#" that begins an entry: byte 3 lies in line 1 of NEBHELP.TXT, whose entry starts at byte 0' <<<"$err"
+check "--check: the entry with no record" grep -q '^nebhelp-index: NEBHELP.TXT:3: no record' <<<"$err"
+rm NEBHELP.IDX
+err=$("$index" --check 2>&1) && status=0 || status=$?
+check "--check: status 2 without an index" test "$status" = 2 -a "${err#nebhelp-index: NEBHELP.IDX: cannot be read}" != "$err"
+
+# A text with an entry past byte 99,999,999 (sparse, so it takes no room).
+printf 'old\n0\n' >NEBHELP.IDX
+printf '#a - first\n' >NEBHELP.TXT
+truncate -s 99999999 NEBHELP.TXT
+printf "\n#b - far\n" >>NEBHELP.TXT
+err=$("$index" 2>&1) && status=0 || status=$?
+check "nine digits: status 1" test "$status" = 1
+check "nine digits: file and line named" grep -q '^nebhelp-index: NEBHELP.TXT:3: this entry starts at byte 100000000' <<<"$err"
+check "nine digits: the old index is kept" test "$(cat NEBHELP.IDX)" = $'old\n0'
+check "nine digits: no temporary file left" test "$(ls)" = $'NEBHELP.IDX\nNEBHELP.TXT'
+err=$("$index" --crlf --lf 2>&1) && status=0 || status=$?
+check "--crlf with --lf: status 2" test "$status" = 2
+cd ..
+
+"$preview" -C help --topic malloc --keys 13 --output text --png "$work/malloc.png" >/dev/null || true
+check "--png: a PNG of 640 by 400 pixels" \
+  test "$(od -An -tx1 -j12 -N12 malloc.png | tr -d ' \n')" = 494844520000028000000190
+e2e_done

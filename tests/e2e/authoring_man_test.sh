@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# nebhelp-man on three real pages of this machine: entries and index agree,
+# no body line can end its entry, and page names are checked.
+source "$(dirname "$0")/lib.sh"
+man_import=$build_dir/nebhelp-man
+index=$build_dir/nebhelp-index
+preview=$build_dir/nebhelp-preview
+cd "$work"
+if ! man -w 3 printf >/dev/null 2>&1 || ! man -w 2 write >/dev/null 2>&1; then
+  echo "skipped: the man pages printf(3) and write(2) are not installed"
+  exit 0
+fi
+
+out=$("$man_import" -C "$work" printf 'strcpy(3)' 'write(2)' 2>err) && status=0 || status=$?
+check "three pages: status 0" test "$status" = 0
+check "three pages: all imported" grep -q '3 pages imported, 0 aliases of them (links) folded in, 0 skipped' <<<"$out"
+check "three pages: nothing on standard error" test ! -s err
+check "three entries, the only lines that begin with #" test "$(grep -c '^#' NEBHELP.TXT)" = 3
+check "no body line longer than 79" test "$(LC_ALL=C awk '!/^#/ && length > 79' NEBHELP.TXT | wc -l)" = 0
+check "the strcpy header is its NAME line" grep -qx '#stpcpy, strcpy, strcat - copy or catenate a string' NEBHELP.TXT
+check "--check passes" "$index" --check
+while read -r name && read -r number; do
+  check "$name: its number is the offset of a #" test "$(tail -c +$((number + 1)) NEBHELP.TXT | head -c 1)" = "#"
+  # An entry is longer than a screen, so its last line is what stays shown.
+  last=$(tail -c +$((number + 2)) NEBHELP.TXT | awk 'NR > 1 && /^#/ { exit } { last = $0 } END { print last }')
+  shown=$("$preview" --topic "$name(" --output text || true)
+  check "$name: the lookup shows its own entry" grep -qxF "$last" <<<"$shown"
+done <NEBHELP.IDX
+
+cp NEBHELP.TXT before.txt
+err=$("$man_import" no_such_page_here 2>&1) && status=0 || status=$?
+check "unknown page: status 1 and a message" test "$status" = 1 -a -n "$(grep 'no_such_page_here: no such page' <<<"$err")"
+check "unknown page: the old files are kept" cmp -s NEBHELP.TXT before.txt
+err=$("$man_import" ../../etc/passwd 2>&1) && status=0 || status=$?
+check "a path is not a page name" test "$status" = 2 -a -n "$(grep 'is not a page name' <<<"$err")"
+e2e_done
