@@ -1,15 +1,12 @@
 // nebhelp-index: writes NEBHELP.IDX from NEBHELP.TXT, or checks the pair as
 // nebhelp reads it.
-#include <unistd.h>
-
-#include <CLI/CLI.hpp>
 #include <cstdio>
-#include <cstring>
 
 #include "lookup/entry.h"
 #include "lookup/index.h"
 #include "tools/index_build.h"
 #include "tools/index_check.h"
+#include "tools/tool_options.h"
 
 namespace {
 
@@ -40,18 +37,8 @@ int main(int argc, char** argv) {
   auto* lf_flag = app.add_flag("--lf", lf, "End the index lines with LF alone");
   crlf_flag->excludes(lf_flag);
   check_flag->excludes(crlf_flag)->excludes(lf_flag);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "%s: %s\n", program, e.what());
-    return 2;
-  }
-  if (!directory.empty() && ::chdir(directory.c_str()) != 0) {
-    std::fprintf(stderr, "%s: -C %s: %s\n", program, directory.c_str(), std::strerror(errno));
-    return 2;
-  }
+  if (const auto status = nebhelp::parse_tool_options(app, argc, argv, program)) return *status;
+  if (!nebhelp::enter_directory(directory, program)) return 2;
   if (check)
     return nebhelp::check_index(program, nebhelp::text_file_name, nebhelp::index_file_name);
   const auto ends = crlf ? nebhelp::line_end::crlf

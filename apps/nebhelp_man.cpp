@@ -1,13 +1,10 @@
 // nebhelp-man: builds NEBHELP.TXT and NEBHELP.IDX from the man pages on this
 // machine, one entry a page.
-#include <unistd.h>
-
-#include <CLI/CLI.hpp>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 
 #include "tools/man_import.h"
+#include "tools/tool_options.h"
 
 namespace {
 
@@ -35,19 +32,9 @@ int main(int argc, char** argv) {
       });
   app.add_flag("-v,--verbose", options.verbose, "List each name that the index skips");
   app.add_option("-j,--jobs", options.workers, "Pages rendered at once (default: one a core)");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "%s: %s\n", program, e.what());
-    return 2;
-  }
+  if (const auto status = nebhelp::parse_tool_options(app, argc, argv, program)) return *status;
   if (!sections.empty()) options.sections = sections;
-  if (!directory.empty() && ::chdir(directory.c_str()) != 0) {
-    std::fprintf(stderr, "%s: -C %s: %s\n", program, directory.c_str(), std::strerror(errno));
-    return 2;
-  }
+  if (!nebhelp::enter_directory(directory, program)) return 2;
   // Transliteration into code page 437 follows the character type locale.
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
   options.progress = options.pages.empty();
