@@ -7,14 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "lookup/index.h"
+#include "lookup/topic.h"
 #include "tools/diagnostic.h"
 #include "tools/help_scan.h"
 
 namespace nebhelp {
 
-inline constexpr int longest_name = 30;  // a topic holds no more
-inline constexpr int number_digits = 8;  // room on a number line
-inline constexpr int longest_name_line = 36;
+// The room that the lookup's reads leave: a topic's length, and a name or
+// number line before its line feed.
+inline constexpr int longest_name = topic_limit;
+inline constexpr int longest_name_line = name_read_limit - 2;
+inline constexpr int number_digits = number_read_limit - 2;
 
 struct index_record {
   std::string name;

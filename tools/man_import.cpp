@@ -1,5 +1,6 @@
 #include "tools/man_import.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,14 @@ void parallel_for(std::size_t n, unsigned workers,
   for (std::thread& t : pool)
     t.join();
   if (progress) progress(n);
+}
+
+// The cores this process may run on, which a container may hold below the
+// machine's count.
+unsigned usable_cores() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 bool is_file(const std::string& path) {
@@ -194,10 +203,11 @@ void resolve(man_file& m) {
       m.real = path;
       return;
     }
+    if (target[0] == '/' || target.find("..") != std::string::npos) break;
     path = m.root + "/" + target;
     if (!is_file(path)) path += ".gz";
   }
-  m.problem = "a link that leads to no page";
+  m.problem = "a link that leads to no page of its manual folder";
 }
 
 std::string thousands(std::int64_t n) {
@@ -244,8 +254,7 @@ bool valid_page_name(const std::string& page) {
 
 int import_man_pages(const char* program, const man_import_options& options) {
   std::signal(SIGPIPE, SIG_IGN);
-  const unsigned workers =
-      options.workers ? options.workers : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned workers = options.workers ? options.workers : usable_cores();
   int status = 0;
   std::vector<man_file> files;
   if (options.pages.empty()) {
