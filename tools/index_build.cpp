@@ -1,7 +1,13 @@
 #include "tools/index_build.h"
 
-#include <algorithm>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "lookup/entry.h"
 #include "tools/atomic_file.h"
 #include "tools/help_names.h"
 
@@ -9,6 +15,15 @@ namespace nebhelp {
 namespace {
 
 constexpr std::int64_t largest_number = 99'999'999;
+
+std::string thousands(std::int64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -97,6 +112,47 @@ int write_index(const char* program, const std::string& text_name, const std::st
   }
   if (result) *result = std::move(built);
   return status;
+}
+
+int write_help_pair(const char* program, const std::string& text, bool verbose) {
+  std::string text_temp, index_temp, error;
+  if (!write_beside(text_file_name, text, text_temp, error)) {
+    std::fprintf(stderr, "%s: %s: %s\n", program, text_file_name, error.c_str());
+    return 2;
+  }
+  help_text scanned;
+  if (!read_help_text(text_temp, scanned, error)) {
+    std::fprintf(stderr, "%s: %s: %s\n", program, text_temp.c_str(), error.c_str());
+    ::unlink(text_temp.c_str());
+    return 2;
+  }
+  scanned.file = text_file_name;
+  const index_build built = build_index(scanned);
+  if (verbose) print_diagnostics(program, built.warnings);
+  print_diagnostics(program, built.errors);
+  if (!built.errors.empty()) {
+    std::fprintf(stderr, "%s: %s and %s are left as they were\n", program, text_file_name,
+                 index_file_name);
+    ::unlink(text_temp.c_str());
+    return 1;
+  }
+  // The index goes in last, so it is never older than its text.
+  if (!write_beside(index_file_name, format_index(built.records, scanned.crlf), index_temp,
+                    error) ||
+      std::rename(text_temp.c_str(), text_file_name) != 0 ||
+      std::rename(index_temp.c_str(), index_file_name) != 0) {
+    std::fprintf(stderr, "%s: cannot write the help files: %s\n", program,
+                 error.empty() ? std::strerror(errno) : error.c_str());
+    ::unlink(text_temp.c_str());
+    if (!index_temp.empty()) ::unlink(index_temp.c_str());
+    return 2;
+  }
+  std::printf("%s: wrote %s (%s bytes) and %s (%zu names", program, text_file_name,
+              thousands(scanned.size).c_str(), index_file_name, built.records.size());
+  if (!built.warnings.empty())
+    std::printf("; %zu warnings%s", built.warnings.size(), verbose ? "" : ", see --verbose");
+  std::printf(")\n");
+  return 0;
 }
 
 }  // namespace nebhelp

@@ -47,4 +47,10 @@ std::string format_index(const std::vector<index_record>& records, bool crlf);
 int write_index(const char* program, const std::string& text_name, const std::string& index_name,
                 line_end ends, index_build* result = nullptr);
 
+// Writes a new help text and its index as a pair: the text is read back as
+// nebhelp reads it, and only a sound index lets the new pair replace the
+// old. Reports under `program` (each skipped name only when verbose) and
+// gives 0, 1 when the text has errors, or 2 when a file cannot be written.
+int write_help_pair(const char* program, const std::string& text, bool verbose);
+
 }  // namespace nebhelp

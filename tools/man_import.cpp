@@ -21,11 +21,8 @@
 
 #include "lookup/entry.h"
 #include "lookup/index.h"
-#include "tools/atomic_file.h"
 #include "tools/command.h"
-#include "tools/diagnostic.h"
 #include "tools/help_names.h"
-#include "tools/help_scan.h"
 #include "tools/index_build.h"
 #include "tools/man_page.h"
 
@@ -210,15 +207,6 @@ void resolve(man_file& m) {
   m.problem = "a link that leads to no page of its manual folder";
 }
 
-std::string thousands(std::int64_t n) {
-  std::string digits = std::to_string(n), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 void show_progress(const char* program, std::size_t done, std::size_t total) {
   constexpr int width = 40;
   const int filled = total ? static_cast<int>(width * done / total) : width;
@@ -252,172 +240,160 @@ bool valid_page_name(const std::string& page) {
          });
 }
 
-int import_man_pages(const char* program, const man_import_options& options) {
-  std::signal(SIGPIPE, SIG_IGN);
-  const unsigned workers = options.workers ? options.workers : usable_cores();
-  int status = 0;
+namespace {
+
+struct import {
+  std::vector<man_file> files;                               // sorted by name and section
+  std::vector<std::size_t> unique;                           // the first file of each source
+  std::vector<rendered> pages;                               // one for each of unique
+  std::vector<std::pair<std::string, std::string>> skipped;  // file, why
+  std::size_t aliases = 0;
+};
+
+// The files of the pages asked for, or of whole sections; a page that man
+// does not know makes the status 1.
+std::vector<man_file> collect_files(const char* program, const man_import_options& options,
+                                    int& status) {
   std::vector<man_file> files;
-  if (options.pages.empty()) {
-    files = list_sections(options.sections);
-  } else {
-    for (const std::string& page : options.pages) {
-      man_file m;
-      std::string why;
-      if (find_page(page, options.sections, m, why)) {
-        files.push_back(std::move(m));
-      } else {
-        std::fprintf(stderr, "%s: %s: %s\n", program, page.c_str(), why.c_str());
-        status = 1;
-      }
+  if (options.pages.empty()) files = list_sections(options.sections);
+  for (const std::string& page : options.pages) {
+    man_file m;
+    std::string why;
+    if (find_page(page, options.sections, m, why)) {
+      files.push_back(std::move(m));
+    } else {
+      std::fprintf(stderr, "%s: %s: %s\n", program, page.c_str(), why.c_str());
+      status = 1;
     }
   }
   std::sort(files.begin(), files.end(), [](const man_file& a, const man_file& b) {
     return a.name != b.name ? a.name < b.name : a.section < b.section;
   });
-  parallel_for(
-      files.size(), workers, [&](std::size_t i, unsigned) { resolve(files[i]); }, nullptr);
+  return files;
+}
 
-  // Each source is one entry; the other files that lead to it are aliases.
+// Each source is one entry; the other files that lead to it are aliases.
+void fold_links(import& in, unsigned workers) {
+  parallel_for(
+      in.files.size(), workers, [&](std::size_t i, unsigned) { resolve(in.files[i]); }, nullptr);
   std::map<std::string, std::size_t> first_of;
-  std::vector<std::size_t> unique;
-  std::vector<std::pair<std::string, std::string>> skipped;  // file, why
-  std::size_t aliases = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    man_file& m = files[i];
+  for (std::size_t i = 0; i < in.files.size(); ++i) {
+    man_file& m = in.files[i];
     if (!m.problem.empty()) {
-      skipped.emplace_back(m.path, m.problem);
+      in.skipped.emplace_back(m.path, m.problem);
     } else if (first_of.emplace(m.real, i).second) {
-      unique.push_back(i);
+      in.unique.push_back(i);
     } else {
-      ++aliases;
+      ++in.aliases;
       m.source.clear();
     }
   }
+}
 
-  std::vector<rendered> pages(unique.size());
+void render_pages(import& in, unsigned workers, const char* program, bool bar) {
+  in.pages.resize(in.unique.size());
   std::vector<iconv_t> converters(workers);
   for (iconv_t& cd : converters)
     cd = open_cp437_converter();
-  const bool bar = options.progress && ::isatty(STDERR_FILENO);
   parallel_for(
-      unique.size(), workers,
+      in.unique.size(), workers,
       [&](std::size_t k, unsigned worker) {
         const iconv_t cd = converters[worker];
-        rendered& r = pages[k];
+        rendered& r = in.pages[k];
+        man_file& m = in.files[in.unique[k]];
         if (cd == reinterpret_cast<iconv_t>(-1))
           r.why = "no converter to code page 437";
         else
-          r.ok = render_man_page(files[unique[k]].source, cd, r.page, r.why);
-        files[unique[k]].source.clear();
+          r.ok = render_man_page(m.source, cd, r.page, r.why);
+        m.source.clear();
       },
       bar ? std::function<void(std::size_t)>(
-                [&](std::size_t done) { show_progress(program, done, unique.size()); })
+                [&](std::size_t done) { show_progress(program, done, in.unique.size()); })
           : nullptr);
   for (const iconv_t cd : converters)
     if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
+}
 
-  // A repeated name finds its first entry. So a page's own name should come
-  // first on that page, not on an overview that also lists it (bstring(3)
-  // names memcpy): pages whose NAME line lacks their own name go last. Then
-  // the sections in the order man looks them up, so readdir(3) wins over
-  // readdir(2).
+// The order of the entries. A repeated name finds its first entry, so a
+// page's own name should lead to that page, not to an overview that also
+// lists it (bstring(3) names memcpy): pages whose NAME line lacks their own
+// name go last. Then the sections in the order man looks through them, so
+// readdir(3) wins over readdir(2); within a section, a page on few
+// functions comes before a survey of many.
+std::vector<std::size_t> entry_order(import& in) {
   std::vector<std::size_t> order;
-  for (std::size_t k = 0; k < unique.size(); ++k)
-    if (pages[k].ok)
+  for (std::size_t k = 0; k < in.unique.size(); ++k)
+    if (in.pages[k].ok)
       order.push_back(k);
     else
-      skipped.emplace_back(files[unique[k]].path, pages[k].why);
+      in.skipped.emplace_back(in.files[in.unique[k]].path, in.pages[k].why);
+  auto names = [&](std::size_t k) { return entry_names(in.pages[k].page.header.substr(1)); };
   auto own_name = [&](std::size_t k) {
-    const std::vector<std::string> names = entry_names(pages[k].page.header.substr(1));
-    return std::find(names.begin(), names.end(), files[unique[k]].name) != names.end();
-  };
-  // Within a section, a page on few functions before a survey of many.
-  auto name_count = [&](std::size_t k) {
-    return entry_names(pages[k].page.header.substr(1)).size();
+    const std::vector<std::string> all = names(k);
+    return std::find(all.begin(), all.end(), in.files[in.unique[k]].name) != all.end();
   };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const bool own_a = own_name(a), own_b = own_name(b);
     if (own_a != own_b) return own_a;
-    const int rank_a = section_rank(files[unique[a]].section),
-              rank_b = section_rank(files[unique[b]].section);
+    const int rank_a = section_rank(in.files[in.unique[a]].section),
+              rank_b = section_rank(in.files[in.unique[b]].section);
     if (rank_a != rank_b) return rank_a < rank_b;
-    return name_count(a) < name_count(b);
+    return names(a).size() < names(b).size();
   });
+  return order;
+}
 
-  // A page none of whose names can be looked up could never be shown.
+// The help text, without the pages none of whose names can be looked up,
+// which could never be shown.
+std::string assemble_text(import& in, std::size_t& imported) {
   std::map<std::string, std::size_t> taken;  // name key, page
   std::string text;
-  std::size_t imported = 0;
-  for (const std::size_t k : order) {
-    const man_file& m = files[unique[k]];
+  imported = 0;
+  for (const std::size_t k : entry_order(in)) {
     std::string why = "none of its names has 30 characters or fewer";
     bool usable = false;
-    for (const std::string& name : entry_names(pages[k].page.header.substr(1))) {
+    for (const std::string& name : entry_names(in.pages[k].page.header.substr(1))) {
       if (!name_can_match(name)) continue;
       const auto [at, added] = taken.emplace(name_key(name), k);
-      if (added) {
+      if (added)
         usable = true;
-      } else if (!usable) {
-        why =
-            "its names are taken by earlier pages, such as " + page_name(files[unique[at->second]]);
-      }
+      else if (!usable)
+        why = "its names are taken by earlier pages, such as " +
+              page_name(in.files[in.unique[at->second]]);
     }
     if (!usable) {
-      skipped.emplace_back(m.path, why);
+      in.skipped.emplace_back(in.files[in.unique[k]].path, why);
       continue;
     }
-    text += pages[k].page.header + "\n" + pages[k].page.body;
+    text += in.pages[k].page.header + "\n" + in.pages[k].page.body;
     ++imported;
   }
-  for (const auto& [file, why] : skipped)
+  return text;
+}
+
+}  // namespace
+
+int import_man_pages(const char* program, const man_import_options& options) {
+  std::signal(SIGPIPE, SIG_IGN);
+  const unsigned workers = options.workers ? options.workers : usable_cores();
+  int status = 0;
+import in;
+  in.files = collect_files(program, options, status);
+  fold_links(in, workers);
+  render_pages(in, workers, program, options.progress && ::isatty(STDERR_FILENO));
+  std::size_t imported = 0;
+  const std::string text = assemble_text(in, imported);
+  for (const auto& [file, why] : in.skipped)
     std::fprintf(stderr, "%s: %s: skipped: %s\n", program, file.c_str(), why.c_str());
   std::printf("%s: %zu pages imported, %zu aliases of them (links) folded in, %zu skipped\n",
-              program, imported, aliases, skipped.size());
+              program, imported, in.aliases, in.skipped.size());
   if (imported == 0) {
     std::fprintf(stderr, "%s: no page to import; %s and %s are left as they were\n", program,
                  text_file_name, index_file_name);
     return 1;
   }
-
-  // The text goes to a file beside the old one and is read back as nebhelp
-  // reads it; only a sound index lets the new pair replace the old.
-  std::string text_temp, index_temp, error;
-  if (!write_beside(text_file_name, text, text_temp, error)) {
-    std::fprintf(stderr, "%s: %s: %s\n", program, text_file_name, error.c_str());
-    return 2;
-  }
-  help_text scanned;
-  if (!read_help_text(text_temp, scanned, error)) {
-    std::fprintf(stderr, "%s: %s: %s\n", program, text_temp.c_str(), error.c_str());
-    ::unlink(text_temp.c_str());
-    return 2;
-  }
-  scanned.file = text_file_name;
-  const index_build built = build_index(scanned);
-  if (options.verbose) print_diagnostics(program, built.warnings);
-  print_diagnostics(program, built.errors);
-  if (!built.errors.empty()) {
-    std::fprintf(stderr, "%s: %s and %s are left as they were\n", program, text_file_name,
-                 index_file_name);
-    ::unlink(text_temp.c_str());
-    return 1;
-  }
-  if (!write_beside(index_file_name, format_index(built.records, false), index_temp, error) ||
-      std::rename(text_temp.c_str(), text_file_name) != 0 ||
-      std::rename(index_temp.c_str(), index_file_name) != 0) {
-    std::fprintf(stderr, "%s: cannot write the help files: %s\n", program,
-                 error.empty() ? std::strerror(errno) : error.c_str());
-    ::unlink(text_temp.c_str());
-    if (!index_temp.empty()) ::unlink(index_temp.c_str());
-    return 2;
-  }
-  std::printf("%s: wrote %s (%s bytes) and %s (%zu names", program, text_file_name,
-              thousands(scanned.size).c_str(), index_file_name, built.records.size());
-  if (!built.warnings.empty())
-    std::printf("; %zu warnings%s", built.warnings.size(),
-                options.verbose ? "" : ", see --verbose");
-  std::printf(")\n");
-  return status;
+  const int written = write_help_pair(program, text, options.verbose);
+  return written ? written : status;
 }
 
 }  // namespace nebhelp
