@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   CLI::App app{description, program};
   std::string directory;
   bool check = false, crlf = false, lf = false;
-  app.add_option("-C", directory, "Directory that holds NEBHELP.TXT and NEBHELP.IDX");
+  app.add_option("-C", directory, "Directory that holds NEBHELP.TXT and NEBHELP.IDX")
+      ->type_name("DIR");
   auto* check_flag = app.add_flag("--check", check, "Check the existing pair; write nothing");
   auto* crlf_flag = app.add_flag("--crlf", crlf, "End the index lines with CR LF");
   auto* lf_flag = app.add_flag("--lf", lf, "End the index lines with LF alone");

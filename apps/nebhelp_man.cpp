@@ -21,12 +21,16 @@ int main(int argc, char** argv) {
   std::string directory;
   nebhelp::man_import_options options;
   std::vector<std::string> sections;
-  app.add_option("-C", directory, "Directory to write NEBHELP.TXT and NEBHELP.IDX in");
+  app.add_option("-C", directory, "Directory to write NEBHELP.TXT and NEBHELP.IDX in")
+      ->type_name("DIR");
   app.add_option("--section", sections, "A section to import (repeatable; default 2 and 3)")
+      ->type_name("N")
+      ->allow_extra_args(false)
       ->check([](const std::string& s) {
         return nebhelp::valid_section(s) ? "" : "'" + s + "' is not a man section";
       });
   app.add_option("PAGE", options.pages, "Pages to import, such as printf or printf(3)")
+      ->type_name("")
       ->check([](const std::string& s) {
         return nebhelp::valid_page_name(s) ? "" : "'" + s + "' is not a page name";
       });
