@@ -104,7 +104,7 @@ void csi_key(const key_decoder& d, unsigned char final, std::vector<int>& keys) 
   int n = 0;
   for (char c : d.params) {
     if (c == ';') break;
-    if (c < '0' || c > '9') return;  // private or intermediate bytes: reports, not keys
+    if (c < '0' || c > '9') return;        // private or intermediate bytes: reports, not keys
     if (n < 1000) n = n * 10 + (c - '0');  // no key has a larger number
   }
   int code = final == '~' ? tilde_scan(n) : final == 'Z' ? back_tab : cursor_scan(final);
@@ -211,8 +211,8 @@ void feed(key_decoder& d, unsigned char c, std::vector<int>& keys) {
         d.at = state::ground;
       else if (c == esc)
         d.at = state::osc_escape;
-      else
-        d.params = "x";  // the string has content: no longer a lone Alt-]
+      else if (d.params.empty())
+        d.params.push_back(c);  // content: no longer a lone Alt-]
       return;
     case state::osc_escape:
       d.at = c == '\\' ? state::ground : c == esc ? state::osc_escape : state::osc;

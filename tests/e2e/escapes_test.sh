@@ -8,7 +8,7 @@ cd "$work"
 printf '#evil - \e]2;HACKED\a title\n\e]0;HACKED2\a\e]52;c;aGFja2Vk\a\e[2J\ekHACKED3\e\\ \x9b31m end\nlast \e[H\e[31mline\n' |
   e2e_help_set
 
-e2e_start
+e2e_start 80x25 pane
 tm set -g set-clipboard on  # so that an OSC 52 reaching tmux would make a buffer
 tm set -g allow-rename on
 title=$(tm display-message -p -t main '#{pane_title}')

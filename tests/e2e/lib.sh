@@ -18,11 +18,13 @@ cleanup() {
 trap cleanup EXIT
 
 # Starts a detached session "main" of COLSxROWS (default 80x25) running a plain
-# shell in $work, which keeps the TMUX and TMUX_PANE that tmux gives a pane.
+# shell in $work. With "pane" after the size, the shell keeps the TMUX and
+# TMUX_PANE that tmux gives a pane, so nebhelp reads the pane as a user's would.
 e2e_start() {
-  local size=${1:-80x25}
+  local size=${1:-80x25} keep=""
+  [ "${2:-}" != pane ] || keep='TMUX="$TMUX" TMUX_PANE="$TMUX_PANE"'
   tm new-session -d -s main -x "${size%x*}" -y "${size#*x}" -c "$work" \
-    "env -i PATH=$PATH HOME=$work TERM=screen TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" PS1='$ ' bash --norc --noprofile"
+    "env -i PATH=$PATH HOME=$work TERM=screen $keep PS1='$ ' bash --norc --noprofile"
   tm set -g status off
   tm set -g remain-on-exit on
   e2e_wait_for '\$'

@@ -13,7 +13,7 @@ Writes its arguments under the control of a format.
 Copies the string at s to d.
 HELP
 
-e2e_start
+e2e_start 80x25 pane
 row1() { e2e_capture | head -1; }
 
 # The cursor on "strcpy", painted blue: the help keeps that background.
