@@ -16,21 +16,11 @@
 namespace nebhelp {
 namespace {
 
-bool pread_all(int fd, char* data, std::size_t size, off_t at) {
+// Moves all of size bytes at offset at with pread or pwrite, retrying after signals.
+template <typename byte, typename transfer>
+bool all_at(transfer op, int fd, byte* data, std::size_t size, off_t at) {
   while (size > 0) {
-    const ssize_t n = ::pread(fd, data, size, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    at += n;
-  }
-  return true;
-}
-
-bool pwrite_all(int fd, const char* data, std::size_t size, off_t at) {
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, at);
+    const ssize_t n = op(fd, data, size, at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
@@ -43,9 +33,9 @@ bool pwrite_all(int fd, const char* data, std::size_t size, off_t at) {
 // The screen in the vcsa layout at fd: the header says how many cells follow.
 std::optional<screen> read_vcsa(int fd) {
   unsigned char header[4];
-  if (!pread_all(fd, reinterpret_cast<char*>(header), 4, 0)) return std::nullopt;
+  if (!all_at(::pread, fd, header, 4, 0)) return std::nullopt;
   std::string bytes(4 + 2 * static_cast<std::size_t>(header[0]) * header[1], '\0');
-  if (!pread_all(fd, bytes.data(), bytes.size(), 0)) return std::nullopt;
+  if (!all_at(::pread, fd, bytes.data(), bytes.size(), 0)) return std::nullopt;
   std::string error;
   return parse_vcsa(bytes, error);
 }
@@ -70,7 +60,7 @@ class vcsa_host : public host {
   // ignores the header's size bytes.
   void present(const screen& now) override {
     const std::string bytes = format_vcsa(now);
-    pwrite_all(vcsa_, bytes.data(), bytes.size(), 0);
+    all_at(::pwrite, vcsa_, bytes.data(), bytes.size(), 0);
     if (tty_ >= 0) {
       const std::string bells(bells_, '\a');
       write_all(tty_, bells.data(), bells.size());

@@ -57,6 +57,16 @@ e2e_help_set() {
     { offset += length($0) + 1 }' NEBHELP.TXT >NEBHELP.IDX
 }
 
+# The help set of two C entries, printf and strcpy, that several tests use.
+e2e_c_help_set() {
+  e2e_help_set <<'HELP'
+#printf - formatted output
+Writes its arguments under the control of a format.
+#strcpy - copy a string
+Copies the string at s to d.
+HELP
+}
+
 check() {
   local what=$1
   shift

@@ -6,12 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 nebhelp=$build_dir/nebhelp
 cd "$work"
-e2e_help_set <<'HELP'
-#printf - formatted output
-Writes its arguments under the control of a format.
-#strcpy - copy a string
-Copies the string at s to d.
-HELP
+e2e_c_help_set
 
 inner="$socket-inner"
 ti() { tmux -L "$inner" -f "$source_dir/contrib/nebhelp.tmux" "$@"; }

@@ -6,12 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 nebhelp=$build_dir/nebhelp
 cd "$work"
-e2e_help_set <<'HELP'
-#printf - formatted output
-Writes its arguments under the control of a format.
-#strcpy - copy a string
-Copies the string at s to d.
-HELP
+e2e_c_help_set
 
 e2e_start 80x25 pane
 row1() { e2e_capture | head -1; }
