@@ -74,6 +74,7 @@ index_build build_index(const help_text& text) {
     if (kept == 0)
       warn(entry.line, "this entry has no name that can be looked up, so nothing can show it");
   }
+  if (text.entries.empty()) warn(0, "no entry: no line begins with \"#\", so the index is empty");
   std::stable_sort(
       out.records.begin(), out.records.end(),
       [](const index_record& a, const index_record& b) { return a.name.size() > b.name.size(); });

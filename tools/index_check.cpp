@@ -252,9 +252,14 @@ struct checker {
   }
 };
 
+// Newer by more than the moment that a checkout or copy takes between two
+// files written together, which may put the text a little after its index.
 bool newer(const struct stat& a, const struct stat& b) {
-  return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
-                                              : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
+  constexpr std::int64_t slack = 2'000'000'000;  // nanoseconds
+  auto nanoseconds = [](const struct stat& s) {
+    return static_cast<std::int64_t>(s.st_mtim.tv_sec) * 1'000'000'000 + s.st_mtim.tv_nsec;
+  };
+  return nanoseconds(a) > nanoseconds(b) + slack;
 }
 
 }  // namespace
