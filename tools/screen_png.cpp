@@ -15,9 +15,11 @@ unsigned pc_colour(int colour) {
 
 bool load_pc_font(psf_font& font, std::string& error) {
   // The first draws the double-line box characters as a PC does; the next
-  // ones fill in the few PC characters that it lacks.
+  // ones fill in the few PC characters that it lacks (the last only the
+  // triangles 0x10 and 0x11).
   static const char* const fonts[] = {"FullGreek-VGA16.psf.gz", "Uni2-VGA16.psf.gz",
-                                      "Uni1-VGA16.psf.gz", "Lat15-VGA16.psf.gz"};
+                                      "Uni1-VGA16.psf.gz", "Lat15-VGA16.psf.gz",
+                                      "Ethiopian-Fixed16.psf.gz"};
   const std::string folder = "/usr/share/consolefonts/";
   bool found = false;
   for (const char* name : fonts) {
