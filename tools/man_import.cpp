@@ -21,7 +21,7 @@
 
 #include "lookup/entry.h"
 #include "lookup/index.h"
-#include "tools/command.h"
+#include "tools/filter.h"
 #include "tools/help_names.h"
 #include "tools/index_build.h"
 #include "tools/man_page.h"
@@ -85,7 +85,7 @@ std::string folder_of(const std::string& path) {
 }
 
 std::vector<std::string> manpath() {
-  const command_result run = run_command({"manpath", "-q"}, {}, "");
+  const filter_result run = run_filter({"manpath", "-q"}, {}, "");
   std::string list = run.status == 0 ? run.output : "";
   while (!list.empty() && (list.back() == '\n' || list.back() == ' '))
     list.pop_back();
@@ -168,7 +168,7 @@ bool find_page(const std::string& page, const std::vector<std::string>& sections
   if (list.empty())
     for (const std::string& s : sections)
       list += (list.empty() ? "" : ",") + s;
-  const command_result run = run_command({"man", "-w", "-s", list, "--", name}, {}, "");
+  const filter_result run = run_filter({"man", "-w", "-s", list, "--", name}, {}, "");
   const std::string path = run.output.substr(0, run.output.find('\n'));
   if (run.status != 0 || path.empty() || path[0] != '/' || !is_file(path)) {
     why = "no such page in section " + list;

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "tools/command.h"
+#include "tools/filter.h"
 
 namespace nebhelp {
 namespace {
@@ -195,7 +195,7 @@ bool render_man_page(std::string_view source, iconv_t to_cp437, help_page& page,
     for (const char p : std::string_view("tep"))
       if (wanted.find(p) != std::string_view::npos) argv.push_back(std::string("-") + p);
   }
-  const command_result run = run_command(argv, {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1"}, source);
+  const filter_result run = run_filter(argv, {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1"}, source);
   if (!run.started) {
     why = "groff could not be started";
     return false;

@@ -1,5 +1,5 @@
-// Runs an external program with an argument vector, never through a shell,
-// feeding it bytes and collecting what it writes to standard output.
+// Runs an external program as a filter, from an argument vector and never
+// through a shell: bytes in on its standard input, its standard output back.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace nebhelp {
 
-struct command_result {
+struct filter_result {
   bool started = false;
   int status = -1;  // exit status, or -1 when it did not exit normally
   std::string output;
@@ -16,7 +16,7 @@ struct command_result {
 
 // argv[0] is looked up in PATH. env entries "NAME=value" are added to the
 // environment (replacing the same names); its standard error is discarded.
-command_result run_command(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& env, std::string_view input);
+filter_result run_filter(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         std::string_view input);
 
 }  // namespace nebhelp

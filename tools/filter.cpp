@@ -1,4 +1,4 @@
-#include "tools/command.h"
+#include "tools/filter.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -38,9 +38,9 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-command_result run_command(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& env, std::string_view input) {
-  command_result result;
+filter_result run_filter(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         std::string_view input) {
+  filter_result result;
   int to_child[2], from_child[2];
   if (::pipe2(to_child, O_CLOEXEC) != 0) return result;
   if (::pipe2(from_child, O_CLOEXEC) != 0) {
