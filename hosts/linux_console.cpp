@@ -61,21 +61,18 @@ class vcsa_host : public host {
   void present(const screen& now) override {
     const std::string bytes = format_vcsa(now);
     all_at(::pwrite, vcsa_, bytes.data(), bytes.size(), 0);
-    if (tty_ >= 0) {
-      const std::string bells(bells_, '\a');
-      write_all(tty_, bells.data(), bells.size());
-    }
-    bells_ = 0;
+    if (rang_ && tty_ >= 0) write_all(tty_, "\a", 1);  // once, however often it rang
+    rang_ = false;
   }
 
   int read_key() override { return next_key(keys_); }
-  void bell() override { ++bells_; }
+  void bell() override { rang_ = true; }
 
  private:
   int vcsa_;
   int tty_;
   key_reader keys_;
-  int bells_ = 0;
+  bool rang_ = false;
 };
 
 }  // namespace

@@ -37,8 +37,10 @@ class terminal_host : public host {
 
   void present(const screen& now) override {
     std::string out = render_update(now, shown_ ? &last_ : nullptr, style_);
-    out.append(bells_, '\a');
-    bells_ = 0;
+    // The bells rung since the last present sound once: a help file full of
+    // them must not keep the terminal beeping.
+    if (rang_) out += '\a';
+    rang_ = false;
     write_all(tty_, out.data(), out.size());
     last_ = now;
     shown_ = true;
@@ -46,14 +48,14 @@ class terminal_host : public host {
 
   int read_key() override { return next_key(keys_); }
 
-  void bell() override { ++bells_; }
+  void bell() override { rang_ = true; }
 
  private:
   int tty_;
   start_reader read_start_;
   key_reader keys_;
   bool shown_ = false;
-  int bells_ = 0;
+  bool rang_ = false;
   screen last_;
   render_style style_;
 };

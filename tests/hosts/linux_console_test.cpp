@@ -89,6 +89,23 @@ TEST_F(vcsa_file, a_run_reads_keys_and_leaves_the_help_in_the_file) {
   EXPECT_EQ(host->read_key(), 26);  // end of input
 }
 
+TEST_F(vcsa_file, bells_ring_once_a_present_on_the_tty) {
+  write_screen(blank_screen(80, 25, ' ', 0x07));
+  int tty[2];
+  ASSERT_EQ(::pipe(tty), 0);
+  const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);
+  auto host = make_vcsa_host(fd, tty[1], keys_[0]);
+  init_console(*host);
+  write_text("%s", "\a\a\a ding");
+  type("x");
+  EXPECT_EQ(nebhelp::read_key(), 'x');
+  host.reset();  // closes the tty's end
+  char got[8];
+  EXPECT_EQ(::read(tty[0], got, sizeof got), 1);
+  EXPECT_EQ(got[0], '\a');
+  ::close(tty[0]);
+}
+
 TEST_F(vcsa_file, unreadable_content_gives_an_unknown_screen) {
   std::ofstream(path_, std::ios::binary) << std::string("\x19\x50\x00\x00short", 9);
   auto host = open_host();
