@@ -37,7 +37,13 @@ e2e_wait_for 'status=0'
 # script runs it, as an interactive shell drops the rest of a line after SIGINT.
 printf 'stty -g >before\nsh -c '\''echo $$ >pid; exec "$1"'\'' sh "$1"\necho status=$?\nstty -g >after\n' >killed.sh
 for sig in TERM HUP INT; do
+  rm -f pid
   e2e_run "clear; sh killed.sh $nebhelp"
+  # Once the pid is there the screen has been cleared: this NEBHELP is the new one.
+  for ((i = 0; i < 200; i++)); do
+    [ -s pid ] && break
+    sleep 0.05
+  done
   e2e_wait_for 'NEBHELP'
   kill -s "$sig" "$(cat pid)"
   e2e_wait_for "status=$((128 + $(kill -l "$sig")))"
@@ -49,9 +55,11 @@ mkdir slow nonsense
 printf '#!/bin/sh\nexec sleep 5\n' >slow/tmux
 printf '#!/bin/sh\necho "%%0,80,25,3,0,0,,,"; echo garbage\n' >nonsense/tmux
 chmod +x slow/tmux nonsense/tmux
+n=0
 for how in "TMUX=/nonexistent/socket,1,0" "PATH=$work/slow:\$PATH" "PATH=$work/nonsense:\$PATH"; do
-  e2e_run "clear; printf printf; start=\$(date +%s%N); $how $nebhelp </dev/null; echo status=\$? ms=\$(( (\$(date +%s%N) - start) / 1000000 ))"
-  e2e_wait_for 'status=26'
+  n=$((n + 1))  # each run's own mark, so an earlier screen is never taken for it
+  e2e_run "clear; printf printf; start=\$(date +%s%N); $how $nebhelp </dev/null; echo run$n status=\$? ms=\$(( (\$(date +%s%N) - start) / 1000000 ))"
+  e2e_wait_for "run$n status=26"
   ms=$(e2e_capture | grep -o 'ms=[0-9]*' | cut -d= -f2)
   check "$how: unknown screen" grep -q '^NEBHELP Not found' <<<"$(e2e_capture)"
   check "$how: within the time limit ($ms ms)" test "$ms" -lt 1500
