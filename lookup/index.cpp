@@ -56,9 +56,11 @@ std::int32_t find_topic() {
   for (;;) {
     const line_view name = read_line_in_place(index, name_buffer, name_read_limit);
     if (!name.data) break;
+    // Matched now: the view lasts only until the next read.
+    const bool matched = name_matches(name.data, name.length, topic);
     const line_view number = read_line_in_place(index, number_buffer, number_read_limit);
     if (!number.data) break;
-    if (name_matches(name.data, name.length, topic)) {
+    if (matched) {
       char digits[number_read_limit];
       std::memcpy(digits, number.data, number.length);
       digits[number.length] = '\0';

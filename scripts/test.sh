@@ -6,13 +6,13 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 jobs=$(nproc)
 
-scripts/build.sh build
+scripts/build.sh build -DBUILD_TESTING=ON
 (cd build && ctest --output-on-failure -j "$jobs")
 
-scripts/build.sh build-sanitize -DNEBHELP_SANITIZE=ON
+scripts/build.sh build-sanitize -DBUILD_TESTING=ON -DNEBHELP_SANITIZE=ON
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")
 
 # Each fuzz target for NEBHELP_FUZZ_SECONDS (default 20), built with clang.
-CXX=clang++ scripts/build.sh build-fuzz -DNEBHELP_FUZZ=ON
+CXX=clang++ scripts/build.sh build-fuzz -DBUILD_TESTING=ON -DNEBHELP_FUZZ=ON
 (cd build-fuzz && ctest --output-on-failure -j "$jobs")

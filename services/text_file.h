@@ -25,7 +25,7 @@ struct line_view {
 
 // The same line as read_line would give, left where it lies in the file's
 // block when it can be, or copied into buffer where carriage returns or a
-// block's end divide it.
+// block's end divide it. The view lasts until the next read of the file.
 line_view read_line_in_place(text_file* file, char* buffer, int limit);
 
 // True once a read wanted one more byte and the data had ended.

@@ -89,3 +89,27 @@ TEST(index, missing_index_is_reported) {
 
 }  // namespace
 }  // namespace nebhelp
+
+namespace nebhelp {
+namespace {
+
+// The name line ends a 64 KiB read and its number line begins the next: the
+// name must be judged before the number's read replaces the block.
+TEST(index, record_across_a_block_end) {
+  scratch_dir dir;
+  std::string index = "fillxx\n1\n";
+  while (index.size() < 65529)
+    index += "fill\n1\n";
+  ASSERT_EQ(index.size(), 65529u);
+  std::string after;
+  while (after.size() < 70000)
+    after += "zzzz\n2\n";  // fills the next read
+  write_file("NEBHELP.IDX", index + "target\n41\n" + after);
+  memory_host host(blank_screen(80, 25, ' ', 0x07), {});
+  init_console(host);
+  std::strcpy(topic, "target");
+  EXPECT_EQ(find_topic(), 42);
+}
+
+}  // namespace
+}  // namespace nebhelp
