@@ -181,6 +181,20 @@ std::size_t skip_escape(std::string_view text, std::size_t i, pen& p) {
   return kind >= 0x20 && kind <= 0x2F && i < n ? i + 1 : i;
 }
 
+// The glyph of a character of the DEC line-drawing set, which tmux marks in
+// its captures with SO and SI; other characters stay as they are.
+char32_t line_drawing(char32_t c) {
+  static constexpr char keys[] = "+,-.0`afghijklmnopqrstuvwxyz{|}~";
+  static constexpr char32_t glyphs[] = {
+      0x2192, 0x2190, 0x2191, 0x2193, 0x25AE, 0x25C6, 0x2592, 0x00B0, 0x00B1, 0x2591, 0x240B,
+      0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x23BA, 0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C,
+      0x2524, 0x2534, 0x252C, 0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};
+  static_assert(sizeof keys - 1 == std::size(glyphs));
+  for (std::size_t i = 0; i < std::size(glyphs); ++i)
+    if (c == static_cast<unsigned char>(keys[i])) return glyphs[i];
+  return c;
+}
+
 // Columns that tmux gives a character; it measures with the C library's tables
 // in a UTF-8 locale, so the same tables are asked here.
 int cell_width(char32_t c) {
@@ -226,19 +240,27 @@ captured_cells parse_capture(std::string_view text, int columns, int rows) {
   captured_cells out{blank_screen(columns, rows, ' ', 0x07),
                      std::vector<bool>(static_cast<std::size_t>(columns) * rows, true)};
   pen p;
+  bool drawing = false;  // between SO and SI: the line-drawing set
   int x = 0, y = 0;
   for (std::size_t i = 0; i < text.size() && y < rows;) {
-    if (text[i] == '\n') {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') {
       x = 0;
       ++y;
       ++i;
       continue;
     }
-    if (text[i] == '\x1b') {
+    if (byte == 0x1B) {
       i = skip_escape(text, i, p);
       continue;
     }
-    const char32_t c = next_utf8(text, i);
+    if (byte < 0x20) {  // SO and SI switch sets; no other control is a cell
+      if (byte == 0x0E || byte == 0x0F) drawing = byte == 0x0E;
+      ++i;
+      continue;
+    }
+    char32_t c = next_utf8(text, i);
+    if (drawing) c = line_drawing(c);
     const unsigned char code = cp437_code(c);
     const unsigned char attribute = pen_attribute(p);
     for (int k = cell_width(c); k > 0 && x < columns; --k, ++x) {

@@ -110,6 +110,13 @@ TEST(tmux_capture, colours_and_glyphs_of_a_real_pane) {
   }
 }
 
+// Line drawing in the DEC set, which tmux marks with SO and SI.
+TEST(tmux_capture, line_drawing_of_a_real_pane) {
+  const captured_cells got = parse_capture(fixture("line_drawing.capture"), 80, 6);
+  EXPECT_EQ(screen_row(got.cells, 0).substr(0, 12), "\xDA\xC4\xBF box \xB3ok\xB3");
+  EXPECT_EQ(screen_row(got.cells, 1).substr(0, 4), "\xC0\xC4\xD9 ");  // the set goes on
+}
+
 TEST(tmux_capture, escapes_never_become_cells_and_sizes_are_kept) {
   // A hyperlink, a charset switch, an unknown CSI and an over-long line.
   const captured_cells got = parse_capture(
@@ -150,6 +157,11 @@ TEST(tmux_host, reads_the_pane_and_the_word_under_its_cursor) {
   EXPECT_EQ(got.start.cursor_y, 1);
   EXPECT_EQ(topic_of(got.start), "strcpy(d, s)" + std::string(18, ' '));  // and the blanks after it
   EXPECT_EQ(got.style.default_background, -1);  // an explicit black was under the cursor
+}
+
+TEST(tmux_host, a_word_between_box_lines) {
+  replay tmux{fixture("line_drawing.display") + fixture("line_drawing.capture"), std::nullopt, {}};
+  EXPECT_EQ(topic_of(read_tmux_start(tmux.runner(), 80, 6).start), "box ");
 }
 
 // Copy mode scrolled back: the lines of the first answer are the live screen,
