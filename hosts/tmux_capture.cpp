@@ -113,7 +113,7 @@ void apply_sgr(pen& p, std::string_view params) {
   const auto groups = sgr_groups(params);
   for (std::size_t i = 0; i < groups.size(); ++i) {
     const int n = groups[i][0];
-    if (n == 38 || n == 48) {
+    if (n == 38 || n == 48 || n == 58) {  // 58, the underline colour, is read and ignored
       std::vector<int> spec(groups[i].begin() + 1, groups[i].end());
       if (spec.empty()) {  // the ';' form: the colour's numbers are the next groups
         const std::size_t take = i + 1 < groups.size() ? (groups[i + 1][0] == 5   ? 2
@@ -124,7 +124,7 @@ void apply_sgr(pen& p, std::string_view params) {
           spec.push_back(groups[++i][0]);
       }
       const int colour = extended_colour(spec, n == 38 ? 16 : 8);
-      if (colour >= 0) (n == 38 ? p.fg : p.bg) = colour;
+      if (colour >= 0 && n != 58) (n == 38 ? p.fg : p.bg) = colour;
     } else if (n == 0) {
       p = pen{};
     } else if (n == 1) {

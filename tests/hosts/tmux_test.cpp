@@ -117,6 +117,26 @@ TEST(tmux_capture, line_drawing_of_a_real_pane) {
   EXPECT_EQ(screen_row(got.cells, 1).substr(0, 4), "\xC0\xC4\xD9 ");  // the set goes on
 }
 
+TEST(tmux_capture, sgr_forms) {
+  struct sgr_case {
+    const char* text;
+    unsigned char attribute;
+  } cases[] = {
+      {"\x1b[38:5:196mx", 0x04},         // sub-parameter forms: pure red is dark red
+      {"\x1b[38:2::80:80:250mx", 0x09},  // with an empty colour space
+      {"\x1b[38:2:80:80:250mx", 0x09},
+      {"\x1b[58;5;2;4mx", 0x07},  // an underline colour, whose numbers are no SGRs
+      {"\x1b[4:3;31mx", 0x04},    // a curly underline
+      {"\x1b[1;7mx", 0x70},       // bold shows bright, then reversed: on grey
+      {"\x1b[31;1;22mx", 0x04},
+      {"\x1b[38;5mx", 0x07},      // cut short
+      {"\x1b[38;5;300mx", 0x07},  // out of range
+      {"\x1b[41;5;25;27mx", 0x47},
+  };
+  for (const sgr_case& c : cases)
+    EXPECT_EQ(parse_capture(c.text, 2, 1).cells.attribute(0, 0), c.attribute) << c.text + 1;
+}
+
 TEST(tmux_capture, escapes_never_become_cells_and_sizes_are_kept) {
   // A hyperlink, a charset switch, an unknown CSI and an over-long line.
   const captured_cells got = parse_capture(
