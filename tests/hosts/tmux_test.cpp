@@ -137,6 +137,13 @@ TEST(tmux_capture, sgr_forms) {
     EXPECT_EQ(parse_capture(c.text, 2, 1).cells.attribute(0, 0), c.attribute) << c.text + 1;
 }
 
+TEST(tmux_capture, widths_as_tmux_counts_them) {
+  // Emoji and the lightning sign take two columns, a combining accent none;
+  // tmux put the cursor of this line at column 9.
+  const captured_cells got = parse_capture("😀x♥y⚡z\u0301w\n", 10, 1);
+  EXPECT_EQ(screen_row(got.cells, 0), "\xFE\xFEx\x03y\xFE\xFEzw ");
+}
+
 TEST(tmux_capture, escapes_never_become_cells_and_sizes_are_kept) {
   // A hyperlink, a charset switch, an unknown CSI and an over-long line.
   const captured_cells got = parse_capture(
