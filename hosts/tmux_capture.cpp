@@ -63,14 +63,14 @@ rgb palette_256(int i) {
 
 // The colour of an extended SGR (after 38 or 48): 5;n or 2;[space;]r;g;b, as
 // one of the first `count` PC colours; -1 when malformed.
-int extended_colour(const std::vector<int>& spec, int count) {
-  if (spec.size() >= 2 && spec[0] == 5 && spec[1] >= 0 && spec[1] <= 255) {
-    if (spec[1] < 16) return ansi_to_pc(spec[1]) & (count - 1);
-    return nearest_pc(palette_256(spec[1]), count);
+int extended_colour(const std::vector<int>& numbers, int count) {
+  if (numbers.size() >= 2 && numbers[0] == 5 && numbers[1] >= 0 && numbers[1] <= 255) {
+    if (numbers[1] < 16) return ansi_to_pc(numbers[1]) & (count - 1);
+    return nearest_pc(palette_256(numbers[1]), count);
   }
-  if (spec.size() >= 4 && spec[0] == 2) {
-    const std::size_t n = spec.size();
-    return nearest_pc({spec[n - 3], spec[n - 2], spec[n - 1]}, count);
+  if (numbers.size() >= 4 && numbers[0] == 2) {
+    const std::size_t n = numbers.size();
+    return nearest_pc({numbers[n - 3], numbers[n - 2], numbers[n - 1]}, count);
   }
   return -1;
 }
@@ -114,16 +114,16 @@ void apply_sgr(pen& p, std::string_view params) {
   for (std::size_t i = 0; i < groups.size(); ++i) {
     const int n = groups[i][0];
     if (n == 38 || n == 48 || n == 58) {  // 58, the underline colour, is read and ignored
-      std::vector<int> spec(groups[i].begin() + 1, groups[i].end());
-      if (spec.empty()) {  // the ';' form: the colour's numbers are the next groups
+      std::vector<int> numbers(groups[i].begin() + 1, groups[i].end());
+      if (numbers.empty()) {  // the ';' form: the colour's numbers are the next groups
         const std::size_t take = i + 1 < groups.size() ? (groups[i + 1][0] == 5   ? 2
                                                           : groups[i + 1][0] == 2 ? 4
                                                                                   : 0)
                                                        : 0;
         for (std::size_t k = 1; k <= take && i + 1 < groups.size(); ++k)
-          spec.push_back(groups[++i][0]);
+          numbers.push_back(groups[++i][0]);
       }
-      const int colour = extended_colour(spec, n == 38 ? 16 : 8);
+      const int colour = extended_colour(numbers, n == 38 ? 16 : 8);
       if (colour >= 0 && n != 58) (n == 38 ? p.fg : p.bg) = colour;
     } else if (n == 0) {
       p = pen{};
