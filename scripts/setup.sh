@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(g++ clang cmake ninja-build libgtest-dev libgmock-dev libcli11-dev libbenchmark-dev
-  libpng-dev tmux hyperfine time python3 kbd man-db manpages-dev vim-tiny)
+  libpng-dev zlib1g-dev tmux hyperfine time python3 kbd man-db groff-base manpages-dev vim-tiny)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -20,9 +20,10 @@ check "no body line longer than 79" test "$(LC_ALL=C awk '!/^#/ && length > 79' 
 check "the strcpy header is its NAME line" grep -qx '#stpcpy, strcpy, strcat - copy or catenate a string' NEBHELP.TXT
 check "--check passes" "$index" --check
 while read -r name && read -r number; do
-  check "$name: its number is the offset of a #" test "$(tail -c +$((number + 1)) NEBHELP.TXT | head -c 1)" = "#"
+  check "$name: its number is the offset of a #" test "$(tail -c +$((number + 1)) NEBHELP.TXT | head -c 1 || true)" = "#"
   # An entry is longer than a screen, so its last line is what stays shown.
-  last=$(tail -c +$((number + 2)) NEBHELP.TXT | awk 'NR > 1 && /^#/ { exit } { last = $0 } END { print last }')
+  # (awk may stop reading before tail is done: that pipe break is no failure)
+  last=$(tail -c +$((number + 2)) NEBHELP.TXT | awk 'NR > 1 && /^#/ { exit } { last = $0 } END { print last }' || true)
   shown=$("$preview" --topic "$name(" --output text || true)
   check "$name: the lookup shows its own entry" grep -qxF "$last" <<<"$shown"
 done <NEBHELP.IDX

@@ -58,18 +58,35 @@ for c in "${cases[@]}"; do
   check "$name: memory flat ($kb KB against $small_kb KB)" test "$kb" -lt $((small_kb + 4096))
 done
 
-e2e_start
+# Waits up to 10 s for the pane to be running the named program, or not.
+running() {
+  local want=$1 i
+  for ((i = 0; i < 200; i++)); do
+    [ "$(tm display-message -p -t main '#{pane_current_command}')" = "$want" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# nebhelp reads the pane: the cursor stands right after "entry". Keys go in
+# bursts, as a pager of thousands of prompts needs them.
+e2e_start 80x25 pane
+burst=$(printf 'Enter %.0s' {1..250})
 for c in "${cases[@]}"; do
   name=${c%%|*}
   dir=$work/sets/$name
-  e2e_run "clear; cd $dir; stty -g >$work/before; printf entry; $nebhelp; echo status=\$?; stty -g >$work/after"
-  # Key presses until it ends: a prompt takes one, the final read one.
-  for ((i = 0; i < 100; i++)); do
-    e2e_capture | grep -q 'status=' && break
-    e2e_type Enter
-    sleep 0.05
+  rm -f "$work/after" "$work/status"
+  e2e_run "clear; cd $dir; stty -g >$work/before; printf entry; $nebhelp; echo \$? >$work/status; stty -g >$work/after"
+  running nebhelp || true
+  for ((i = 0; i < 40; i++)); do
+    [ -s "$work/status" ] && break
+    # shellcheck disable=SC2086
+    e2e_type $burst
+    sleep 0.1
   done
-  check "$name: nebhelp in tmux ends on its key" grep -qE 'status=(13|26)' <<<"$(e2e_capture)"
+  check "$name: nebhelp in tmux ends on its key" grep -qxE '13|26' "$work/status"
+  for ((i = 0; i < 100; i++)); do [ -s "$work/after" ] && break || sleep 0.05; done
   check "$name: terminal mode kept" cmp -s "$work/before" "$work/after"
+  running bash || true
 done
 e2e_done

@@ -11,7 +11,7 @@
 #include <random>
 #include <sstream>
 
-#include "../unit/test_support.h"
+#include "test_support.h"
 #include "tools/help_names.h"
 
 namespace nebhelp {

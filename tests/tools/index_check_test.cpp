@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "../unit/test_support.h"
+#include "test_support.h"
 
 namespace nebhelp {
 namespace {

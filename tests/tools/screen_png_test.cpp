@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "../unit/test_support.h"
+#include "test_support.h"
 
 namespace nebhelp {
 namespace {
