@@ -1,15 +1,12 @@
 // nebhelp-index on any help text: --check finds nothing in the index it
 // builds that the build did not already warn of, and every name in it,
 // looked up as a topic, finds its own entry.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
+#include "fuzz/scratch.h"
 #include "hosts/memory.h"
 #include "lookup/index.h"
 #include "lookup/topic.h"
@@ -19,13 +16,7 @@
 
 namespace {
 
-int home = -1;
-std::string scratch;
-
-void put(const char* name, std::string_view bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using nebhelp::fuzzing::put;
 
 // A fault at a place where the text's notes or the build's warnings already
 // pointed, such as an entry whose only name had to be skipped.
@@ -39,16 +30,9 @@ bool foretold(const nebhelp::diagnostic& d, const nebhelp::help_text& text,
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/nebhelp-fuzz-XXXXXX";
-  if (!::mkdtemp(dir)) std::abort();
-  scratch = dir;
-  home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  if (::chdir(scratch.c_str()) != 0) std::abort();
+  static const nebhelp::fuzzing::scratch files;
+  files.enter();
   put("NEBHELP.TXT", {reinterpret_cast<const char*>(bytes), size});
   nebhelp::help_text text;
   std::string error;
@@ -68,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       if (nebhelp::find_topic() != record.number + 1) std::abort();
     }
   }
-  if (::fchdir(home) != 0) std::abort();
+  files.leave();
   return 0;
 }

@@ -2,15 +2,12 @@
 // rows, cursor column, cursor row, start attribute, flags: 1 no index file,
 // 2 no help text file), then the cursor's row, the index, the help text and
 // the keys, parted by the bytes 1, 2, 3.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "fuzz/scratch.h"
 #include "hosts/memory.h"
 #include "lookup/run.h"
 #include "services/console.h"
@@ -28,36 +25,7 @@ std::vector<std::string_view> parts_of(std::string_view rest) {
   return parts;
 }
 
-void put(const char* name, std::string_view bytes, bool present) {
-  if (!present) {
-    ::unlink(name);
-    return;
-  }
-  std::ofstream(name, std::ios::binary | std::ios::trunc)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 }  // namespace
-
-namespace {
-
-// The help files live in a scratch directory, the current one only during a
-// run, so that the fuzzer's own paths stay as given.
-struct scratch {
-  int home = -1;
-  std::string dir;
-};
-scratch files;
-
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/nebhelp-fuzz-XXXXXX";
-  if (!::mkdtemp(dir)) std::abort();
-  files.dir = dir;
-  files.home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size < 6) return 0;
@@ -72,15 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (int x = 0; x < columns && x < static_cast<int>(row.size()); ++x)
     start.cells[start.index(x, start.cursor_y)] = static_cast<unsigned char>(row[x]);
   start.cells[start.index(start.cursor_x, start.cursor_y) + 1] = start_attribute;
-  if (::chdir(files.dir.c_str()) != 0) std::abort();
-  put("NEBHELP.IDX", index, !(bytes[5] & 1));
-  put("NEBHELP.TXT", text, !(bytes[5] & 2));
+  static const nebhelp::fuzzing::scratch files;
+  files.enter();
+  nebhelp::fuzzing::put("NEBHELP.IDX", index, !(bytes[5] & 1));
+  nebhelp::fuzzing::put("NEBHELP.TXT", text, !(bytes[5] & 2));
 
   nebhelp::memory_host host(start, std::vector<int>(keys.begin(), keys.end()));
   nebhelp::init_console(host);
   const int status = nebhelp::run_help();
   const nebhelp::screen& shown = nebhelp::console_screen();
-  if (::fchdir(files.home) != 0) std::abort();
+  files.leave();
 
   if (status < 0 || status > 255) std::abort();
   if (shown.columns != columns || shown.rows != rows) std::abort();
