@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds nebhelp and opens tmux with its bindings loaded and vi on a small C
-# program, the cursor on strcpy. Press F1 on any name to see its help from the
-# bundled help set, any key to close it, and leave vi with :q. Without a
-# terminal, as in CI, it shows the same help through nebhelp-preview.
+# program, the cursor on strcpy. Press F1 on any name to see its help, any key
+# to close it, and leave vi with :q. The help is this machine's man pages of
+# sections 2 and 3 when it has them, imported once into build-demo/man-help,
+# and the bundled example otherwise. Without a terminal, as in CI, it shows
+# the same help through nebhelp-preview.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -10,9 +12,19 @@ scripts/setup.sh
 # A build directory of its own, so the test builds keep their settings.
 scripts/build.sh build-demo -DBUILD_TESTING=OFF
 
+help=$root/examples/help
+if man -w 3 strcpy >/dev/null 2>&1; then
+  if ! [ -s build-demo/man-help/NEBHELP.IDX ]; then
+    echo "demo: importing this machine's man pages of sections 2 and 3 (once)"
+    mkdir -p build-demo/man-help
+    build-demo/nebhelp-man -C build-demo/man-help >/dev/null || true
+  fi
+  [ -s build-demo/man-help/NEBHELP.IDX ] && help=$root/build-demo/man-help
+fi
+
 if ! [ -t 0 ] || ! [ -t 1 ]; then
   echo "demo: no terminal here, so this is what F1 on strcpy in examples/demo.c shows:"
-  build-demo/nebhelp-preview -C examples/help --text examples/demo.c --cursor 5,11 --size 80x25 \
+  build-demo/nebhelp-preview -C "$help" --text examples/demo.c --cursor 5,11 --size 80x25 \
     --keys 13,13,13 --output ansi || true
   exit 0
 fi
@@ -23,7 +35,7 @@ trap 'rm -f "$conf"' EXIT
 # @nebhelp-command is a shell command: the path is quoted for the shell.
 cat >"$conf" <<CONF
 source-file '$root/contrib/nebhelp.tmux'
-set -g @nebhelp-dir '$root/examples/help'
+set -g @nebhelp-dir '$help'
 set -g @nebhelp-command '$(printf %q "$root/build-demo/nebhelp")'
 set -g status-left ''
 set -g status-right ' F1: help on the word under the cursor   :q in vi ends the demo '
