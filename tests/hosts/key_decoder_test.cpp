@@ -23,6 +23,11 @@ struct key_case {
   std::vector<int> keys;
 };
 
+// Case names, not bytes, in test listings.
+void PrintTo(const key_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 std::vector<int> decode(const key_case& c) {
   key_decoder d;
   std::vector<int> keys;

@@ -37,6 +37,11 @@ struct view_case {
   std::optional<pane_view> view;
 };
 
+// Case names, not bytes, in test listings.
+void PrintTo(const view_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class view_cases : public ::testing::TestWithParam<view_case> {};
 
 TEST_P(view_cases, parse) {

@@ -18,6 +18,11 @@ struct write_case {
   int column, row;                // cursor after, 1-based
 };
 
+// Case names, not bytes, in test listings.
+void PrintTo(const write_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class write_text_cases : public ::testing::TestWithParam<write_case> {};
 
 TEST_P(write_text_cases, leave_cells_and_cursor) {

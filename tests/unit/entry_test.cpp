@@ -35,6 +35,11 @@ struct display_case {
   int status;
 };
 
+// Case names, not bytes, in test listings.
+void PrintTo(const display_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class display_cases : public ::testing::TestWithParam<display_case> {};
 
 TEST_P(display_cases, leave_the_screen) {

@@ -22,6 +22,11 @@ struct index_case {
   std::int32_t result;
 };
 
+// Case names, not bytes, in test listings.
+void PrintTo(const index_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class find_cases : public ::testing::TestWithParam<index_case> {};
 
 TEST_P(find_cases, give_the_entry_position) {

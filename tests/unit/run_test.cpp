@@ -22,6 +22,11 @@ struct run_case {
   int column, row_at;             // cursor, 1-based
 };
 
+// Case names, not bytes, in test listings.
+void PrintTo(const run_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class run_cases : public ::testing::TestWithParam<run_case> {};
 
 TEST_P(run_cases, show_and_leave_the_cursor) {

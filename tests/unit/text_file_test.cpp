@@ -26,6 +26,11 @@ struct read_case {
   std::vector<read_step> steps;
 };
 
+// Case names, not bytes, in test listings.
+void PrintTo(const read_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class read_line_cases : public ::testing::TestWithParam<read_case> {};
 
 TEST_P(read_line_cases, deliver_lines_and_states) {

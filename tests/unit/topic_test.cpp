@@ -17,6 +17,11 @@ struct topic_case {
   std::string topic;
 };
 
+// Case names, not bytes, in test listings.
+void PrintTo(const topic_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 std::string at_column(int column, const std::string& text) {
   return std::string(column - 1, ' ') + text;
 }
