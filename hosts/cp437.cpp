@@ -52,12 +52,6 @@ const auto& reverse_table() {
   return table;
 }
 
-}  // namespace
-
-char32_t cp437_glyph(unsigned char code) {
-  return glyphs[code];
-}
-
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -74,6 +68,12 @@ void append_utf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+
+}  // namespace
+
+char32_t cp437_glyph(unsigned char code) {
+  return glyphs[code];
 }
 
 void append_glyph(std::string& out, unsigned char code) {
@@ -110,13 +110,6 @@ char32_t next_utf8(std::string_view text, std::size_t& i) {
   }
   ++i;
   return 0xFFFD;
-}
-
-std::string utf8_to_cp437(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();)
-    out += static_cast<char>(cp437_code(next_utf8(text, i)));
-  return out;
 }
 
 }  // namespace nebhelp

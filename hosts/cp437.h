@@ -25,10 +25,4 @@ unsigned char cp437_code(char32_t c);
 // gives U+FFFD and moves one byte.
 char32_t next_utf8(std::string_view text, std::size_t& i);
 
-// Appends c in UTF-8.
-void append_utf8(std::string& out, char32_t c);
-
-// UTF-8 text to PC codes, one code a character.
-std::string utf8_to_cp437(std::string_view text);
-
 }  // namespace nebhelp

@@ -27,16 +27,24 @@ void PrintTo(const index_case& c, std::ostream* os) {
   *os << c.name;
 }
 
-class find_cases : public ::testing::TestWithParam<index_case> {};
+// find_topic in a scratch directory, with a console for the missing-index message.
+class index_lookup : public ::testing::Test {
+ protected:
+  std::int32_t find(const std::string& topic_text) {
+    init_console(host);
+    std::strcpy(topic, topic_text.c_str());
+    return find_topic();
+  }
+  scratch_dir dir;
+  memory_host host{blank_screen(80, 25, ' ', 0x07), {}};
+};
+
+class find_cases : public index_lookup, public ::testing::WithParamInterface<index_case> {};
 
 TEST_P(find_cases, give_the_entry_position) {
   const index_case& c = GetParam();
-  scratch_dir dir;
   write_file("NEBHELP.IDX", c.index);
-  memory_host host(blank_screen(80, 25, ' ', 0x07), {});
-  init_console(host);
-  std::strcpy(topic, c.topic.c_str());
-  EXPECT_EQ(find_topic(), c.result);
+  EXPECT_EQ(find(c.topic), c.result);
   EXPECT_EQ(testing::rows_of(console_screen())[0], "") << "only a missing index writes";
 }
 
@@ -81,27 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
                    123456790}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(index, missing_index_is_reported) {
-  scratch_dir dir;
-  memory_host host(blank_screen(80, 25, ' ', 0x07), {});
-  init_console(host);
-  std::strcpy(topic, "foo");
-  EXPECT_EQ(find_topic(), 0);
+using index = index_lookup;
+
+TEST_F(index, missing_index_is_reported) {
+  EXPECT_EQ(find("foo"), 0);
   EXPECT_EQ(testing::rows_of(console_screen())[0], "*** NEBHELP.IDX not found ***");
   EXPECT_EQ(cursor_column(), 1);
   EXPECT_EQ(cursor_row(), 2);
 }
 
-}  // namespace
-}  // namespace nebhelp
-
-namespace nebhelp {
-namespace {
-
 // The name line ends a 64 KiB read and its number line begins the next: the
 // name must be judged before the number's read replaces the block.
-TEST(index, record_across_a_block_end) {
-  scratch_dir dir;
+TEST_F(index, record_across_a_block_end) {
   std::string index = "fillxx\n1\n";
   while (index.size() < 65529)
     index += "fill\n1\n";
@@ -110,10 +109,7 @@ TEST(index, record_across_a_block_end) {
   while (after.size() < 70000)
     after += "zzzz\n2\n";  // fills the next read
   write_file("NEBHELP.IDX", index + "target\n41\n" + after);
-  memory_host host(blank_screen(80, 25, ' ', 0x07), {});
-  init_console(host);
-  std::strcpy(topic, "target");
-  EXPECT_EQ(find_topic(), 42);
+  EXPECT_EQ(find("target"), 42);
 }
 
 }  // namespace
