@@ -15,9 +15,14 @@
 # To use another key, change F1 in the three lines at the end.
 
 # display-popup takes no formats for its size, so run-shell -C expands the
-# pane's size and directory first; "##" keeps the popup's own position
-# variables for display-popup, and -y names the popup's bottom line.
-set -g @nebhelp-popup "display-popup -B -E -x '##{popup_pane_left}' -y '##{popup_pane_bottom}' -w '#{pane_width}' -h '#{pane_height}' -d #{?@nebhelp-dir,#{q:@nebhelp-dir},#{q:pane_current_path}} '#{?@nebhelp-command,#{@nebhelp-command},nebhelp}'"
+# pane's size into the command first. No text of the user's reaches that
+# command as a format or as tmux syntax:
+# - "##" hands the popup's position and its directory to display-popup, which
+#   expands them once, so a directory named "#(...)" stays a name;
+# - the shell command is quoted by q: inside double quotes, which tmux's parser
+#   takes back to the text as written; the leading blank keeps a leading "~"
+#   for the shell to expand.
+set -g @nebhelp-popup "display-popup -B -E -x '##{popup_pane_left}' -y '##{popup_pane_bottom}' -w '#{pane_width}' -h '#{pane_height}' -d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\""
 
 bind-key -n F1 run-shell -C "#{E:@nebhelp-popup}"
 bind-key -T copy-mode F1 run-shell -C "#{E:@nebhelp-popup}"

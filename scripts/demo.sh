@@ -32,15 +32,20 @@ fi
 editor=$(command -v vi || command -v vim || command -v nano || command -v less)
 conf=$(mktemp)
 trap 'rm -f "$conf"' EXIT
-# @nebhelp-command is a shell command: the path is quoted for the shell.
-cat >"$conf" <<CONF
-source-file '$root/contrib/nebhelp.tmux'
-set -g @nebhelp-dir '$help'
-set -g @nebhelp-command '$(printf %q "$root/build-demo/nebhelp")'
+# Paths go to tmux as arguments, never inside tmux's own syntax, so a checkout
+# path of any name stays a path: the bindings are copied into the config,
+# and the options are set by argument once the server runs.
+cat contrib/nebhelp.tmux - >"$conf" <<'CONF'
 set -g status-left ''
 set -g status-right ' F1: help on the word under the cursor   :q in vi ends the demo '
 set -g status-right-length 80
 CONF
+# @nebhelp-command is a shell command: the path is quoted for sh.
+quote="'\''"
+command="'${root//\'/$quote}/build-demo/nebhelp'"
 # A server of its own, so an everyday tmux and its settings are left alone.
-env -u TMUX tmux -L nebhelp-demo -f "$conf" new-session -A -s demo -c "$root/examples" \
-  "$(printf '%q +11 demo.c' "$editor")"
+demo_tmux() { env -u TMUX tmux -L nebhelp-demo -f "$conf" "$@"; }
+cd examples
+demo_tmux has-session -t demo 2>/dev/null || demo_tmux new-session -d -s demo "$editor" +11 demo.c
+demo_tmux set -g @nebhelp-dir "$help" \; set -g @nebhelp-command "$command"
+demo_tmux attach-session -t demo

@@ -3,6 +3,8 @@
 # an inner tmux attached in a pane of the test's own tmux. The help of the
 # word under the cursor must open over the right pane exactly, from the pane
 # and from copy mode with emacs and vi keys, and the popup must close on a key.
+# Directory names and option values are data: "#(...)" in them runs nothing,
+# and quotes, tabs and newlines reach the popup as written.
 source "$(dirname "$0")/lib.sh"
 nebhelp=$build_dir/nebhelp
 cd "$work"
@@ -12,11 +14,13 @@ inner="$socket-inner"
 ti() { tmux -L "$inner" -f "$source_dir/contrib/nebhelp.tmux" "$@"; }
 trap 'ti kill-server 2>/dev/null || true; cleanup' EXIT
 shell="env -i PATH=$PATH HOME=$work TERM=screen PS1='\$ ' bash --norc --noprofile"
-ti new-session -d -s inner -x 170 -y 25 -c "$work" "$shell"
+# HOME is $work for the server too, so "#(cd;touch PWNED)" would leave its mark there.
+HOME=$work ti new-session -d -s inner -x 170 -y 25 -c "$work" "$shell"
 ti set -g status off
 ti set -g @nebhelp-dir "$work"
-# The shell command may do more than start nebhelp: here it keeps the status.
-ti set -g @nebhelp-command "$nebhelp; echo \$? >$work/popup.status"
+# The shell command may do more than start nebhelp: here it keeps the status,
+# with a quoted argument that must reach the shell as written.
+ti set -g @nebhelp-command "\"$nebhelp\"; printf '%s %s\\n' \$? 'one arg' >$work/popup.status"
 ti split-window -h -t inner -c "$work" "$shell"
 pane=$(ti display-message -p '#{pane_id}')
 left=$(ti display-message -p '#{pane_left}')
@@ -47,7 +51,7 @@ press_and_check() {
     [ -s popup.status ] && break
     sleep 0.05
   done
-  check "$what: the key's code is the status" test "$(cat popup.status 2>/dev/null)" = 113
+  check "$what: the key's code is the status" test "$(cat popup.status 2>/dev/null)" = "113 one arg"
   e2e_wait_for 'RIGHT PANE|line'
   check "$what: the popup closed" test "$(e2e_capture | grep -c NEBHELP)" = 0
 }
@@ -72,4 +76,41 @@ for keys in emacs vi; do
   press_and_check "copy mode, $keys keys" "strcpy - copy a string"
   ti send-keys -t "$pane" -X cancel
 done
+
+# Directories whose names tmux would run or cut short if it read them as
+# formats or commands, each holding a help set of its own. The pane's shell
+# goes into each, once with @nebhelp-dir unset and once with it naming the
+# directory, and F1 is pressed in all three tables.
+hostile=('#(cd;touch PWNED)' $'tab\there' $'new\nline' '#{pane_id} #{E:#{pane_id}}' "q'uo\"te \\")
+for name in "${hostile[@]}"; do
+  mkdir -p -- "$work/$name"
+  (cd -- "$work/$name" && e2e_help_set <<<'#strcpy - copy a string, from a hostile directory')
+done
+i=0
+for name in "${hostile[@]}"; do
+  printf '%s' "$work/$name" >"$work/dir.$i"
+  for dir in pane option; do
+    if [ $dir = pane ]; then
+      ti set -gu @nebhelp-dir
+      ti set -g mode-keys emacs
+    else
+      ti set -g @nebhelp-dir "$work/$name"
+      ti set -g mode-keys vi
+    fi
+    what="$(printf %q "$name") as the $dir's directory"
+    ti send-keys -t "$pane" -l "cd -- \"\$(cat $work/dir.$i)\"; clear; printf 'line strcpy $i$dir\\n\\e[1;7H'; read -rs; printf '\\e[3;1H'"
+    ti send-keys -t "$pane" Enter
+    e2e_wait_for "line strcpy $i$dir"
+    press_and_check "$what" "strcpy - copy a string, from a hostile directory"
+    ti send-keys -t "$pane" Enter
+    ti copy-mode -t "$pane"
+    ti send-keys -t "$pane" -X top-line
+    ti send-keys -t "$pane" -X start-of-line
+    ti send-keys -t "$pane" -X -N 6 cursor-right
+    press_and_check "$what, copy mode" "strcpy - copy a string, from a hostile directory"
+    ti send-keys -t "$pane" -X cancel
+  done
+  i=$((i + 1))
+done
+check "no command ran from a directory name" test ! -e "$work/PWNED"
 e2e_done
