@@ -35,7 +35,8 @@ e2e_wait_for 'status=0'
 
 # Killed at the prompt from outside: the mode is restored all the same. A
 # script runs it, as an interactive shell drops the rest of a line after SIGINT.
-printf 'stty -g >before\nsh -c '\''echo $$ >pid; exec "$1"'\'' sh "$1"\necho status=$?\nstty -g >after\n' >killed.sh
+# The mode is saved before the status shows, so the check never reads it half written.
+printf 'stty -g >before\nsh -c '\''echo $$ >pid; exec "$1"'\'' sh "$1"\ns=$?\nstty -g >after\necho status=$s\n' >killed.sh
 for sig in TERM HUP INT; do
   rm -f pid
   e2e_run "clear; sh killed.sh $nebhelp"
