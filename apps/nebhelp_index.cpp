@@ -2,11 +2,11 @@
 // nebhelp reads it.
 #include <cstdio>
 
+#include "apps/tool_options.h"
+#include "authoring/index_build.h"
+#include "authoring/index_check.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
-#include "tools/index_build.h"
-#include "tools/index_check.h"
-#include "tools/tool_options.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <clocale>
 #include <cstdio>
 
-#include "tools/man_import.h"
-#include "tools/tool_options.h"
+#include "apps/tool_options.h"
+#include "man/man_import.h"
 
 namespace {
 

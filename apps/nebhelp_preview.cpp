@@ -11,11 +11,11 @@
 
 #include "hosts/memory.h"
 #include "hosts/render.h"
-#include "hosts/text_screen.h"
 #include "hosts/vcsa.h"
 #include "lookup/run.h"
+#include "preview/screen_png.h"
+#include "preview/text_screen.h"
 #include "services/console.h"
-#include "tools/screen_png.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "hosts/cp437.h"
+#include "services/cp437.h"
 
 namespace nebhelp {
 namespace {

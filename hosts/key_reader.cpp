@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "hosts/clock.h"
+#include "system/clock.h"
 
 namespace nebhelp {
 

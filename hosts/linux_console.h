@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "hosts/host.h"
+#include "services/host.h"
 
 namespace nebhelp {
 

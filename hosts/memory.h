@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "hosts/host.h"
+#include "services/host.h"
 
 namespace nebhelp {
 

@@ -1,6 +1,6 @@
 #include "hosts/render.h"
 
-#include "hosts/cp437.h"
+#include "services/cp437.h"
 
 namespace nebhelp {
 namespace {

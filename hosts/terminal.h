@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "hosts/host.h"
 #include "hosts/render.h"
+#include "services/host.h"
 
 namespace nebhelp {
 

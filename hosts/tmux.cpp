@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "hosts/clock.h"
 #include "hosts/tmux_capture.h"
+#include "system/clock.h"
 
 namespace nebhelp {
 

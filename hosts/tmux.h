@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "hosts/command.h"
 #include "hosts/terminal.h"
+#include "system/process.h"
 
 namespace nebhelp {
 

@@ -5,7 +5,7 @@
 
 #include <charconv>
 
-#include "hosts/cp437.h"
+#include "services/cp437.h"
 
 namespace nebhelp {
 namespace {

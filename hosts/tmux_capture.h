@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/host.h"
+#include "services/host.h"
 
 namespace nebhelp {
 

@@ -3,7 +3,7 @@
 // start screen and the keys and shows the cells.
 #pragma once
 
-#include "hosts/host.h"
+#include "services/host.h"
 
 namespace nebhelp {
 

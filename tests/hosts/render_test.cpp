@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "hosts/cp437.h"
+#include "services/cp437.h"
 
 namespace nebhelp {
 namespace {

@@ -1,0 +1,76 @@
+#include "authoring/help_names.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "lookup/topic.h"
+
+namespace nebhelp {
+namespace {
+
+bool separates(char c) {
+  return c == ',' || c == ' ' || c == '\t';
+}
+
+unsigned char fold(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+}
+
+std::vector<std::string> words(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && separates(text[i]))
+      ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !separates(text[i]))
+      ++i;
+    if (i > start) out.emplace_back(text.substr(start, i - start));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> entry_names(std::string_view title) {
+  const std::size_t dash = title.find(" - ");
+  if (dash != std::string_view::npos) return words(title.substr(0, dash));
+  std::vector<std::string> all = words(title);
+  if (all.size() > 1) all.resize(1);
+  return all;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  return name_key(a) == name_key(b);
+}
+
+std::string name_key(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool name_can_match(std::string_view name) {
+  return name.size() <= static_cast<std::size_t>(topic_limit) &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F;
+         });
+}
+
+std::string quoted_name(std::string_view name) {
+  std::string out = "'";
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c <= 0x7E) {
+      out += ch;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out + "'";
+}
+
+}  // namespace nebhelp

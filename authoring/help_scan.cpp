@@ -1,0 +1,160 @@
+#include "authoring/help_scan.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "lookup/entry.h"
+#include "services/text_file.h"
+
+namespace nebhelp {
+namespace {
+
+constexpr int scan_limit = 1 << 14;
+constexpr std::size_t piece = line_read_limit - 1;
+
+// The length of a valid UTF-8 sequence of two or more bytes at i, else 0.
+std::size_t utf8_sequence(const std::string& s, std::size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  const std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+  if (n == 0 || c > 0xF4 || i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+// The offset of the first multi-byte sequence when every byte above 0x7F is
+// part of a valid one, else -1.
+std::int64_t utf8_start(const std::string& raw) {
+  std::int64_t first = -1;
+  for (std::size_t i = 0; i < raw.size();) {
+    if (static_cast<unsigned char>(raw[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t n = utf8_sequence(raw, i);
+    if (n == 0) return -1;
+    if (first < 0) first = static_cast<std::int64_t>(i);
+    i += n;
+  }
+  return first;
+}
+
+void note(help_text& t, int line, std::string message) {
+  t.notes.push_back({t.file, line, std::move(message), false});
+}
+
+// A whole line as text mode gives it, without its line feed.
+void finish_line(help_text& t, const std::string& content, std::int64_t first, int line) {
+  const bool header = !content.empty() && content[0] == '#';
+  if (header) t.entries.push_back({first, line, content.substr(1)});
+  if (t.entries.empty()) return;
+  // A line read takes 79 characters at a time, the header's from after its "#".
+  for (std::size_t at = (header ? 1 : 0) + piece; at < content.size(); at += piece)
+    if (content[at] == '#')
+      note(t, line,
+           "the '#' in column " + std::to_string(at + 1) +
+               " starts a piece of this long line, which ends the entry when shown; break the "
+               "line before it");
+}
+
+}  // namespace
+
+int line_at(const help_text& text, std::int64_t offset) {
+  const auto after = std::upper_bound(text.line_offsets.begin(), text.line_offsets.end(), offset);
+  return static_cast<int>(after - text.line_offsets.begin());
+}
+
+bool read_help_text(const std::string& name, help_text& out, std::string& error) {
+  out = help_text{};
+  out.file = name;
+  std::ifstream in(name, std::ios::binary);
+  if (!in) {
+    error = std::string("cannot be read: ") + std::strerror(errno);
+    return false;
+  }
+  const std::string raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  out.size = static_cast<std::int64_t>(raw.size());
+  if (out.size > std::numeric_limits<std::int32_t>::max()) {
+    error = "too large for a help text (" + std::to_string(out.size) + " bytes)";
+    return false;
+  }
+  text_file* file = open_text_file(name.c_str());
+  if (!file) {
+    error = "cannot be opened as a regular file";
+    return false;
+  }
+
+  // Text mode delivers the stored bytes less every 0x0D, up to a 0x1A; the
+  // stored offsets follow from walking the raw bytes alongside.
+  std::vector<char> buffer(scan_limit);
+  std::size_t pos = 0;
+  std::string line;
+  std::int64_t first = -1;
+  int line_number = 1;
+  bool ok = true;
+  for (;;) {
+    const char* got = read_line(file, buffer.data(), scan_limit);
+    std::string expected;
+    std::int64_t start = -1;
+    while (pos < raw.size() && expected.size() < static_cast<std::size_t>(scan_limit - 1)) {
+      const char c = raw[pos];
+      if (c == 0x0D) {
+        ++pos;
+        continue;
+      }
+      if (c == 0x1A) break;
+      if (start < 0) start = static_cast<std::int64_t>(pos);
+      expected += c;
+      ++pos;
+      if (c == '\n') break;
+    }
+    if (!got) {
+      if (!expected.empty()) ok = false;
+      if (pos < raw.size() && raw[pos] == 0x1A) {
+        if (raw.find_first_not_of('\x1A', pos) == std::string::npos) break;
+        note(out, line_number,
+             "the byte 0x1A ends the text for nebhelp here, but more follows; remove it");
+        set_read_position(file, static_cast<std::int32_t>(++pos));
+        continue;
+      }
+      break;
+    }
+    if (expected.empty() || std::memcmp(got, expected.data(), expected.size()) != 0) {
+      ok = false;
+      break;
+    }
+    if (first < 0) {
+      first = start;
+      out.line_offsets.push_back(start);
+    }
+    line += expected;
+    if (line.back() == '\n') {
+      line.pop_back();
+      finish_line(out, line, first, line_number++);
+      line.clear();
+      first = -1;
+    }
+  }
+  if (!line.empty()) finish_line(out, line, first, line_number);
+  close_text_file(file);
+  if (!ok) {
+    error = "changed while it was read, or could not be read";
+    return false;
+  }
+
+  std::size_t crlf = 0, lf = 0;
+  for (std::size_t i = raw.find('\n'); i != std::string::npos; i = raw.find('\n', i + 1))
+    ++(i > 0 && raw[i - 1] == 0x0D ? crlf : lf);
+  out.crlf = crlf > lf;
+  if (const std::int64_t at = utf8_start(raw); at >= 0)
+    note(out, line_at(out, at),
+         "this text looks like UTF-8, but nebhelp shows it as code page 437; convert it with "
+         "iconv -f UTF-8 -t CP437//TRANSLIT");
+  return true;
+}
+
+}  // namespace nebhelp

@@ -1,0 +1,38 @@
+// A help text read as nebhelp reads it, through the text-file service, with
+// the byte offset as stored of each entry's "#" and what would mislead a reader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "authoring/diagnostic.h"
+
+namespace nebhelp {
+
+struct help_entry {
+  std::int64_t offset = 0;  // of its "#", carriage returns counted
+  int line = 0;
+  std::string title;  // the header line after "#", as text mode gives it, no line end
+};
+
+struct help_text {
+  std::string file;  // as named in messages
+  std::int64_t size = 0;
+  std::vector<help_entry> entries;
+  std::vector<std::int64_t> line_offsets;  // where each line begins, as stored
+  bool crlf = false;  // most of its line ends are a carriage return and a line feed
+  // Places where nebhelp would show something else than the author wrote: a
+  // 0x1A with data after it, text that looks like UTF-8, a "#" that starts
+  // a 79-character piece of a long line and so ends the entry.
+  diagnostics notes;
+};
+
+// Reads the file by name; false with a message (without the name) when it
+// cannot be read.
+bool read_help_text(const std::string& name, help_text& out, std::string& error);
+
+// The line (from 1) that holds the byte at offset, which lies inside the file.
+int line_at(const help_text& text, std::int64_t offset);
+
+}  // namespace nebhelp

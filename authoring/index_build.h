@@ -1,0 +1,56 @@
+// Builds "NEBHELP.IDX" from a help text: one record for each name of each
+// entry, ordered so that no name hides another, and written so that an error
+// never leaves a half-written index.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "authoring/diagnostic.h"
+#include "authoring/help_scan.h"
+#include "lookup/index.h"
+#include "lookup/topic.h"
+
+namespace nebhelp {
+
+// The room that the lookup's reads leave: a topic's length, and a name or
+// number line before its line feed.
+inline constexpr int longest_name = topic_limit;
+inline constexpr int longest_name_line = name_read_limit - 2;
+inline constexpr int number_digits = number_read_limit - 2;
+
+struct index_record {
+  std::string name;
+  std::int64_t number = 0;  // offset of the entry's "#"
+  int line = 0;             // of the entry's header in the text
+};
+
+struct index_build {
+  std::vector<index_record> records;  // in the order they are written
+  diagnostics warnings;               // names skipped, and the text's notes
+  diagnostics errors;                 // any of these means no index is written
+};
+
+// Longest names first, and within one length the order of the text, so a
+// name that begins a longer one comes after it.
+index_build build_index(const help_text& text);
+
+enum class line_end { as_text, lf, crlf };
+
+// The index file's bytes.
+std::string format_index(const std::vector<index_record>& records, bool crlf);
+
+// Builds and writes the index for the help text `text_name` to `index_name`,
+// printing what it finds under `program`. Gives 0, 1 when the text has
+// errors (the old index is kept), or 2 when a file cannot be read or written.
+int write_index(const char* program, const std::string& text_name, const std::string& index_name,
+                line_end ends, index_build* result = nullptr);
+
+// Writes a new help text and its index as a pair: the text is read back as
+// nebhelp reads it, and only a sound index lets the new pair replace the
+// old. Reports under `program` (each skipped name only when verbose) and
+// gives 0, 1 when the text has errors, or 2 when a file cannot be written.
+int write_help_pair(const char* program, const std::string& text, bool verbose);
+
+}  // namespace nebhelp

@@ -1,0 +1,303 @@
+#include "authoring/index_check.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <vector>
+
+#include "authoring/help_names.h"
+#include "authoring/help_scan.h"
+#include "authoring/index_build.h"
+#include "lookup/index.h"
+#include "services/text_file.h"
+
+namespace nebhelp {
+namespace {
+
+// One line read of the index as nebhelp makes it.
+struct piece {
+  std::string bytes;  // as delivered, line feed included
+  int line = 0;       // where it starts
+  bool starts_line = false;
+  bool ends_line = false;  // ends with its line feed, or at the end of the data
+};
+
+struct index_reads {
+  std::vector<piece> pieces;         // name, number, name, number...
+  std::vector<std::size_t> lengths;  // each line's characters before its line feed
+  int stop_line = 0;                 // a 0x1A with more after it
+};
+
+// Replays the alternating reads of the lookup on the index through the
+// text-file service, and works out where each piece lies in the file.
+bool read_index(const std::string& name, index_reads& out, std::string& error) {
+  std::ifstream in(name, std::ios::binary);
+  text_file* file = in ? open_text_file(name.c_str()) : nullptr;
+  if (!file) {
+    error = name + ": cannot be read: " + std::strerror(errno);
+    return false;
+  }
+  const std::string raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string data;  // what text mode delivers
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == 0x1A) {
+      if (raw.find_first_not_of('\x1A', i) != std::string::npos)
+        out.stop_line = static_cast<int>(std::count(data.begin(), data.end(), '\n')) + 1;
+      break;
+    }
+    if (raw[i] != 0x0D) data += raw[i];
+  }
+  std::size_t column = 0;
+  for (const char c : data)
+    if (c == '\n') {
+      out.lengths.push_back(column);
+      column = 0;
+    } else {
+      ++column;
+    }
+  if (column > 0) out.lengths.push_back(column);
+
+  char buffer[name_read_limit];
+  std::size_t at = 0;
+  int line = 1;
+  bool ok = true;
+  for (int limit = name_read_limit;;
+       limit = limit == name_read_limit ? number_read_limit : name_read_limit) {
+    const char* got = read_line(file, buffer, limit);
+    std::size_t n = 0;
+    while (at + n < data.size() && n < static_cast<std::size_t>(limit - 1))
+      if (data[at + n++] == '\n') break;
+    if (!got) {
+      ok = n == 0;
+      break;
+    }
+    if (n == 0 || std::memcmp(got, data.data() + at, n) != 0) {
+      ok = false;
+      break;
+    }
+    piece p{data.substr(at, n), line, at == 0 || data[at - 1] == '\n', false};
+    at += n;
+    p.ends_line = p.bytes.back() == '\n' || at == data.size();
+    if (p.bytes.back() == '\n') ++line;
+    out.pieces.push_back(std::move(p));
+  }
+  close_text_file(file);
+  if (!ok) error = name + ": changed while it was read, or could not be read";
+  return ok;
+}
+
+std::string without_line_feed(const std::string& s) {
+  return !s.empty() && s.back() == '\n' ? s.substr(0, s.size() - 1) : s;
+}
+
+bool printable(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0x7E;
+  });
+}
+
+std::string plural(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+struct checker {
+  const help_text& text;
+  const index_reads& reads;
+  const std::string& index_name;
+  diagnostics& faults;
+
+  void fault(const std::string& file, int line, std::string message) {
+    faults.push_back({file, line, std::move(message), false});
+  }
+
+  // A record is read as meant when its name read is the whole of an odd
+  // line and its number read the whole of the line after it.
+  bool aligned(std::size_t record) const {
+    const std::size_t k = 2 * record;
+    if (k + 1 >= reads.pieces.size()) return false;
+    const piece& name = reads.pieces[k];
+    const piece& number = reads.pieces[k + 1];
+    return name.starts_line && name.ends_line && name.line % 2 == 1 && number.starts_line &&
+           number.ends_line && number.line == name.line + 1;
+  }
+
+  // The long lines, with the records whose reads they move.
+  void long_lines() {
+    std::vector<int> long_at;
+    for (std::size_t i = 0; i < reads.lengths.size(); ++i) {
+      const bool name_line = i % 2 == 0;
+      if (reads.lengths[i] >
+          static_cast<std::size_t>(name_line ? longest_name_line : number_digits))
+        long_at.push_back(static_cast<int>(i) + 1);
+    }
+    if (long_at.empty()) return;
+    std::set<int> read_right;  // name lines of records read as meant
+    for (std::size_t r = 0; 2 * r + 1 < reads.pieces.size(); ++r)
+      if (aligned(r)) read_right.insert(reads.pieces[2 * r].line);
+    // A long line damages the records from its own up to the next long one.
+    const int total = static_cast<int>(reads.lengths.size());
+    auto record_start = [](int line) { return line % 2 == 1 ? line : line - 1; };
+    for (std::size_t k = 0; k < long_at.size(); ++k) {
+      const int line = long_at[k];
+      const int until = k + 1 < long_at.size() ? record_start(long_at[k + 1]) : total + 1;
+      const std::size_t length = reads.lengths[static_cast<std::size_t>(line) - 1];
+      const bool name_line = line % 2 == 1;
+      std::string message = std::string(name_line ? "name line" : "number line") + " of " +
+                            std::to_string(length) + " characters, more than the " +
+                            std::to_string(name_line ? longest_name_line : number_digits) +
+                            " that one read takes: the rest of it is read as the next line";
+      if (!name_line && length == static_cast<std::size_t>(number_digits) + 1)
+        message += ", and its line feed as an empty name, which matches every topic";
+      int first = 0, last = 0, count = 0;
+      for (int at = record_start(line); at < until; at += 2)
+        if (!read_right.count(at)) {
+          if (!first) first = at;
+          last = std::min(at + 1, total);
+          ++count;
+        }
+      if (count)
+        message += "; it damages " + plural(static_cast<std::size_t>(count), "record", "records") +
+                   ", on lines " + std::to_string(first) + " to " + std::to_string(last);
+      fault(index_name, line, message);
+    }
+  }
+
+  void records() {
+    std::set<std::int64_t> entries;
+    for (const help_entry& e : text.entries)
+      entries.insert(e.offset);
+    std::set<std::int64_t> pointed;
+    const std::size_t count = reads.pieces.size() / 2;
+    int empty_line = 0;
+    std::vector<std::size_t> usable;  // records whose name can match
+    for (std::size_t r = 0; r < count; ++r) {
+      if (!aligned(r)) continue;
+      const piece& name_piece = reads.pieces[2 * r];
+      const std::string name = without_line_feed(name_piece.bytes);
+      const int line = name_piece.line;
+      const std::int64_t number = index_number(reads.pieces[2 * r + 1].bytes.c_str());
+      if (entries.count(number)) pointed.insert(number);
+      if (name.empty()) {
+        if (!empty_line)
+          fault(index_name, line,
+                "empty name line: it matches every topic, so " +
+                    plural(count - r - 1, "record", "records") + " after it " +
+                    (count - r - 1 == 1 ? "is" : "are") + " never reached");
+        empty_line = line;
+        continue;
+      }
+      if (name.size() > static_cast<std::size_t>(longest_name)) {
+        fault(index_name, line,
+              "name " + quoted_name(name) + " has " + std::to_string(name.size()) +
+                  " characters and can never match, since a topic holds at most " +
+                  std::to_string(longest_name));
+        continue;
+      }
+      if (!printable(name) || name.find('\0') != std::string::npos) {
+        fault(index_name, line,
+              "name " + quoted_name(name) +
+                  " holds a byte that no topic can hold, so it "
+                  "never matches");
+        continue;
+      }
+      if (!empty_line) {
+        const auto hider = std::find_if(usable.begin(), usable.end(), [&](std::size_t e) {
+          return name_matches(reads.pieces[2 * e].bytes.c_str(), name.c_str());
+        });
+        if (hider != usable.end()) {
+          const piece& h = reads.pieces[2 * *hider];
+          fault(index_name, line,
+                "record " + quoted_name(name) + " is never reached: the name " +
+                    quoted_name(without_line_feed(h.bytes)) + " on line " + std::to_string(h.line) +
+                    " comes first and begins it");
+        }
+      }
+      usable.push_back(r);
+      number_lands(reads.pieces[2 * r + 1], number, entries);
+    }
+    if (reads.pieces.size() % 2 == 1) {
+      const piece& last = reads.pieces.back();
+      fault(index_name, last.line,
+            "name " + quoted_name(without_line_feed(last.bytes)) +
+                " has no number line after it, so it never matches");
+    }
+    for (const help_entry& e : text.entries)
+      if (!pointed.count(e.offset))
+        fault(text.file, e.line,
+              "no record of " + index_name + " points to the entry " + quoted_name(e.title));
+  }
+
+  void number_lands(const piece& p, std::int64_t number, const std::set<std::int64_t>& entries) {
+    if (entries.count(number)) return;
+    std::string message = "number " + quoted_name(without_line_feed(p.bytes)) + " ";
+    if (number + 1 <= 0) {
+      message += "gives no entry position, so nebhelp shows \"Not found\"";
+    } else if (number >= text.size) {
+      message += "lies past the end of " + text.file + " (" + std::to_string(text.size) + " bytes)";
+    } else {
+      const int line = line_at(text, number);
+      message += "does not land on the \"#\" that begins an entry: byte " + std::to_string(number) +
+                 " lies in line " + std::to_string(line) + " of " + text.file;
+      const auto same_line = std::find_if(text.entries.begin(), text.entries.end(),
+                                          [&](const help_entry& e) { return e.line == line; });
+      if (same_line != text.entries.end())
+        message += ", whose entry starts at byte " + std::to_string(same_line->offset);
+    }
+    fault(index_name, p.line, message);
+  }
+};
+
+// Newer by more than the moment that a checkout or copy takes between two
+// files written together, which may put the text a little after its index.
+bool newer(const struct stat& a, const struct stat& b) {
+  constexpr std::int64_t slack = 2'000'000'000;  // nanoseconds
+  auto nanoseconds = [](const struct stat& s) {
+    return static_cast<std::int64_t>(s.st_mtim.tv_sec) * 1'000'000'000 + s.st_mtim.tv_nsec;
+  };
+  return nanoseconds(a) > nanoseconds(b) + slack;
+}
+
+}  // namespace
+
+bool find_faults(const std::string& text_name, const std::string& index_name, diagnostics& faults,
+                 std::string& error) {
+  help_text text;
+  if (!read_help_text(text_name, text, error)) {
+    error = text_name + ": " + error;
+    return false;
+  }
+  index_reads reads;
+  if (!read_index(index_name, reads, error)) return false;
+
+  checker c{text, reads, index_name, faults};
+  struct stat text_stat, index_stat;
+  if (::stat(text_name.c_str(), &text_stat) == 0 && ::stat(index_name.c_str(), &index_stat) == 0 &&
+      newer(text_stat, index_stat))
+    c.fault(index_name, 0, "older than " + text_name + "; run nebhelp-index to build it again");
+  for (const diagnostic& d : text.notes)
+    c.fault(d.file, d.line, d.message);
+  if (reads.stop_line)
+    c.fault(index_name, reads.stop_line,
+            "the byte 0x1A ends the index here: the records after it are never read");
+  c.long_lines();
+  c.records();
+  return true;
+}
+
+int check_index(const char* program, const std::string& text_name, const std::string& index_name) {
+  diagnostics faults;
+  std::string error;
+  if (!find_faults(text_name, index_name, faults, error)) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return 2;
+  }
+  print_diagnostics(program, faults);
+  return faults.empty() ? 0 : 1;
+}
+
+}  // namespace nebhelp

@@ -1,0 +1,57 @@
+// nebhelp-index on any help text: --check finds nothing in the index it
+// builds that the build did not already warn of, and every name in it,
+// looked up as a topic, finds its own entry.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "authoring/index_build.h"
+#include "authoring/index_check.h"
+#include "fuzz/scratch.h"
+#include "hosts/memory.h"
+#include "lookup/index.h"
+#include "lookup/topic.h"
+#include "services/console.h"
+
+namespace {
+
+using nebhelp::fuzzing::put;
+
+// A fault at a place where the text's notes or the build's warnings already
+// pointed, such as an entry whose only name had to be skipped.
+bool foretold(const nebhelp::diagnostic& d, const nebhelp::help_text& text,
+              const nebhelp::diagnostics& warnings) {
+  for (const auto* list : {&text.notes, &warnings})
+    for (const auto& said : *list)
+      if (said.file == d.file && said.line == d.line) return true;
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  static const nebhelp::fuzzing::scratch files;
+  files.enter();
+  put("NEBHELP.TXT", {reinterpret_cast<const char*>(bytes), size});
+  nebhelp::help_text text;
+  std::string error;
+  if (!nebhelp::read_help_text("NEBHELP.TXT", text, error)) std::abort();
+  const nebhelp::index_build built = nebhelp::build_index(text);
+  if (built.errors.empty()) {
+    put("NEBHELP.IDX", nebhelp::format_index(built.records, text.crlf));
+    nebhelp::diagnostics faults;
+    if (!nebhelp::find_faults("NEBHELP.TXT", "NEBHELP.IDX", faults, error)) std::abort();
+    for (const auto& f : faults)
+      if (!foretold(f, text, built.warnings)) std::abort();
+    nebhelp::memory_host host(nebhelp::blank_screen(80, 25, ' ', 0x07), {});
+    nebhelp::init_console(host);
+    for (const auto& record : built.records) {
+      if (record.name.size() > nebhelp::topic_limit) std::abort();
+      std::strcpy(nebhelp::topic, record.name.c_str());
+      if (nebhelp::find_topic() != record.number + 1) std::abort();
+    }
+  }
+  files.leave();
+  return 0;
+}

@@ -1,0 +1,399 @@
+#include "man/man_import.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "authoring/help_names.h"
+#include "authoring/index_build.h"
+#include "lookup/entry.h"
+#include "lookup/index.h"
+#include "man/filter.h"
+#include "man/man_page.h"
+
+namespace nebhelp {
+namespace {
+
+struct man_file {
+  std::string path;
+  std::string root;  // the manpath folder that holds it, for ".so" links
+  std::string name;
+  std::string section;
+  std::string real;    // the source it comes down to after links
+  std::string source;  // kept only for the first file of each source
+  std::string problem;
+};
+
+struct rendered {
+  bool ok = false;
+  help_page page;
+  std::string why;
+};
+
+// Runs fn(i, worker) for i below n on a bounded set of worker threads.
+void parallel_for(std::size_t n, unsigned workers,
+                  const std::function<void(std::size_t, unsigned)>& fn,
+                  const std::function<void(std::size_t)>& progress) {
+  std::atomic<std::size_t> next{0}, done{0};
+  std::vector<std::thread> pool;
+  for (unsigned w = 0; w < std::min<std::size_t>(workers, n); ++w)
+    pool.emplace_back([&, w] {
+      for (std::size_t i; (i = next++) < n; ++done)
+        fn(i, w);
+    });
+  if (progress)
+    while (done < n) {
+      progress(done);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  for (std::thread& t : pool)
+    t.join();
+  if (progress) progress(n);
+}
+
+// The cores this process may run on, which a container may hold below the
+// machine's count.
+unsigned usable_cores() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool is_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::vector<std::string> manpath() {
+  const filter_result run = run_filter({"manpath", "-q"}, {}, "");
+  std::string list = run.status == 0 ? run.output : "";
+  while (!list.empty() && (list.back() == '\n' || list.back() == ' '))
+    list.pop_back();
+  if (list.empty()) list = "/usr/local/share/man:/usr/share/man";
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t end = std::min(list.find(':', at), list.size());
+    if (end > at) out.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+// "strcpy.3.gz" as name "strcpy" and section "3"; false for other names.
+bool split_file_name(const std::string& file, std::string& name, std::string& section) {
+  std::string base = file;
+  if (base.ends_with(".gz")) base.resize(base.size() - 3);
+  const std::size_t dot = base.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == base.size() ||
+      !std::isdigit(static_cast<unsigned char>(base[dot + 1])))
+    return false;
+  name = base.substr(0, dot);
+  section = base.substr(dot + 1);
+  return true;
+}
+
+// The order in which man looks through sections, then any other.
+int section_rank(const std::string& section) {
+  static const std::vector<std::string> order = {"1", "n",     "l",      "8",   "3",     "0",
+                                                 "2", "3type", "3posix", "3pm", "3perl", "3am",
+                                                 "5", "4",     "9",      "6",   "7"};
+  const auto at = std::find(order.begin(), order.end(), section);
+  return static_cast<int>(at - order.begin());
+}
+
+// The page a file comes down to, such as "strcpy(3)".
+std::string page_name(const man_file& m) {
+  std::string name = m.name, section = m.section;
+  split_file_name(m.real.substr(m.real.rfind('/') + 1), name, section);
+  return name + "(" + section + ")";
+}
+
+bool in_sections(const std::string& section, const std::vector<std::string>& sections) {
+  return std::any_of(sections.begin(), sections.end(), [&](const std::string& s) {
+    return section == s || (s.size() == 1 && section.starts_with(s));
+  });
+}
+
+std::vector<man_file> list_sections(const std::vector<std::string>& sections) {
+  std::vector<man_file> out;
+  std::vector<std::string> folders;
+  for (const std::string& s : sections)
+    if (std::find(folders.begin(), folders.end(), s.substr(0, 1)) == folders.end())
+      folders.push_back(s.substr(0, 1));
+  for (const std::string& root : manpath())
+    for (const std::string& f : folders) {
+      std::error_code failed;
+      for (const auto& item : std::filesystem::directory_iterator(root + "/man" + f, failed)) {
+        const std::string file = item.path().filename().string();
+        man_file m;
+        if (split_file_name(file, m.name, m.section) && in_sections(m.section, sections)) {
+          m.path = root + "/man" + f + "/" + file;
+          m.root = root;
+          out.push_back(std::move(m));
+        }
+      }
+    }
+  return out;
+}
+
+// Where man finds a page the user named, in the sections asked for.
+bool find_page(const std::string& page, const std::vector<std::string>& sections, man_file& out,
+               std::string& why) {
+  std::string name = page, wanted;
+  if (const std::size_t open = page.find('('); open != std::string::npos) {
+    name = page.substr(0, open);
+    wanted = page.substr(open + 1, page.size() - open - 2);
+  }
+  std::string list = wanted;
+  if (list.empty())
+    for (const std::string& s : sections)
+      list += (list.empty() ? "" : ",") + s;
+  const filter_result run = run_filter({"man", "-w", "-s", list, "--", name}, {}, "");
+  const std::string path = run.output.substr(0, run.output.find('\n'));
+  if (run.status != 0 || path.empty() || path[0] != '/' || !is_file(path)) {
+    why = "no such page in section " + list;
+    return false;
+  }
+  out.path = path;
+  out.root = folder_of(folder_of(path));
+  const std::size_t slash = path.rfind('/');
+  if (!split_file_name(path.substr(slash + 1), out.name, out.section)) {
+    why = "not a man page file: " + path;
+    return false;
+  }
+  return true;
+}
+
+// Follows symbolic links and ".so" pages to the source that is rendered.
+void resolve(man_file& m) {
+  std::string path = m.path;
+  for (int hops = 0; hops < 8; ++hops) {
+    char real[PATH_MAX];
+    if (!::realpath(path.c_str(), real)) break;
+    path = real;
+    if (!read_man_source(path, m.source)) {
+      m.problem = "cannot be read";
+      return;
+    }
+    const std::string target = so_target(m.source);
+    if (target.empty()) {
+      m.real = path;
+      return;
+    }
+    if (target[0] == '/' || target.find("..") != std::string::npos) break;
+    path = m.root + "/" + target;
+    if (!is_file(path)) path += ".gz";
+  }
+  m.problem = "a link that leads to no page of its manual folder";
+}
+
+void show_progress(const char* program, std::size_t done, std::size_t total) {
+  constexpr int width = 40;
+  const int filled = total ? static_cast<int>(width * done / total) : width;
+  std::fprintf(stderr, "\r%s: [%s%s] %zu/%zu pages", program, std::string(filled, '#').c_str(),
+               std::string(width - filled, ' ').c_str(), done, total);
+  if (done == total) std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+bool valid_section(const std::string& section) {
+  return !section.empty() && section.size() <= 12 &&
+         std::isdigit(static_cast<unsigned char>(section[0])) &&
+         std::all_of(section.begin(), section.end(), [](char c) {
+           return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'z');
+         });
+}
+
+bool valid_page_name(const std::string& page) {
+  std::string name = page;
+  if (const std::size_t open = page.find('('); open != std::string::npos) {
+    if (page.back() != ')' || !valid_section(page.substr(open + 1, page.size() - open - 2)))
+      return false;
+    name = page.substr(0, open);
+  }
+  return !name.empty() && name[0] != '-' && name.size() <= 200 &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) ||
+                  std::string_view("_.:+@-").find(c) != std::string_view::npos;
+         });
+}
+
+namespace {
+
+struct import {
+  std::vector<man_file> files;                               // sorted by name and section
+  std::vector<std::size_t> unique;                           // the first file of each source
+  std::vector<rendered> pages;                               // one for each of unique
+  std::vector<std::pair<std::string, std::string>> skipped;  // file, why
+  std::size_t aliases = 0;
+};
+
+// The files of the pages asked for, or of whole sections; a page that man
+// does not know makes the status 1.
+std::vector<man_file> collect_files(const char* program, const man_import_options& options,
+                                    int& status) {
+  std::vector<man_file> files;
+  if (options.pages.empty()) files = list_sections(options.sections);
+  for (const std::string& page : options.pages) {
+    man_file m;
+    std::string why;
+    if (find_page(page, options.sections, m, why)) {
+      files.push_back(std::move(m));
+    } else {
+      std::fprintf(stderr, "%s: %s: %s\n", program, page.c_str(), why.c_str());
+      status = 1;
+    }
+  }
+  std::sort(files.begin(), files.end(), [](const man_file& a, const man_file& b) {
+    return a.name != b.name ? a.name < b.name : a.section < b.section;
+  });
+  return files;
+}
+
+// Each source is one entry; the other files that lead to it are aliases.
+void fold_links(import& in, unsigned workers) {
+  parallel_for(
+      in.files.size(), workers, [&](std::size_t i, unsigned) { resolve(in.files[i]); }, nullptr);
+  std::map<std::string, std::size_t> first_of;
+  for (std::size_t i = 0; i < in.files.size(); ++i) {
+    man_file& m = in.files[i];
+    if (!m.problem.empty()) {
+      in.skipped.emplace_back(m.path, m.problem);
+    } else if (first_of.emplace(m.real, i).second) {
+      in.unique.push_back(i);
+    } else {
+      ++in.aliases;
+      m.source.clear();
+    }
+  }
+}
+
+void render_pages(import& in, unsigned workers, const char* program, bool bar) {
+  in.pages.resize(in.unique.size());
+  std::vector<iconv_t> converters(workers);
+  for (iconv_t& cd : converters)
+    cd = open_cp437_converter();
+  parallel_for(
+      in.unique.size(), workers,
+      [&](std::size_t k, unsigned worker) {
+        const iconv_t cd = converters[worker];
+        rendered& r = in.pages[k];
+        man_file& m = in.files[in.unique[k]];
+        if (cd == reinterpret_cast<iconv_t>(-1))
+          r.why = "no converter to code page 437";
+        else
+          r.ok = render_man_page(m.source, cd, r.page, r.why);
+        m.source.clear();
+      },
+      bar ? std::function<void(std::size_t)>(
+                [&](std::size_t done) { show_progress(program, done, in.unique.size()); })
+          : nullptr);
+  for (const iconv_t cd : converters)
+    if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
+}
+
+// The order of the entries. A repeated name finds its first entry, so a
+// page's own name should lead to that page, not to an overview that also
+// lists it (bstring(3) names memcpy): pages whose NAME line lacks their own
+// name go last. Then the sections in the order man looks through them, so
+// readdir(3) wins over readdir(2); within a section, a page on few
+// functions comes before a survey of many.
+std::vector<std::size_t> entry_order(import& in) {
+  std::vector<std::size_t> order;
+  for (std::size_t k = 0; k < in.unique.size(); ++k)
+    if (in.pages[k].ok)
+      order.push_back(k);
+    else
+      in.skipped.emplace_back(in.files[in.unique[k]].path, in.pages[k].why);
+  auto names = [&](std::size_t k) { return entry_names(in.pages[k].page.header.substr(1)); };
+  auto own_name = [&](std::size_t k) {
+    const std::vector<std::string> all = names(k);
+    return std::find(all.begin(), all.end(), in.files[in.unique[k]].name) != all.end();
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const bool own_a = own_name(a), own_b = own_name(b);
+    if (own_a != own_b) return own_a;
+    const int rank_a = section_rank(in.files[in.unique[a]].section),
+              rank_b = section_rank(in.files[in.unique[b]].section);
+    if (rank_a != rank_b) return rank_a < rank_b;
+    return names(a).size() < names(b).size();
+  });
+  return order;
+}
+
+// The help text, without the pages none of whose names can be looked up,
+// which could never be shown.
+std::string assemble_text(import& in, std::size_t& imported) {
+  std::map<std::string, std::size_t> taken;  // name key, page
+  std::string text;
+  imported = 0;
+  for (const std::size_t k : entry_order(in)) {
+    std::string why = "none of its names has 30 characters or fewer";
+    bool usable = false;
+    for (const std::string& name : entry_names(in.pages[k].page.header.substr(1))) {
+      if (!name_can_match(name)) continue;
+      const auto [at, added] = taken.emplace(name_key(name), k);
+      if (added)
+        usable = true;
+      else if (!usable)
+        why = "its names are taken by earlier pages, such as " +
+              page_name(in.files[in.unique[at->second]]);
+    }
+    if (!usable) {
+      in.skipped.emplace_back(in.files[in.unique[k]].path, why);
+      continue;
+    }
+    text += in.pages[k].page.header + "\n" + in.pages[k].page.body;
+    ++imported;
+  }
+  return text;
+}
+
+}  // namespace
+
+int import_man_pages(const char* program, const man_import_options& options) {
+  std::signal(SIGPIPE, SIG_IGN);
+  const unsigned workers = options.workers ? options.workers : usable_cores();
+  int status = 0;
+import in;
+  in.files = collect_files(program, options, status);
+  fold_links(in, workers);
+  render_pages(in, workers, program, options.progress && ::isatty(STDERR_FILENO));
+  std::size_t imported = 0;
+  const std::string text = assemble_text(in, imported);
+  for (const auto& [file, why] : in.skipped)
+    std::fprintf(stderr, "%s: %s: skipped: %s\n", program, file.c_str(), why.c_str());
+  std::printf("%s: %zu pages imported, %zu aliases of them (links) folded in, %zu skipped\n",
+              program, imported, in.aliases, in.skipped.size());
+  if (imported == 0) {
+    std::fprintf(stderr, "%s: no page to import; %s and %s are left as they were\n", program,
+                 text_file_name, index_file_name);
+    return 1;
+  }
+  const int written = write_help_pair(program, text, options.verbose);
+  return written ? written : status;
+}
+
+}  // namespace nebhelp

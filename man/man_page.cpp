@@ -1,0 +1,210 @@
+#include "man/man_page.h"
+
+#include <zlib.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "man/filter.h"
+
+namespace nebhelp {
+namespace {
+
+// Drops overstruck characters (x BS x for bold, _ BS x for underline: the
+// character before each backspace) and terminal escape sequences.
+std::string plain(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\b') {
+      while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80)
+        out.pop_back();
+      if (!out.empty()) out.pop_back();
+    } else if (c == '\x1b') {
+      if (i + 1 < text.size() && text[i + 1] == '[') {
+        i += 2;
+        while (i < text.size() && !(text[i] >= 0x40 && text[i] <= 0x7E))
+          ++i;
+      }
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string to_code_page(iconv_t cd, std::string_view utf8) {
+  std::string out;
+  std::vector<char> input(utf8.begin(), utf8.end());
+  char* in = input.data();
+  std::size_t left = input.size();
+  char buffer[4096];
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  while (left > 0) {
+    char* to = buffer;
+    std::size_t room = sizeof buffer;
+    const std::size_t done = ::iconv(cd, &in, &left, &to, &room);
+    out.append(buffer, static_cast<std::size_t>(to - buffer));
+    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      // A character without even a transliteration: one '?' for it.
+      out += '?';
+      do {
+        ++in;
+        --left;
+      } while (left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
+    }
+  }
+  return out;
+}
+
+// One rendered line to lines nebhelp shows whole: tabs expanded, control
+// bytes dropped, at most 79 characters, none beginning with "#".
+void add_lines(std::string& body, std::string_view line) {
+  std::string text;
+  for (const char c : line) {
+    if (c == '\t')
+      text.append(8 - text.size() % 8, ' ');
+    else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+      text += c;
+  }
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  std::size_t at = 0;
+  do {
+    std::string part = text.substr(at, man_width);
+    at += man_width;
+    if (!part.empty() && part[0] == '#') {
+      part.insert(part.begin(), ' ');
+      if (part.size() > static_cast<std::size_t>(man_width)) {
+        part.pop_back();
+        --at;
+      }
+    }
+    body += part;
+    body += '\n';
+  } while (at < text.size());
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+bool blank(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// The NAME section's text on one line, such as "strcpy, strcat - copy a string".
+std::string name_line(const std::vector<std::string_view>& lines) {
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i] != "NAME")
+    ++i;
+  std::string out;
+  for (++i; i < lines.size() && (lines[i].empty() || lines[i][0] == ' '); ++i) {
+    std::string_view part = lines[i];
+    part.remove_prefix(std::min(part.find_first_not_of(' '), part.size()));
+    if (part.empty()) continue;
+    // A word broken at the line end keeps its hyphen and no blank.
+    if (!out.empty() && !(out.back() == '-' && out.size() > 1 && out[out.size() - 2] != ' '))
+      out += ' ';
+    // Justified text has runs of blanks; one is enough.
+    for (const char c : part)
+      if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F &&
+          (c != ' ' || out.empty() || out.back() != ' '))
+        out += c;
+  }
+  while (!out.empty() && out.back() == ' ')
+    out.pop_back();
+  // Some pages part their names from the description with " -- "; the name
+  // rule of the help text wants " - ".
+  if (const std::size_t dash = out.find(" -- ");
+      dash != std::string::npos && out.find(" - ") == std::string::npos)
+    out.erase(dash + 1, 1);
+  return out;
+}
+
+}  // namespace
+
+iconv_t open_cp437_converter() {
+  return ::iconv_open("CP437//TRANSLIT", "UTF-8");
+}
+
+bool read_man_source(const std::string& path, std::string& source) {
+  gzFile file = ::gzopen(path.c_str(), "rb");
+  if (!file) return false;
+  source.clear();
+  char buffer[1 << 15];
+  int n;
+  while ((n = ::gzread(file, buffer, sizeof buffer)) > 0)
+    source.append(buffer, static_cast<std::size_t>(n));
+  const bool ok = n == 0;
+  ::gzclose(file);
+  return ok;
+}
+
+std::string so_target(std::string_view source) {
+  for (std::string_view line : split_lines(source)) {
+    if (line.starts_with(".\\\"") || line.starts_with("'\\\"") || blank(line)) continue;
+    if (!line.starts_with(".so ")) return "";
+    line.remove_prefix(4);
+    const std::size_t end = line.find_last_not_of(" \t\r");
+    return std::string(line.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  }
+  return "";
+}
+
+bool help_page_from(std::string_view rendered, iconv_t to_cp437, help_page& page,
+                    std::string& why) {
+  const std::string text = to_code_page(to_cp437, plain(rendered));
+  const std::vector<std::string_view> lines = split_lines(text);
+  const std::string name = name_line(lines);
+  if (name.empty()) {
+    why = "no NAME section";
+    return false;
+  }
+  page.header = "#" + name;
+  page.body.clear();
+  // Runs of blank lines shrink to one, and none lead or trail.
+  bool gap = false;
+  for (std::string_view line : lines) {
+    if (blank(line)) {
+      gap = !page.body.empty();
+      continue;
+    }
+    if (gap) page.body += '\n';
+    gap = false;
+    add_lines(page.body, line);
+  }
+  return true;
+}
+
+bool render_man_page(std::string_view source, iconv_t to_cp437, help_page& page, std::string& why) {
+  // The first line may name the preprocessors the page needs: '\" tep
+  // No hyphenation, so that names stay whole; no SGR or overstrikes.
+  std::vector<std::string> argv = {"groff",  "-k",     "-man", "-Tutf8", "-rLL=79n", "-rLT=79n",
+                                   "-rcR=1", "-rHY=0", "-P-c", "-P-b",   "-P-u"};
+  if (source.starts_with("'\\\" ")) {
+    const std::string_view wanted = source.substr(4, source.find('\n') - 4);
+    for (const char p : std::string_view("tep"))
+      if (wanted.find(p) != std::string_view::npos) argv.push_back(std::string("-") + p);
+  }
+  const filter_result run = run_filter(argv, {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1"}, source);
+  if (!run.started) {
+    why = "groff could not be started";
+    return false;
+  }
+  if (run.status != 0 || run.output.empty()) {
+    why = "groff failed (status " + std::to_string(run.status) + ")";
+    return false;
+  }
+  return help_page_from(run.output, to_cp437, page, why);
+}
+
+}  // namespace nebhelp

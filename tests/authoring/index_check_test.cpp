@@ -1,0 +1,139 @@
+// Checking a pair: each planted fault is found, with its file and line, and
+// a clean pair passes.
+#include "authoring/index_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "test_support.h"
+
+namespace nebhelp {
+namespace {
+
+using testing::scratch_dir;
+using testing::write_file;
+
+const std::string clean_text = "#alpha - a\nbody\n#beta, b - b\nmore\n";
+const std::string clean_index = "alpha\n0\nbeta\n@\nb\n@\n";
+
+struct fault_case {
+  const char* name;
+  std::string text;
+  std::string index;  // "@" stands for the offset of "#beta"
+  std::string file;
+  int line;
+  std::string message;  // a part of the fault's message
+  bool text_newer = false;
+};
+
+void PrintTo(const fault_case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+void write_pair(const fault_case& c) {
+  std::string index = c.index;
+  const std::string beta = std::to_string(c.text.find("#beta"));
+  for (std::size_t at; (at = index.find('@')) != std::string::npos;)
+    index.replace(at, 1, beta);
+  write_file("NEBHELP.TXT", c.text);
+  write_file("NEBHELP.IDX", index);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time("NEBHELP.IDX", now);
+  std::filesystem::last_write_time("NEBHELP.TXT",
+                                   now + std::chrono::seconds(c.text_newer ? 100 : -100));
+}
+
+class planted : public ::testing::TestWithParam<fault_case> {};
+
+TEST_P(planted, fault_is_found_where_it_is) {
+  const fault_case& c = GetParam();
+  scratch_dir dir;
+  write_pair(c);
+  diagnostics faults;
+  std::string error;
+  ASSERT_TRUE(find_faults("NEBHELP.TXT", "NEBHELP.IDX", faults, error)) << error;
+  std::string all;
+  bool found = false;
+  for (const diagnostic& d : faults) {
+    all += format_diagnostic("nebhelp-index", d) + "\n";
+    found = found || (d.file == c.file && d.line == c.line &&
+                      d.message.find(c.message) != std::string::npos);
+  }
+  EXPECT_TRUE(found) << "wanted " << c.file << ":" << c.line << ": ..." << c.message
+                     << "...; found:\n"
+                     << all;
+}
+
+const std::string long_name(40, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    check, planted,
+    ::testing::Values(
+        fault_case{"number_off_its_hash", clean_text, "alpha\n1\nbeta\n@\nb\n@\n", "NEBHELP.IDX", 2,
+                   "number '1' does not land on the \"#\" that begins an entry: byte 1 lies in "
+                   "line 1 of NEBHELP.TXT, whose entry starts at byte 0"},
+        fault_case{"number_past_the_end", clean_text, "alpha\n0\nbeta\n@\nb\n999\n", "NEBHELP.IDX",
+                   6, "lies past the end of NEBHELP.TXT (34 bytes)"},
+        fault_case{"number_gives_not_found", clean_text, "alpha\n-1\nbeta\n@\n", "NEBHELP.IDX", 2,
+                   "gives no entry position"},
+        fault_case{"hidden_by_a_prefix", clean_text, "alpha\n0\nB\n@\nbeta\n@\n", "NEBHELP.IDX", 5,
+                   "record 'beta' is never reached: the name 'B' on line 3 comes first"},
+        fault_case{"same_name_twice", clean_text, "alpha\n0\nbeta\n@\nALPHA\n@\n", "NEBHELP.IDX", 5,
+                   "record 'ALPHA' is never reached"},
+        fault_case{"name_of_33", clean_text, clean_index + std::string(33, 'q') + "\n0\n",
+                   "NEBHELP.IDX", 7, "has 33 characters and can never match"},
+        fault_case{"name_with_a_byte_no_topic_holds", clean_text, clean_index + "caf\x82\n0\n",
+                   "NEBHELP.IDX", 7, "holds a byte that no topic can hold"},
+        fault_case{"long_name_line", clean_text, long_name + "\n0\n" + clean_index, "NEBHELP.IDX",
+                   1,
+                   "name line of 40 characters, more than the 36 that one read takes: the rest "
+                   "of it is read as the next line; it damages 4 records, on lines 1 to 8"},
+        fault_case{"long_number_line", clean_text, "alpha\n000000000\nbeta\n@\nb\n@\n",
+                   "NEBHELP.IDX", 2,
+                   "number line of 9 characters, more than the 8 that one read takes: the rest of "
+                   "it is read as the next line, and its line feed as an empty name, which "
+                   "matches every topic; it damages 3 records, on lines 1 to 6"},
+        fault_case{"empty_name_line", clean_text, "alpha\n0\n\n@\nbeta\n@\n", "NEBHELP.IDX", 3,
+                   "empty name line: it matches every topic, so 1 record after it is never "
+                   "reached"},
+        fault_case{"name_without_number", clean_text, clean_index + "gamma\n", "NEBHELP.IDX", 7,
+                   "name 'gamma' has no number line after it"},
+        fault_case{"entry_without_record", clean_text, "alpha\n0\n", "NEBHELP.TXT", 3,
+                   "no record of NEBHELP.IDX points to the entry 'beta, b - b'"},
+        fault_case{"end_of_data_in_text", "#alpha - a\nbo\x1Ay\n#beta, b - b\n", clean_index,
+                   "NEBHELP.TXT", 2, "the byte 0x1A ends the text for nebhelp here"},
+        fault_case{"end_of_data_in_index", clean_text,
+                   "alpha\n0\n\x1A"
+                   "beta\n@\n",
+                   "NEBHELP.IDX", 3, "the byte 0x1A ends the index here"},
+        fault_case{"text_newer_than_index", clean_text, clean_index, "NEBHELP.IDX", 0,
+                   "older than NEBHELP.TXT", true},
+        fault_case{"text_in_utf8", "#alpha - a\nb\xC3\xA9y\n#beta, b - b\n", clean_index,
+                   "NEBHELP.TXT", 2,
+                   "looks like UTF-8, but nebhelp shows it as code page 437; convert it with "
+                   "iconv -f UTF-8 -t CP437//TRANSLIT"},
+        fault_case{"hash_starting_a_piece", "#alpha - a\n" + std::string(79, 'x') + "#x\n#beta\n",
+                   "alpha\n0\nbeta\n@\n", "NEBHELP.TXT", 2,
+                   "the '#' in column 80 starts a piece of this long line"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(check, passes_a_clean_pair_with_either_line_ends) {
+  for (const bool crlf : {false, true}) {
+    scratch_dir dir;
+    fault_case c{"clean", clean_text, clean_index, "", 0, ""};
+    if (crlf) {
+      c.text = "#alpha - a\r\nbody\r\n#beta, b - b\r\nmore\r\n";
+      c.index = "alpha\r\n0\r\nbeta\r\n@\r\nb\r\n@\r\n";
+    }
+    write_pair(c);
+    diagnostics faults;
+    std::string error;
+    ASSERT_TRUE(find_faults("NEBHELP.TXT", "NEBHELP.IDX", faults, error)) << error;
+    for (const diagnostic& d : faults)
+      ADD_FAILURE() << format_diagnostic("nebhelp-index", d);
+  }
+}
+
+}  // namespace
+}  // namespace nebhelp
