@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "lookup/index.h"
 #include "lookup/topic.h"
 
 namespace nebhelp {
@@ -10,10 +11,6 @@ namespace {
 
 bool separates(char c) {
   return c == ',' || c == ' ' || c == '\t';
-}
-
-unsigned char fold(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
 }
 
 std::vector<std::string> words(std::string_view text) {
@@ -47,7 +44,7 @@ bool same_name(std::string_view a, std::string_view b) {
 std::string name_key(std::string_view name) {
   std::string out(name);
   for (char& c : out)
-    c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+    c = static_cast<char>(fold_case(static_cast<unsigned char>(c)));
   return out;
 }
 

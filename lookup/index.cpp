@@ -7,13 +7,6 @@
 #include "services/text_file.h"
 
 namespace nebhelp {
-namespace {
-
-unsigned char fold(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
-}
-
-}  // namespace
 
 bool name_matches(const char* name, std::size_t length, const char* topic_text) {
   // The name counts up to its first zero byte, less its last character,
@@ -21,8 +14,8 @@ bool name_matches(const char* name, std::size_t length, const char* topic_text) 
   // topic never matches.
   if (length == 0 || name[0] == '\0') return false;
   for (std::size_t i = 0; i + 1 < length && name[i + 1] != '\0'; ++i)
-    if (fold(static_cast<unsigned char>(name[i])) !=
-        fold(static_cast<unsigned char>(topic_text[i])))
+    if (fold_case(static_cast<unsigned char>(name[i])) !=
+        fold_case(static_cast<unsigned char>(topic_text[i])))
       return false;
   return true;
 }

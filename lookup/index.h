@@ -11,6 +11,12 @@ inline constexpr const char* index_file_name = "NEBHELP.IDX";
 inline constexpr int name_read_limit = 38;
 inline constexpr int number_read_limit = 10;
 
+// The match rule's case fold: only the letters a to z, to capitals. Whatever
+// decides which names hide which must fold the same way.
+constexpr unsigned char fold_case(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+}
+
 // Gives the matching record's index number + 1, or 0 when there is no match or
 // no index, which it reports on the screen.
 std::int32_t find_topic();
