@@ -1,14 +1,10 @@
 #include "hosts/render.h"
 
+#include "services/colour.h"
 #include "services/cp437.h"
 
 namespace nebhelp {
 namespace {
-
-// PC colour bits are blue 1, green 2, red 4; ANSI's are red 1, green 2, blue 4.
-int ansi_colour(int pc) {
-  return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
-}
 
 void move_to(std::string& out, int x, int y) {
   out += "\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H';
@@ -21,9 +17,9 @@ std::string sgr(unsigned char attribute, const render_style& style) {
   const int bg = (attribute >> 4) & 0x07;
   std::string out = "\x1b[0;";
   if (attribute & 0x80) out += "5;";
-  out += std::to_string((fg & 8 ? 90 : 30) + ansi_colour(fg & 7));
+  out += std::to_string((fg & 8 ? 90 : 30) + swap_red_blue(fg & 7));
   out += ';';
-  out += bg == style.default_background ? "49" : std::to_string(40 + ansi_colour(bg));
+  out += bg == style.default_background ? "49" : std::to_string(40 + swap_red_blue(bg));
   out += 'm';
   return out;
 }

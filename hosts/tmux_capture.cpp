@@ -5,6 +5,7 @@
 
 #include <charconv>
 
+#include "services/colour.h"
 #include "services/cp437.h"
 
 namespace nebhelp {
@@ -24,18 +25,14 @@ struct rgb {
   int r, g, b;
 };
 
-// The PC's 16 colours as a VGA shows them.
-constexpr rgb pc_palette[16] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
-                                {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
-                                {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
-                                {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
-
 // The nearest of the first `count` PC colours.
 int nearest_pc(rgb c, int count) {
   int best = 0;
   long best_distance = -1;
   for (int i = 0; i < count; ++i) {
-    const long dr = c.r - pc_palette[i].r, dg = c.g - pc_palette[i].g, db = c.b - pc_palette[i].b;
+    const unsigned pc = pc_palette[i];
+    const long dr = c.r - static_cast<int>(pc >> 16), dg = c.g - static_cast<int>(pc >> 8 & 0xFF),
+               db = c.b - static_cast<int>(pc & 0xFF);
     const long distance = dr * dr + dg * dg + db * db;
     if (best_distance < 0 || distance < best_distance) {
       best = i;
@@ -43,11 +40,6 @@ int nearest_pc(rgb c, int count) {
     }
   }
   return best;
-}
-
-// ANSI colour bits are red 1, green 2, blue 4; the PC's are blue 1, green 2, red 4.
-int ansi_to_pc(int ansi) {
-  return (ansi & 8) | ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2);
 }
 
 // A colour of the 256-colour palette as RGB, for its entries past the first 16.
@@ -65,7 +57,7 @@ rgb palette_256(int i) {
 // one of the first `count` PC colours; -1 when malformed.
 int extended_colour(const std::vector<int>& numbers, int count) {
   if (numbers.size() >= 2 && numbers[0] == 5 && numbers[1] >= 0 && numbers[1] <= 255) {
-    if (numbers[1] < 16) return ansi_to_pc(numbers[1]) & (count - 1);
+    if (numbers[1] < 16) return swap_red_blue(numbers[1]) & (count - 1);
     return nearest_pc(palette_256(numbers[1]), count);
   }
   if (numbers.size() >= 4 && numbers[0] == 2) {
@@ -140,17 +132,17 @@ void apply_sgr(pen& p, std::string_view params) {
     } else if (n == 27) {
       p.reverse = false;
     } else if (n >= 30 && n <= 37) {
-      p.fg = ansi_to_pc(n - 30);
+      p.fg = swap_red_blue(n - 30);
     } else if (n == 39) {
       p.fg = -1;
     } else if (n >= 40 && n <= 47) {
-      p.bg = ansi_to_pc(n - 40);
+      p.bg = swap_red_blue(n - 40);
     } else if (n == 49) {
       p.bg = -1;
     } else if (n >= 90 && n <= 97) {
-      p.fg = 8 | ansi_to_pc(n - 90);
+      p.fg = 8 | swap_red_blue(n - 90);
     } else if (n >= 100 && n <= 107) {
-      p.bg = ansi_to_pc(n - 100);  // the PC has no bright backgrounds
+      p.bg = swap_red_blue(n - 100);  // the PC has no bright backgrounds
     }
   }
 }

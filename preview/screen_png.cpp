@@ -4,14 +4,9 @@
 
 #include <vector>
 
-namespace nebhelp {
+#include "services/colour.h"
 
-unsigned pc_colour(int colour) {
-  static constexpr unsigned palette[16] = {
-      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-  return palette[colour & 0x0F];
-}
+namespace nebhelp {
 
 bool load_pc_font(psf_font& font, std::string& error) {
   // The first draws the double-line box characters as a PC does; the next
@@ -46,7 +41,7 @@ bool write_screen_png(const screen& s, const psf_font& font, const std::string& 
   for (int row = 0; row < s.rows; ++row)
     for (int column = 0; column < s.columns; ++column) {
       const unsigned char attribute = s.attribute(column, row);
-      const unsigned fg = pc_colour(attribute & 0x0F), bg = pc_colour((attribute >> 4) & 0x07);
+      const unsigned fg = pc_palette[attribute & 0x0F], bg = pc_palette[(attribute >> 4) & 0x07];
       const int glyph = pc_glyph(font, s.character(column, row));
       const bool cursor = column == s.cursor_x && row == s.cursor_y;
       for (int y = 0; y < font.height; ++y)

@@ -9,9 +9,6 @@
 
 namespace nebhelp {
 
-// The 16 PC colours as 0xRRGGBB.
-unsigned pc_colour(int colour);
-
 // An 8x16 PC font from the kbd package's console fonts: a VGA font, with the
 // PC characters it lacks taken from others of the same size.
 bool load_pc_font(psf_font& font, std::string& error);
