@@ -70,4 +70,10 @@ std::string quoted_name(std::string_view name) {
   return out + "'";
 }
 
+std::string too_long_to_match(std::string_view name) {
+  return "name " + quoted_name(name) + " has " + std::to_string(name.size()) +
+         " characters and can never match, since a topic holds at most " +
+         std::to_string(topic_limit);
+}
+
 }  // namespace nebhelp

@@ -25,4 +25,7 @@ bool name_can_match(std::string_view name);
 // A name as it may appear in a message: bytes outside 0x20-0x7E as \xNN.
 std::string quoted_name(std::string_view name);
 
+// What is said of a name longer than any topic, for the builder and the checker alike.
+std::string too_long_to_match(std::string_view name);
+
 }  // namespace nebhelp

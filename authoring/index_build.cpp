@@ -49,9 +49,7 @@ index_build build_index(const help_text& text) {
     std::size_t kept = 0;
     for (const std::string& name : names) {
       if (name.size() > static_cast<std::size_t>(longest_name)) {
-        warn(entry.line, "name " + quoted_name(name) + " has " + std::to_string(name.size()) +
-                             " characters and can never match, since a topic holds at most " +
-                             std::to_string(longest_name) + "; skipped");
+        warn(entry.line, too_long_to_match(name) + "; skipped");
         continue;
       }
       if (!name_can_match(name)) {

@@ -192,10 +192,7 @@ struct checker {
         continue;
       }
       if (name.size() > static_cast<std::size_t>(longest_name)) {
-        fault(index_name, line,
-              "name " + quoted_name(name) + " has " + std::to_string(name.size()) +
-                  " characters and can never match, since a topic holds at most " +
-                  std::to_string(longest_name));
+        fault(index_name, line, too_long_to_match(name));
         continue;
       }
       if (!printable(name) || name.find('\0') != std::string::npos) {
