@@ -5,7 +5,6 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -16,6 +15,7 @@
 #include "preview/screen_png.h"
 #include "preview/text_screen.h"
 #include "services/console.h"
+#include "system/files.h"
 
 namespace {
 
@@ -30,11 +30,9 @@ struct usage_failure {
 }
 
 std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) fail(name + ": cannot be read");
-  std::ostringstream data;
-  data << in.rdbuf();
-  return data.str();
+  auto bytes = nebhelp::read_whole_file(name);
+  if (!bytes) fail(name + ": cannot be read");
+  return std::move(*bytes);
 }
 
 // "A,B" with each a whole number from 1 to max.

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "lookup/entry.h"
 #include "services/text_file.h"
+#include "system/files.h"
 
 namespace nebhelp {
 namespace {
@@ -71,12 +70,12 @@ int line_at(const help_text& text, std::int64_t offset) {
 bool read_help_text(const std::string& name, help_text& out, std::string& error) {
   out = help_text{};
   out.file = name;
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
+  const auto read = read_whole_file(name);
+  if (!read) {
     error = std::string("cannot be read: ") + std::strerror(errno);
     return false;
   }
-  const std::string raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string& raw = *read;
   out.size = static_cast<std::int64_t>(raw.size());
   if (out.size > std::numeric_limits<std::int32_t>::max()) {
     error = "too large for a help text (" + std::to_string(out.size) + " bytes)";

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "authoring/index_build.h"
 #include "lookup/index.h"
 #include "services/text_file.h"
+#include "system/files.h"
 
 namespace nebhelp {
 namespace {
@@ -36,13 +35,13 @@ struct index_reads {
 // Replays the alternating reads of the lookup on the index through the
 // text-file service, and works out where each piece lies in the file.
 bool read_index(const std::string& name, index_reads& out, std::string& error) {
-  std::ifstream in(name, std::ios::binary);
-  text_file* file = in ? open_text_file(name.c_str()) : nullptr;
+  const auto read = read_whole_file(name);
+  text_file* file = read ? open_text_file(name.c_str()) : nullptr;
   if (!file) {
     error = name + ": cannot be read: " + std::strerror(errno);
     return false;
   }
-  const std::string raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string& raw = *read;
   std::string data;  // what text mode delivers
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == 0x1A) {

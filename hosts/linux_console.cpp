@@ -12,6 +12,7 @@
 #include "hosts/terminal.h"
 #include "hosts/tty_mode.h"
 #include "hosts/vcsa.h"
+#include "system/files.h"
 
 namespace nebhelp {
 namespace {
@@ -97,12 +98,8 @@ int console_of_stat(std::string_view stat) {
 }
 
 int controlling_console() {
-  std::FILE* f = std::fopen("/proc/self/stat", "re");
-  if (!f) return 0;
-  char line[1024];
-  const std::size_t n = std::fread(line, 1, sizeof line, f);
-  std::fclose(f);
-  return console_of_stat(std::string_view(line, n));
+  const auto stat = read_whole_file("/proc/self/stat");
+  return stat ? console_of_stat(*stat) : 0;
 }
 
 std::unique_ptr<host> open_linux_console_host() {

@@ -8,6 +8,7 @@
 
 #include "hosts/key_reader.h"
 #include "hosts/tty_mode.h"
+#include "system/files.h"
 
 namespace nebhelp {
 namespace {

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "system/files.h"
+
 namespace nebhelp {
 namespace {
 
@@ -24,19 +26,6 @@ void on_signal(int sig) {
 }
 
 }  // namespace
-
-bool write_all(int fd, const char* data, unsigned long size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<unsigned long>(n);
-  }
-  return true;
-}
 
 void restore_terminal() {
   if (restored) return;

@@ -13,7 +13,4 @@ bool enter_raw_mode(int tty_fd, int key_fd);
 // Safe to call more than once, and from a signal handler.
 void restore_terminal();
 
-// Writes all of data to fd, retrying after signals; false on failure.
-bool write_all(int fd, const char* data, unsigned long size);
-
 }  // namespace nebhelp

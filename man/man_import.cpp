@@ -25,6 +25,7 @@
 #include "lookup/index.h"
 #include "man/filter.h"
 #include "man/man_page.h"
+#include "system/gzip_file.h"
 
 namespace nebhelp {
 namespace {
@@ -191,10 +192,12 @@ void resolve(man_file& m) {
     char real[PATH_MAX];
     if (!::realpath(path.c_str(), real)) break;
     path = real;
-    if (!read_man_source(path, m.source)) {
+    auto source = read_gzip_file(path);
+    if (!source) {
       m.problem = "cannot be read";
       return;
     }
+    m.source = std::move(*source);
     const std::string target = so_target(m.source);
     if (target.empty()) {
       m.real = path;

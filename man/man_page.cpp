@@ -1,7 +1,5 @@
 #include "man/man_page.h"
 
-#include <zlib.h>
-
 #include <cerrno>
 #include <vector>
 
@@ -134,19 +132,6 @@ std::string name_line(const std::vector<std::string_view>& lines) {
 
 iconv_t open_cp437_converter() {
   return ::iconv_open("CP437//TRANSLIT", "UTF-8");
-}
-
-bool read_man_source(const std::string& path, std::string& source) {
-  gzFile file = ::gzopen(path.c_str(), "rb");
-  if (!file) return false;
-  source.clear();
-  char buffer[1 << 15];
-  int n;
-  while ((n = ::gzread(file, buffer, sizeof buffer)) > 0)
-    source.append(buffer, static_cast<std::size_t>(n));
-  const bool ok = n == 0;
-  ::gzclose(file);
-  return ok;
 }
 
 std::string so_target(std::string_view source) {

@@ -12,9 +12,6 @@ namespace nebhelp {
 
 inline constexpr int man_width = 79;
 
-// A page's source; false when it cannot be read.
-bool read_man_source(const std::string& path, std::string& source);
-
 // The page that a source made only of a ".so" line stands for, as written
 // there (such as "man3/strcpy.3"), or "" for a page of its own.
 std::string so_target(std::string_view source);

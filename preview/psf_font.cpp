@@ -1,10 +1,9 @@
 #include "preview/psf_font.h"
 
-#include <zlib.h>
-
 #include <cstdint>
 
 #include "services/cp437.h"
+#include "system/gzip_file.h"
 
 namespace nebhelp {
 namespace {
@@ -51,17 +50,12 @@ void read_table_2(const std::string& d, std::size_t at, int count, psf_font& fon
 }  // namespace
 
 bool load_psf_font(const std::string& path, psf_font& font, std::string& error) {
-  gzFile file = ::gzopen(path.c_str(), "rb");
-  if (!file) {
+  const auto read = read_gzip_file(path);
+  if (!read) {
     error = path + ": cannot be read";
     return false;
   }
-  std::string d;
-  char buffer[1 << 15];
-  int n;
-  while ((n = ::gzread(file, buffer, sizeof buffer)) > 0)
-    d.append(buffer, static_cast<std::size_t>(n));
-  ::gzclose(file);
+  const std::string& d = *read;
   font = psf_font{};
   std::size_t glyphs_at = 0;
   int count = 0;

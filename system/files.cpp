@@ -23,6 +23,43 @@ mode_t mode_for(const std::string& path) {
 
 }  // namespace
 
+std::optional<std::string> read_whole_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(st.st_size);
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return std::nullopt;
+    }
+  }
+  ::close(fd);
+  return bytes;
+}
+
+bool write_all(int fd, const char* data, unsigned long size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<unsigned long>(n);
+  }
+  return true;
+}
+
 bool write_beside(const std::string& path, std::string_view bytes, std::string& temp,
                   std::string& error) {
   std::string pattern = path + ".XXXXXX";
@@ -33,14 +70,7 @@ bool write_beside(const std::string& path, std::string_view bytes, std::string& 
     error = std::string("cannot create a temporary file beside it: ") + std::strerror(errno);
     return false;
   }
-  const char* what = nullptr;
-  for (std::size_t done = 0; !what && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0)
-      done += static_cast<std::size_t>(n);
-    else if (n < 0 && errno != EINTR)
-      what = "cannot write";
-  }
+  const char* what = write_all(fd, bytes.data(), bytes.size()) ? nullptr : "cannot write";
   if (!what && ::fchmod(fd, mode_for(path)) != 0) what = "cannot set permissions";
   if (!what && ::fsync(fd) != 0) what = "cannot write";
   if (::close(fd) != 0 && !what) what = "cannot write";

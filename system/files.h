@@ -1,11 +1,19 @@
-// Replacing a file whole: the new bytes go to a temporary file in the same
-// directory, which is then renamed over the old one.
+// Files read and written whole: a file's bytes at once, all of a buffer to a
+// descriptor, and a file replaced by way of a temporary one in the same
+// directory that is then renamed over it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace nebhelp {
+
+// The file's bytes; none, with errno set, when it cannot be opened or read.
+std::optional<std::string> read_whole_file(const std::string& path);
+
+// Writes all of data to fd, retrying after signals; false, with errno set, on failure.
+bool write_all(int fd, const char* data, unsigned long size);
 
 // False with a message (without the path) when the file cannot be written; the old file, if
 // any, is then as it was, and no temporary file is left.

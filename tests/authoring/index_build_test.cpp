@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -17,15 +16,9 @@
 namespace nebhelp {
 namespace {
 
+using testing::read_file;
 using testing::scratch_dir;
 using testing::write_file;
-
-std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream data;
-  data << in.rdbuf();
-  return data.str();
-}
 
 std::vector<std::pair<std::string, std::int64_t>> records_of(const std::string& index) {
   std::vector<std::pair<std::string, std::int64_t>> out;

@@ -8,21 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "hosts/vcsa.h"
 #include "lookup/run.h"
 #include "services/console.h"
+#include "test_support.h"
 
 namespace nebhelp {
 namespace {
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 class vcsa_file : public ::testing::Test {
  protected:
@@ -66,7 +59,7 @@ TEST_F(vcsa_file, start_screen_is_the_file_and_present_writes_cells_and_cursor) 
   later.cursor_x = 79;
   later.cursor_y = 24;
   host->present(later);
-  EXPECT_EQ(read_all(path_), format_vcsa(later));
+  EXPECT_EQ(testing::read_file(path_), format_vcsa(later));
 }
 
 TEST_F(vcsa_file, a_run_reads_keys_and_leaves_the_help_in_the_file) {
@@ -77,7 +70,7 @@ TEST_F(vcsa_file, a_run_reads_keys_and_leaves_the_help_in_the_file) {
   init_console(*host);
   EXPECT_EQ(run_help(), 0);
   EXPECT_EQ(host->read_key(), 59);
-  const std::string file = read_all(path_);
+  const std::string file = testing::read_file(path_);
   std::string error;
   const auto shown = parse_vcsa(file, error);
   ASSERT_TRUE(shown) << error;

@@ -4,24 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <ostream>
 
 #include "hosts/memory.h"
 #include "hosts/tmux_capture.h"
 #include "lookup/topic.h"
 #include "services/console.h"
+#include "test_support.h"
 
 namespace nebhelp {
 namespace {
 
 std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(NEBHELP_SOURCE_DIR) + "/tests/fixtures/tmux/" + name,
-                   std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  EXPECT_TRUE(in.good()) << name;
-  return text.str();
+  return testing::read_file(std::string(NEBHELP_SOURCE_DIR) + "/tests/fixtures/tmux/" + name);
 }
 
 std::string screen_row(const screen& s, int y) {

@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "lookup/run.h"
 #include "services/console.h"
+#include "system/files.h"
 
 namespace nebhelp::testing {
 
@@ -27,6 +29,12 @@ scratch_dir::~scratch_dir() {
 void write_file(const std::string& name, std::string_view bytes) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string read_file(const std::string& name) {
+  std::optional<std::string> bytes = read_whole_file(name);
+  if (!bytes) ADD_FAILURE() << name << ": cannot be read";
+  return bytes.value_or("");
 }
 
 std::vector<std::string> rows_of(const screen& s) {

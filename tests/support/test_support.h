@@ -26,6 +26,9 @@ class scratch_dir {
 
 void write_file(const std::string& name, std::string_view bytes);
 
+// The file's bytes, or "" and a test failure when it cannot be read.
+std::string read_file(const std::string& name);
+
 // The rows of a screen as text, trailing blanks cut; code 0 shows as a blank.
 std::vector<std::string> rows_of(const screen& s);
 
