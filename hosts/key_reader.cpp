@@ -31,7 +31,7 @@ int next_key(key_reader& r) {
     }
     r.keys.insert(r.keys.end(), decoded.begin(), decoded.end());
   }
-  if (r.keys.empty()) return 26;
+  if (r.keys.empty()) return end_of_keys;
   const int key = r.keys.front();
   r.keys.pop_front();
   return key;

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "hosts/key_decoder.h"
+#include "services/host.h"
 
 namespace nebhelp {
 
@@ -15,8 +16,8 @@ struct key_reader {
   bool ended = false;
 };
 
-// The next key code, waiting for one; 26 for every read once the input has
-// ended, as the PC gives Ctrl-Z for an exhausted redirected input.
+// The next key code, waiting for one; end_of_keys for every read once the
+// input has ended.
 int next_key(key_reader& r);
 
 }  // namespace nebhelp

@@ -18,10 +18,10 @@ class memory_host : public host {
     shown = now;
     ++presents;
   }
-  // The listed keys in turn; once they are used up, 26 for every read.
+  // The listed keys in turn; once they are used up, end_of_keys for every read.
   int read_key() override {
     ++key_reads;
-    return next_ < keys_.size() ? keys_[next_++] : 26;
+    return next_ < keys_.size() ? keys_[next_++] : end_of_keys;
   }
   void bell() override { ++bells; }
 

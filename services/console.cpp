@@ -121,7 +121,7 @@ void write_text(const char* format, ...) {
 }
 
 int read_key() {
-  if (!the_host) return 26;
+  if (!the_host) return end_of_keys;
   the_host->present(the_screen);
   return the_host->read_key() & 0xFF;
 }

@@ -6,6 +6,10 @@
 
 namespace nebhelp {
 
+// The key code of every read once the keys have ended: Ctrl-Z, as the PC
+// gives for a redirected input that is used up.
+inline constexpr int end_of_keys = 26;
+
 class host {
  public:
   virtual ~host() = default;
