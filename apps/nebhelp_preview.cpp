@@ -107,9 +107,9 @@ int main(int argc, char** argv) {
       const auto [x, y] = number_pair(cursor, ',', 255, "--cursor");
       if (x > columns || y > rows)
         fail("--cursor: " + cursor + " lies outside the " + size + " screen");
-      start = nebhelp::text_screen(read_file(text_file), columns, rows, x - 1, y - 1);
+      start = nebhelp::screen_from_text(read_file(text_file), columns, rows, x - 1, y - 1);
     } else if (*topic_opt) {
-      start = nebhelp::text_screen(topic.substr(0, topic.find('\n')), 80, 25, 0, 0);
+      start = nebhelp::screen_from_text(topic.substr(0, topic.find('\n')), 80, 25, 0, 0);
     }
     nebhelp::memory_host host(std::move(start), key_list(keys));
     // The picture's path is taken before -C moves the current directory.
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     const nebhelp::screen& shown = nebhelp::console_screen();
     std::string out = output == "vcsa"   ? nebhelp::format_vcsa(shown)
                       : output == "ansi" ? nebhelp::render_lines(shown, {})
-                                         : nebhelp::screen_text(shown);
+                                         : nebhelp::screen_as_text(shown);
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (std::string error; !png.empty() && !nebhelp::write_screen_png(shown, png, error))
       fail(error);

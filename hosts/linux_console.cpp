@@ -76,6 +76,12 @@ class vcsa_host : public host {
   bool rang_ = false;
 };
 
+// The virtual console that is our controlling terminal, or 0.
+int controlling_console() {
+  const auto stat = read_whole_file("/proc/self/stat");
+  return stat ? console_of_stat(*stat) : 0;
+}
+
 }  // namespace
 
 std::unique_ptr<host> make_vcsa_host(int vcsa_fd, int tty_fd, int key_fd) {
@@ -97,11 +103,6 @@ int console_of_stat(std::string_view stat) {
   return major == 4 && minor >= 1 && minor <= 63 ? static_cast<int>(minor) : 0;
 }
 
-int controlling_console() {
-  const auto stat = read_whole_file("/proc/self/stat");
-  return stat ? console_of_stat(*stat) : 0;
-}
-
 std::unique_ptr<host> open_linux_console_host() {
   const int console = controlling_console();
   if (console == 0) return nullptr;
@@ -113,7 +114,12 @@ std::unique_ptr<host> open_linux_console_host() {
       ::close(vcsa);
       return nullptr;
     }
-    enter_raw_mode(tty, STDIN_FILENO);
+    if (!enter_raw_mode(tty, STDIN_FILENO)) {
+      restore_terminal();
+      ::close(tty);
+      ::close(vcsa);
+      return nullptr;
+    }
     return make_vcsa_host(vcsa, tty, STDIN_FILENO);
   }
   const int readable = ::open(device.c_str(), O_RDONLY | O_CLOEXEC);
@@ -122,7 +128,7 @@ std::unique_ptr<host> open_linux_console_host() {
   ::close(readable);
   // The console's colours are the PC's own: no cell is drawn as the default background.
   return open_terminal_host([start](int columns, int rows) {
-    return start ? tty_start{*start, render_style{-1}} : unknown_start(columns, rows);
+    return start ? terminal_start{*start, render_style{-1}} : unknown_start(columns, rows);
   });
 }
 

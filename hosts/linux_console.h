@@ -15,16 +15,14 @@ namespace nebhelp {
 // It closes vcsa_fd and tty_fd (when not -1) at its end.
 std::unique_ptr<host> make_vcsa_host(int vcsa_fd, int tty_fd, int key_fd);
 
-// The number N of the virtual console /dev/ttyN that is our controlling
-// terminal, or 0 when it is something else.
-int controlling_console();
-
-// The same from the text of /proc/PID/stat.
+// The number N of the virtual console /dev/ttyN that is the controlling
+// terminal in the text of /proc/PID/stat, or 0 when it is something else.
 int console_of_stat(std::string_view stat);
 
 // Gives none unless the controlling terminal is a virtual console whose vcsa
-// device opens. When it opens only for reading, the screen is read from it and
-// the help drawn through the terminal renderer.
+// device opens, and its keys can be read in raw mode. When the device opens
+// only for reading, the screen is read from it and the help drawn through the
+// terminal renderer.
 std::unique_ptr<host> open_linux_console_host();
 
 }  // namespace nebhelp

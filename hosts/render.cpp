@@ -10,8 +10,7 @@ void move_to(std::string& out, int x, int y) {
   out += "\x1b[" + std::to_string(y + 1) + ';' + std::to_string(x + 1) + 'H';
 }
 
-}  // namespace
-
+// The SGR sequence for a PC attribute.
 std::string sgr(unsigned char attribute, const render_style& style) {
   const int fg = attribute & 0x0F;
   const int bg = (attribute >> 4) & 0x07;
@@ -23,6 +22,8 @@ std::string sgr(unsigned char attribute, const render_style& style) {
   out += 'm';
   return out;
 }
+
+}  // namespace
 
 std::string render_update(const screen& now, const screen* last, const render_style& style) {
   const bool full = !last || last->columns != now.columns || last->rows != now.rows;

@@ -14,9 +14,6 @@ struct render_style {
   int default_background = -1;
 };
 
-// The SGR sequence for a PC attribute.
-std::string sgr(unsigned char attribute, const render_style& style);
-
 // Bytes that bring a terminal showing `last` to `now`, cursor included; with
 // no last screen, or one of another size, every cell is drawn.
 std::string render_update(const screen& now, const screen* last, const render_style& style);

@@ -31,7 +31,7 @@ class terminal_host : public host {
       columns = ws.ws_col;
       rows = ws.ws_row;
     }
-    tty_start start = read_start_(columns, rows);
+    terminal_start start = read_start_(columns, rows);
     style_ = start.style;
     return std::move(start.start);
   }
@@ -63,14 +63,19 @@ class terminal_host : public host {
 
 }  // namespace
 
-tty_start unknown_start(int columns, int rows) {
+terminal_start unknown_start(int columns, int rows) {
   return {blank_screen(columns, rows, 0, 0x07), render_style{0}};
 }
 
 std::unique_ptr<host> open_terminal_host(const start_reader& read_start) {
   const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (tty < 0) return nullptr;
-  enter_raw_mode(tty, STDIN_FILENO);
+  // Keys that echo and wait for Enter cannot end the help as they should.
+  if (!enter_raw_mode(tty, STDIN_FILENO)) {
+    restore_terminal();
+    ::close(tty);
+    return nullptr;
+  }
   return std::make_unique<terminal_host>(tty, STDIN_FILENO, read_start);
 }
 

@@ -13,20 +13,21 @@
 namespace nebhelp {
 
 // The screen at start and how to draw on the terminal it came from.
-struct tty_start {
+struct terminal_start {
   screen start;
   render_style style;
 };
 
 // Reads the start screen for a terminal of the given size.
-using start_reader = std::function<tty_start(int columns, int rows)>;
+using start_reader = std::function<terminal_start(int columns, int rows)>;
 
 // Unknown cells: code 0 everywhere, so no topic is made up from a screen that
 // cannot be read, and the unknown cell under the cursor counts as the
 // terminal's default background.
-tty_start unknown_start(int columns, int rows);
+terminal_start unknown_start(int columns, int rows);
 
-// Gives none when there is no controlling terminal.
+// Gives none when there is no controlling terminal, or its keys cannot be
+// read in raw mode.
 std::unique_ptr<host> open_terminal_host(const start_reader& read_start = unknown_start);
 
 }  // namespace nebhelp

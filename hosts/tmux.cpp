@@ -7,7 +7,7 @@
 
 namespace nebhelp {
 
-tty_start read_tmux_start(const command_runner& run, int columns, int rows) {
+terminal_start read_tmux_start(const command_runner& run, int columns, int rows) {
   // Without a target, tmux answers for the pane we run in, or, from a popup,
   // for the active pane of the session's current window: the one under it.
   // One question serves the usual case: the pane's view, then its visible lines.
@@ -28,7 +28,7 @@ tty_start read_tmux_start(const command_runner& run, int columns, int rows) {
   if (!text || view->cursor_x >= columns || view->cursor_y >= rows)
     return unknown_start(columns, rows);
   const captured_cells pane = parse_capture(*text, view->columns, view->rows);
-  tty_start start{blank_screen(columns, rows, ' ', 0x07), render_style{}};
+  terminal_start start{blank_screen(columns, rows, ' ', 0x07), render_style{}};
   for (int y = 0; y < rows && y < view->rows; ++y)
     for (int x = 0; x < columns && x < view->columns; ++x) {
       const std::size_t from = pane.cells.index(x, y), to = start.start.index(x, y);

@@ -15,9 +15,10 @@ inline constexpr int tmux_timeout_ms = 500;
 
 // The start screen of a terminal of the given size from the client's active
 // pane, asking tmux through run; unknown when tmux fails or answers nonsense.
-tty_start read_tmux_start(const command_runner& run, int columns, int rows);
+terminal_start read_tmux_start(const command_runner& run, int columns, int rows);
 
-// Gives none when there is no controlling terminal.
+// Gives none when there is no controlling terminal, or its keys cannot be
+// read in raw mode.
 std::unique_ptr<host> open_tmux_host();
 
 }  // namespace nebhelp

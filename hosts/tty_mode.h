@@ -7,7 +7,7 @@ namespace nebhelp {
 // Remembers the terminal whose attributes are reset at the end (tty_fd), and
 // puts key_fd, when it is a terminal, in raw mode: no echo, no line editing,
 // no signals. Gives false when the mode could not be set.
-bool enter_raw_mode(int tty_fd, int key_fd);
+[[nodiscard]] bool enter_raw_mode(int tty_fd, int key_fd);
 
 // Puts the terminal back in the mode it was found in and resets its colours.
 // Safe to call more than once, and from a signal handler.

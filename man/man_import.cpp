@@ -245,7 +245,8 @@ bool valid_page_name(const std::string& page) {
 
 namespace {
 
-struct import {
+// What one import has gathered, from the files found to the pages rendered.
+struct import_state {
   std::vector<man_file> files;                               // sorted by name and section
   std::vector<std::size_t> unique;                           // the first file of each source
   std::vector<rendered> pages;                               // one for each of unique
@@ -276,7 +277,7 @@ std::vector<man_file> collect_files(const char* program, const man_import_option
 }
 
 // Each source is one entry; the other files that lead to it are aliases.
-void fold_links(import& in, unsigned workers) {
+void fold_links(import_state& in, unsigned workers) {
   parallel_for(
       in.files.size(), workers, [&](std::size_t i, unsigned) { resolve(in.files[i]); }, nullptr);
   std::map<std::string, std::size_t> first_of;
@@ -293,7 +294,7 @@ void fold_links(import& in, unsigned workers) {
   }
 }
 
-void render_pages(import& in, unsigned workers, const char* program, bool bar) {
+void render_pages(import_state& in, unsigned workers, const char* program, bool bar) {
   in.pages.resize(in.unique.size());
   std::vector<iconv_t> converters(workers);
   for (iconv_t& cd : converters)
@@ -323,7 +324,7 @@ void render_pages(import& in, unsigned workers, const char* program, bool bar) {
 // name go last. Then the sections in the order man looks through them, so
 // readdir(3) wins over readdir(2); within a section, a page on few
 // functions comes before a survey of many.
-std::vector<std::size_t> entry_order(import& in) {
+std::vector<std::size_t> entry_order(import_state& in) {
   std::vector<std::size_t> order;
   for (std::size_t k = 0; k < in.unique.size(); ++k)
     if (in.pages[k].ok)
@@ -348,7 +349,7 @@ std::vector<std::size_t> entry_order(import& in) {
 
 // The help text, without the pages none of whose names can be looked up,
 // which could never be shown.
-std::string assemble_text(import& in, std::size_t& imported) {
+std::string assemble_text(import_state& in, std::size_t& imported) {
   std::map<std::string, std::size_t> taken;  // name key, page
   std::string text;
   imported = 0;
@@ -380,7 +381,7 @@ int import_man_pages(const char* program, const man_import_options& options) {
   std::signal(SIGPIPE, SIG_IGN);
   const unsigned workers = options.workers ? options.workers : usable_cores();
   int status = 0;
-import in;
+  import_state in;
   in.files = collect_files(program, options, status);
   fold_links(in, workers);
   render_pages(in, workers, program, options.progress && ::isatty(STDERR_FILENO));

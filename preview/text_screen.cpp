@@ -4,7 +4,7 @@
 
 namespace nebhelp {
 
-screen text_screen(std::string_view text, int columns, int rows, int cursor_x, int cursor_y) {
+screen screen_from_text(std::string_view text, int columns, int rows, int cursor_x, int cursor_y) {
   screen s = blank_screen(columns, rows, ' ', 0x07);
   s.cursor_x = cursor_x;
   s.cursor_y = cursor_y;
@@ -21,7 +21,7 @@ screen text_screen(std::string_view text, int columns, int rows, int cursor_x, i
   return s;
 }
 
-std::string screen_text(const screen& s) {
+std::string screen_as_text(const screen& s) {
   std::string out;
   for (int y = 0; y < s.rows; ++y) {
     int end = s.columns;

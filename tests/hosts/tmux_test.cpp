@@ -176,7 +176,7 @@ std::string topic_of(const screen& start) {
 
 TEST(tmux_host, reads_the_pane_and_the_word_under_its_cursor) {
   replay tmux{fixture("colours.display") + fixture("colours.capture"), std::nullopt, {}};
-  const tty_start got = read_tmux_start(tmux.runner(), 80, 6);
+  const terminal_start got = read_tmux_start(tmux.runner(), 80, 6);
   ASSERT_EQ(tmux.calls.size(), 1u);
   EXPECT_EQ(tmux.calls[0], (std::vector<std::string>{"tmux", "display-message", "-p", pane_format,
                                                      ";", "capture-pane", "-p", "-e", "-N"}));
@@ -199,7 +199,7 @@ replay copy_mode() {
 
 TEST(tmux_host, copy_mode_reads_the_view_scrolled_back) {
   replay tmux = copy_mode();
-  const tty_start got = read_tmux_start(tmux.runner(), 80, 6);
+  const terminal_start got = read_tmux_start(tmux.runner(), 80, 6);
   ASSERT_EQ(tmux.calls.size(), 2u);
   EXPECT_EQ(tmux.calls[1], (std::vector<std::string>{"tmux", "capture-pane", "-p", "-e", "-N", "-t",
                                                      "%0", "-S", "-4", "-E", "1"}));
@@ -211,7 +211,7 @@ TEST(tmux_host, copy_mode_reads_the_view_scrolled_back) {
 
 TEST(tmux_host, a_larger_terminal_gets_the_pane_and_blanks) {
   replay tmux = copy_mode();
-  const tty_start got = read_tmux_start(tmux.runner(), 90, 7);
+  const terminal_start got = read_tmux_start(tmux.runner(), 90, 7);
   EXPECT_EQ(got.start.columns, 90);
   EXPECT_EQ(got.start.rows, 7);
   EXPECT_EQ(topic_of(got.start), "printf" + std::string(24, ' '));
@@ -227,7 +227,7 @@ TEST(tmux_host, failures_give_an_unknown_screen) {
       gone,
   };
   for (replay tmux : cases) {
-    const tty_start got = read_tmux_start(tmux.runner(), 80, 6);
+    const terminal_start got = read_tmux_start(tmux.runner(), 80, 6);
     EXPECT_EQ(got.start, unknown_start(80, 6).start);
     EXPECT_EQ(got.style.default_background, 0);
   }
