@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "services/host.h"
 #include "system/clock.h"
 
 namespace nebhelp {

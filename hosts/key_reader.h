@@ -5,7 +5,6 @@
 #include <deque>
 
 #include "hosts/key_decoder.h"
-#include "services/host.h"
 
 namespace nebhelp {
 

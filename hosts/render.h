@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "services/host.h"
+#include "services/screen.h"
 
 namespace nebhelp {
 

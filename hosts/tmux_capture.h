@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/host.h"
+#include "services/screen.h"
 
 namespace nebhelp {
 

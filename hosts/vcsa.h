@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/host.h"
+#include "services/screen.h"
 
 namespace nebhelp {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/host.h"
+#include "services/screen.h"
 
 namespace nebhelp {
 
