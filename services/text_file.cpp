@@ -16,12 +16,7 @@
 namespace nebhelp {
 namespace {
 
-#ifdef NEBHELP_TEXT_BLOCK_SIZE
-// Fuzzing builds use tiny blocks, so that lines cross block ends often.
-constexpr std::size_t block_size = NEBHELP_TEXT_BLOCK_SIZE;
-#else
-constexpr std::size_t block_size = 1 << 16;
-#endif
+constexpr std::size_t block_size = text_block_size;
 static_assert(block_size % 64 == 0);
 constexpr std::size_t words = block_size / 64 + 1;  // one more for the end marker
 

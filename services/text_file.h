@@ -7,6 +7,14 @@
 
 namespace nebhelp {
 
+// How much of a file one read takes, and so how much is read ahead of the lines.
+#ifdef NEBHELP_TEXT_BLOCK_SIZE
+// Fuzzing builds use tiny blocks, so that lines cross block ends often.
+inline constexpr std::size_t text_block_size = NEBHELP_TEXT_BLOCK_SIZE;
+#else
+inline constexpr std::size_t text_block_size = 1 << 16;
+#endif
+
 struct text_file;
 
 // Opens a regular file for reading; gives none when it cannot.

@@ -12,6 +12,7 @@
 #include "lookup/index.h"
 #include "lookup/topic.h"
 #include "services/console.h"
+#include "services/text_file.h"
 #include "test_support.h"
 
 namespace nebhelp {
@@ -191,8 +192,23 @@ TEST(hostile, text_that_shrinks_at_a_prompt) {
   init_console(host);
   capture_topic();
   show_entry(find_topic());
-  // What was read ahead is shown; then the data ends.
-  EXPECT_LT(host.key_reads, 1000);
+  // The first block read ahead is shown; then the data ends. The block ends
+  // inside a line, whose piece is the last line shown, with no line feed.
+  // The block starts after the "#"; the title "T\n" takes 2 of its bytes.
+  const std::size_t body = text_block_size - 2;
+  ASSERT_NE(body % 5, 0u);
+  const int lines = static_cast<int>(body / 5 + 1);
+  EXPECT_EQ(host.key_reads, (lines - 1) / 20);
+  // Counted up from the cursor's row: line k of the body, written over the
+  // prompt that came before it when k is one past a multiple of 20.
+  const screen& shown = console_screen();
+  const auto rows = rows_of(shown);
+  for (int y = shown.cursor_y, k = lines; y >= 0; --y, --k) {
+    const std::string line = k == lines ? std::string("line", body % 5) : "line";
+    const std::string prompt = " <More>";
+    const bool over_prompt = k > 1 && (k - 1) % 20 == 0;
+    EXPECT_EQ(rows[y], over_prompt ? line + prompt.substr(line.size()) : line) << "body line " << k;
+  }
 }
 
 TEST(hostile, index_numbers_past_the_end_or_negative) {
