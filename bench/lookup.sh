@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-preview=$PWD/build-bench/nebhelp-preview
+scripts/build.sh release
+preview=$PWD/build-release/nebhelp-preview
 data=bench/data
 mkdir -p "$data/big" "$data/small"
 [ -s "$data/big/name" ] || python3 bench/make_help_set.py "$data/big" 1000000 >"$data/big/name"

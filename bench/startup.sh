@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 scripts/setup.sh
-scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-nebhelp=$root/build-bench/nebhelp
+scripts/build.sh release
+nebhelp=$root/build-release/nebhelp
 help=$root/examples/help
 work=$(mktemp -d)
 socket="nebhelp-bench-$$"

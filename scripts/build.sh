@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds into DIR (default build/) with any extra CMake options given.
+# Builds one preset of CMakePresets.json (dev, asan, release or fuzz; default
+# dev), with any extra CMake options given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=${1:-build}
+preset=${1:-dev}
 shift || true
-cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake --preset "$preset" "$@" >/dev/null
+cmake --build --preset "$preset" -j "$(nproc)"

@@ -2,29 +2,29 @@
 # Builds nebhelp and opens tmux with its bindings loaded and vi on a small C
 # program, the cursor on strcpy. Press F1 on any name to see its help, any key
 # to close it, and leave vi with :q. The help is this machine's man pages of
-# sections 2 and 3 when it has them, imported once into build-demo/man-help,
+# sections 2 and 3 when it has them, imported once into build-release/man-help,
 # and the bundled example otherwise. Without a terminal, as in CI, it shows
 # the same help through nebhelp-preview.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 scripts/setup.sh
-# A build directory of its own, so the test builds keep their settings.
-scripts/build.sh build-demo -DBUILD_TESTING=OFF
+# The release build, apart from the test builds.
+scripts/build.sh release
 
 help=$root/examples/help
 if man -w 3 strcpy >/dev/null 2>&1; then
-  if ! [ -s build-demo/man-help/NEBHELP.IDX ]; then
+  if ! [ -s build-release/man-help/NEBHELP.IDX ]; then
     echo "demo: importing this machine's man pages of sections 2 and 3 (once)"
-    mkdir -p build-demo/man-help
-    build-demo/nebhelp-man -C build-demo/man-help >/dev/null || true
+    mkdir -p build-release/man-help
+    build-release/nebhelp-man -C build-release/man-help >/dev/null || true
   fi
-  [ -s build-demo/man-help/NEBHELP.IDX ] && help=$root/build-demo/man-help
+  [ -s build-release/man-help/NEBHELP.IDX ] && help=$root/build-release/man-help
 fi
 
 if ! [ -t 0 ] || ! [ -t 1 ]; then
   echo "demo: no terminal here, so this is what F1 on strcpy in examples/demo.c shows:"
-  build-demo/nebhelp-preview -C "$help" --text examples/demo.c --cursor 5,11 --size 80x25 \
+  build-release/nebhelp-preview -C "$help" --text examples/demo.c --cursor 5,11 --size 80x25 \
     --keys 13,13,13 --output ansi || true
   exit 0
 fi
@@ -42,7 +42,7 @@ set -g status-right-length 80
 CONF
 # @nebhelp-command is a shell command: the path is quoted for sh.
 quote="'\''"
-command="'${root//\'/$quote}/build-demo/nebhelp'"
+command="'${root//\'/$quote}/build-release/nebhelp'"
 # A server of its own, so an everyday tmux and its settings are left alone.
 demo_tmux() { env -u TMUX tmux -L nebhelp-demo -f "$conf" "$@"; }
 cd examples
