@@ -3,6 +3,8 @@
 #include <string>
 
 #include "hosts/tmux_capture.h"
+#include "hosts/window.h"
+#include "lookup/topic.h"
 #include "system/clock.h"
 
 namespace nebhelp {
@@ -24,19 +26,14 @@ terminal_start read_tmux_start(const command_runner& run, int columns, int rows)
     text = run({"tmux", "capture-pane", "-p", "-e", "-N", "-t", view->id, "-S", std::to_string(top),
                 "-E", std::to_string(top + view->rows - 1)});
   }
-  // Our terminal should be the pane's size; cells that do not fit on it are left out.
-  if (!text || view->cursor_x >= columns || view->cursor_y >= rows)
-    return unknown_start(columns, rows);
-  const captured_cells pane = parse_capture(*text, view->columns, view->rows);
-  terminal_start start{blank_screen(columns, rows, ' ', 0x07), render_style{}};
-  for (int y = 0; y < rows && y < view->rows; ++y)
-    for (int x = 0; x < columns && x < view->columns; ++x) {
-      const std::size_t from = pane.cells.index(x, y), to = start.start.index(x, y);
-      start.start.cells[to] = pane.cells.cells[from];
-      start.start.cells[to + 1] = pane.cells.cells[from + 1];
-    }
-  start.start.cursor_x = view->cursor_x;
-  start.start.cursor_y = view->cursor_y;
+  // The cursor's row must be on our terminal, which the help is drawn on.
+  if (!text || view->cursor_y >= rows) return unknown_start(columns, rows);
+  captured_cells pane = parse_capture(*text, view->columns, view->rows);
+  pane.cells.cursor_x = view->cursor_x;
+  pane.cells.cursor_y = view->cursor_y;
+  // The pane, of any width, as the 80-column screen that the help reads.
+  terminal_start start{part_of(pane.cells, window_left(pane.cells), topic_row_columns, rows, 0x07),
+                       render_style{}};
   const std::size_t under = pane.cells.index(view->cursor_x, view->cursor_y);
   if (pane.default_background[under / 2])
     start.style.default_background = (pane.cells.cells[under + 1] >> 4) & 7;

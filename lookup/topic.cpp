@@ -10,12 +10,9 @@ char topic[topic_limit + 1];
 
 namespace {
 
-constexpr int row_cells = 80;
+constexpr int row_cells = topic_row_columns;
 unsigned char row[2 * row_cells];
 
-bool word_character(unsigned char c) {
-  return c >= 0x40 && c <= 0x7A;
-}
 bool printable(unsigned char c) {
   return c >= 0x20 && c <= 0x7E;
 }

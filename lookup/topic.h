@@ -8,6 +8,14 @@ namespace nebhelp {
 
 inline constexpr int topic_limit = 30;
 
+// The columns of the cursor's row that the capture reads: the PC screen's 80.
+inline constexpr int topic_row_columns = 80;
+
+// The bytes that make a word: the capture looks left over them for its start.
+inline bool word_character(unsigned char c) {
+  return c >= 0x40 && c <= 0x7A;
+}
+
 // Up to 30 printable characters and a zero byte, left by capture_topic.
 extern char topic[topic_limit + 1];
 

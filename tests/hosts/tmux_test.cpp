@@ -209,12 +209,16 @@ TEST(tmux_host, copy_mode_reads_the_view_scrolled_back) {
   EXPECT_EQ(got.style.default_background, 0);  // the terminal's own background
 }
 
-TEST(tmux_host, a_larger_terminal_gets_the_pane_and_blanks) {
-  replay tmux = copy_mode();
-  const terminal_start got = read_tmux_start(tmux.runner(), 90, 7);
-  EXPECT_EQ(got.start.columns, 90);
-  EXPECT_EQ(got.start.rows, 7);
-  EXPECT_EQ(topic_of(got.start), "printf" + std::string(24, ' '));
+// The pane is read as an 80-column screen, whatever our terminal's width; its
+// rows are our terminal's, with blanks below the pane's.
+TEST(tmux_host, any_terminal_gets_the_pane_as_80_columns) {
+  for (int columns : {40, 80, 90}) {
+    replay tmux = copy_mode();
+    const terminal_start got = read_tmux_start(tmux.runner(), columns, 7);
+    EXPECT_EQ(got.start.columns, 80) << columns;
+    EXPECT_EQ(got.start.rows, 7) << columns;
+    EXPECT_EQ(topic_of(got.start), "printf" + std::string(24, ' ')) << columns;
+  }
 }
 
 TEST(tmux_host, failures_give_an_unknown_screen) {
@@ -231,9 +235,9 @@ TEST(tmux_host, failures_give_an_unknown_screen) {
     EXPECT_EQ(got.start, unknown_start(80, 6).start);
     EXPECT_EQ(got.style.default_background, 0);
   }
-  // A terminal too small for the pane's cursor.
+  // A terminal without the row of the pane's cursor.
   replay small{fixture("colours.display") + fixture("colours.capture"), std::nullopt, {}};
-  EXPECT_EQ(read_tmux_start(small.runner(), 40, 6).start, unknown_start(40, 6).start);
+  EXPECT_EQ(read_tmux_start(small.runner(), 80, 1).start, unknown_start(80, 1).start);
 }
 
 }  // namespace

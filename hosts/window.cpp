@@ -1,0 +1,38 @@
+#include "hosts/window.h"
+
+#include <algorithm>
+
+#include "lookup/topic.h"
+
+namespace nebhelp {
+
+int window_left(const screen& s) {
+  if (s.columns <= topic_row_columns || s.cursor_y >= s.rows) return 0;
+  int start = std::min(s.cursor_x, s.columns);
+  while (start > 0 && start - 1 < s.columns && word_character(s.character(start - 1, s.cursor_y)))
+    --start;
+  // The topic's last character, start + 29, must lie within column 79.
+  const bool fits = start + topic_limit <= topic_row_columns - 1 && s.cursor_x < topic_row_columns;
+  return fits ? 0 : start;
+}
+
+screen part_of(const screen& s, int left, int columns, int rows, unsigned char attribute) {
+  screen out = blank_screen(columns, rows, ' ', attribute);
+  for (int y = 0; y < rows && y < s.rows; ++y)
+    for (int x = 0; x < columns && left + x < s.columns; ++x) {
+      const std::size_t from = s.index(left + x, y), to = out.index(x, y);
+      out.cells[to] = s.cells[from];
+      out.cells[to + 1] = s.cells[from + 1];
+    }
+  // A cursor right of the window stays on its last column: within a word the
+  // capture then finds the same start.
+  out.cursor_x = std::clamp(s.cursor_x - left, 0, columns - 1);
+  out.cursor_y = std::clamp(s.cursor_y, 0, rows - 1);
+  return out;
+}
+
+screen window_of(const screen& s) {
+  return part_of(s, window_left(s), topic_row_columns, s.rows, 0x07);
+}
+
+}  // namespace nebhelp

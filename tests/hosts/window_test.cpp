@@ -1,0 +1,105 @@
+// The 80-column window onto real screens of any width: where it starts, and
+// the topic that the capture then takes from it, which must be the word under
+// the cursor and the rest of its row as the real screen shows them.
+#include "hosts/window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hosts/memory.h"
+#include "lookup/topic.h"
+#include "services/console.h"
+
+namespace nebhelp {
+namespace {
+
+// A one-row screen of the given width with text from column at (1-based)
+// and the cursor in column cursor; blanks elsewhere.
+screen row_screen(int columns, int at, const std::string& text, int cursor) {
+  screen s = blank_screen(columns, 3, ' ', 0x07);
+  for (std::size_t i = 0; i < text.size() && at - 1 + static_cast<int>(i) < columns; ++i)
+    s.cells[s.index(at - 1 + static_cast<int>(i), 1)] = static_cast<unsigned char>(text[i]);
+  s.cursor_x = cursor - 1;
+  s.cursor_y = 1;
+  return s;
+}
+
+std::string topic_of(const screen& s) {
+  memory_host host(s, {});
+  init_console(host);
+  capture_topic();
+  return topic;
+}
+
+const std::string call = "strcpy(d, s); then more words and text";  // 39 characters
+const std::string longword(90, 'w');
+
+TEST(window, starts_where_the_topic_fits_and_gives_the_screens_topic) {
+  struct {
+    const char* name;
+    int columns, at;
+    std::string text;
+    int cursor;
+    int left;           // the window's first column, 1-based
+    std::string topic;  // what the capture takes from the window
+  } cases[] = {
+      {"80 wide, word at 10", 80, 10, call, 12, 1, call.substr(0, 30)},
+      {"80 wide, word cut at column 80", 80, 75, "strcpy", 77, 1, "strcp"},
+      {"80 wide, word starting in column 80", 80, 80, "s", 80, 1, ""},
+      {"40 wide: blanks past the edge", 40, 30, "strcpy(d)", 31, 1,
+       "strcpy(d)" + std::string(21, ' ')},
+      {"24 wide, cursor in the last column", 24, 19, "strcpy", 24, 1,
+       "strcpy" + std::string(24, ' ')},
+      {"120 wide, word at 10", 120, 10, call, 10, 1, call.substr(0, 30)},
+      {"120 wide, topic ends in column 79", 120, 50, call, 53, 1, call.substr(0, 30)},
+      {"120 wide, topic would pass column 79", 120, 51, call, 51, 51, call.substr(0, 30)},
+      {"120 wide, word at 82", 120, 82, call, 85, 82, call.substr(0, 30)},
+      {"120 wide, word at 110, blanks past the edge", 120, 110, "strcpy(d)", 112, 110,
+       "strcpy(d)" + std::string(21, ' ')},
+      {"300 wide, word at 280", 300, 280, "strcpy x", 281, 280, "strcpy x" + std::string(22, ' ')},
+      {"200 wide, cursor on the blank right of a word", 200, 150, "printf here", 156, 150,
+       "printf here" + std::string(19, ' ')},
+      {"200 wide, cursor on a blank after a blank", 200, 150, "printf", 158, 158,
+       std::string(30, ' ')},
+      {"120 wide, word from 40 with the cursor past 80", 120, 40, longword, 95, 40,
+       longword.substr(0, 30)},
+      {"200 wide, word longer than the window", 200, 20, longword + " x", 105, 20,
+       longword.substr(0, 30)},
+  };
+  for (const auto& c : cases) {
+    const screen s = row_screen(c.columns, c.at, c.text, c.cursor);
+    EXPECT_EQ(window_left(s) + 1, c.left) << c.name;
+    const screen w = window_of(s);
+    EXPECT_EQ(w.columns, 80) << c.name;
+    EXPECT_EQ(w.rows, s.rows) << c.name;
+    EXPECT_EQ(topic_of(w), c.topic) << c.name;
+  }
+}
+
+TEST(window, an_80_column_screen_is_kept_as_it_is) {
+  screen s = row_screen(80, 75, "strcpy", 77);
+  s.cells[s.index(3, 0) + 1] = 0x1E;
+  EXPECT_EQ(window_of(s), s);
+}
+
+TEST(window, part_of_pads_cuts_and_keeps_the_cursor_inside) {
+  screen s = row_screen(4, 1, "abcd", 4);
+  s.cells[s.index(1, 1) + 1] = 0x4E;
+  const screen wide = part_of(s, 0, 6, 4, 0x17);
+  EXPECT_EQ(wide.character(1, 1), 'b');
+  EXPECT_EQ(wide.attribute(1, 1), 0x4E);
+  EXPECT_EQ(wide.character(5, 1), ' ');
+  EXPECT_EQ(wide.attribute(5, 1), 0x17);
+  EXPECT_EQ(wide.attribute(0, 3), 0x17);
+  EXPECT_EQ(wide.cursor_x, 3);
+  EXPECT_EQ(wide.cursor_y, 1);
+  const screen narrow = part_of(s, 1, 2, 2, 0x07);
+  EXPECT_EQ(narrow.character(0, 1), 'b');
+  EXPECT_EQ(narrow.character(1, 1), 'c');
+  EXPECT_EQ(narrow.cursor_x, 1) << "the cursor was right of the columns taken";
+  EXPECT_EQ(part_of(s, 0, 4, 1, 0x07).cursor_y, 0) << "the cursor was below the rows taken";
+}
+
+}  // namespace
+}  // namespace nebhelp
