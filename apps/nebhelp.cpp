@@ -4,8 +4,10 @@
 #include "hosts/choose_host.h"
 #include "lookup/run.h"
 #include "services/console.h"
+#include "system/help_set.h"
 
 int main() {
+  nebhelp::enter_help_set();
   auto host = nebhelp::open_host();
   if (!host) {
     std::fputs("nebhelp: no terminal to show help on\n", stderr);
