@@ -13,16 +13,114 @@ constexpr unsigned char esc = 0x1B;
 constexpr std::size_t max_params = 16;
 
 // PC scan codes of the keys without a character.
-constexpr int f1 = 59, f11 = 133, f12 = 134, home = 71, up = 72, page_up = 73, left = 75,
-              right = 77, end = 79, down = 80, page_down = 81, insert = 82, del = 83, back_tab = 15;
+constexpr int back_tab = 15, f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66,
+              f9 = 67, f10 = 68, home = 71, up = 72, page_up = 73, left = 75, right = 77, end = 79,
+              down = 80, page_down = 81, insert = 82, del = 83, f11 = 133, f12 = 134;
 
-void scan(std::vector<int>& keys, int code) {
-  keys.push_back(0);
-  keys.push_back(code);
+// A key as the decoder passes it on: a character's code, or scan(n) for a key
+// that gives 0 and then n; 0 is no key.
+constexpr int scan_key = 0x100;
+constexpr int scan(int code) {
+  return scan_key | code;
+}
+
+// The keys that escape sequences stand for, one row each, as terminal programs
+// list them.
+//
+// Where a sequence ends is told by its syntax, not by the table: after ESC [
+// or ESC O come parameter bytes, then one final byte from @ to ~. A sequence
+// that begins a longer one, such as ESC or ESC [ 1, therefore waits for its
+// next byte, and one that no row holds is swallowed whole. If
+// escape_timeout_ms pass first, ESC alone is Escape, and ESC [, ESC O or ESC ]
+// alone is Alt and that character (settle_keys).
+//
+// A complete sequence is matched by equal bytes once it is written plainly
+// (sequence_key): the introducer, the first parameter as a decimal number
+// without leading zeros (0, the default, left out) and the final byte. The
+// modifier parameter after ';' is dropped, in first_parameter alone, so
+// Ctrl-Up is Up; ESC O sequences keep no parameters at all. If no row has the
+// number, the sequence is looked up again without it, since the 1 of a cursor
+// key with a modifier (ESC [ 1 ; 5 A) only holds a place. So a row without a
+// number stands for every number and a row with one (ESC [ 5 ~) for its own:
+// the most specific row wins, which is where rows for a key with a modifier
+// will fit.
+struct key_row {
+  std::string_view bytes;
+  int key;
+};
+
+constexpr key_row key_rows[] = {
+    // Cursor keys in normal and in application cursor mode.
+    {"\x1b[A", scan(up)},
+    {"\x1b[B", scan(down)},
+    {"\x1b[C", scan(right)},
+    {"\x1b[D", scan(left)},
+    {"\x1b[H", scan(home)},
+    {"\x1b[F", scan(end)},
+    {"\x1bOA", scan(up)},
+    {"\x1bOB", scan(down)},
+    {"\x1bOC", scan(right)},
+    {"\x1bOD", scan(left)},
+    {"\x1bOH", scan(home)},
+    {"\x1bOF", scan(end)},
+    // F1 to F4 as xterm sends them, alone and (in CSI form) with a modifier.
+    {"\x1bOP", scan(f1)},
+    {"\x1bOQ", scan(f2)},
+    {"\x1bOR", scan(f3)},
+    {"\x1bOS", scan(f4)},
+    {"\x1b[P", scan(f1)},
+    {"\x1b[Q", scan(f2)},
+    {"\x1b[R", scan(f3)},
+    {"\x1b[S", scan(f4)},
+    // ESC [ n ~ keys, as xterm, tmux, rxvt and the Linux console number them.
+    {"\x1b[1~", scan(home)},
+    {"\x1b[2~", scan(insert)},
+    {"\x1b[3~", scan(del)},
+    {"\x1b[4~", scan(end)},
+    {"\x1b[5~", scan(page_up)},
+    {"\x1b[6~", scan(page_down)},
+    {"\x1b[7~", scan(home)},
+    {"\x1b[8~", scan(end)},
+    {"\x1b[11~", scan(f1)},
+    {"\x1b[12~", scan(f2)},
+    {"\x1b[13~", scan(f3)},
+    {"\x1b[14~", scan(f4)},
+    {"\x1b[15~", scan(f5)},
+    {"\x1b[17~", scan(f6)},
+    {"\x1b[18~", scan(f7)},
+    {"\x1b[19~", scan(f8)},
+    {"\x1b[20~", scan(f9)},
+    {"\x1b[21~", scan(f10)},
+    {"\x1b[23~", scan(f11)},
+    {"\x1b[24~", scan(f12)},
+    // The Linux console's F1 to F5.
+    {"\x1b[[A", scan(f1)},
+    {"\x1b[[B", scan(f2)},
+    {"\x1b[[C", scan(f3)},
+    {"\x1b[[D", scan(f4)},
+    {"\x1b[[E", scan(f5)},
+    // Shift-Tab, and keypad Enter in application keypad mode.
+    {"\x1b[Z", scan(back_tab)},
+    {"\x1bOM", 13},
+};
+
+int row_key(std::string_view bytes) {
+  for (const key_row& r : key_rows)
+    if (r.bytes == bytes) return r.key;
+  return 0;
+}
+
+void give(int key, std::vector<int>& keys) {
+  if (key & scan_key) {
+    keys.push_back(0);
+    keys.push_back(key & ~scan_key);
+  } else if (key) {
+    keys.push_back(key);
+  }
 }
 
 // Alt and a letter, digit or punctuation key gives 0 and that key's scan code.
-void alt_key(unsigned char c, std::vector<int>& keys) {
+int alt_key(unsigned char c) {
   struct row {
     const char* keys;
     int first;
@@ -30,97 +128,50 @@ void alt_key(unsigned char c, std::vector<int>& keys) {
   static constexpr row rows[] = {
       {"qwertyuiop[]", 16}, {"asdfghjkl;'`", 30}, {"\\zxcvbnm,./", 43}, {"1234567890-=", 120}};
   if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-  if (c == 0) return;
+  if (c == 0) return 0;
   for (const row& r : rows)
-    if (const char* p = std::strchr(r.keys, c)) return scan(keys, r.first + (p - r.keys));
+    if (const char* p = std::strchr(r.keys, c)) return scan(r.first + static_cast<int>(p - r.keys));
+  return 0;
 }
 
-// Cursor and editing keys by the final byte they share in CSI and SS3 forms.
-int cursor_scan(unsigned char final) {
-  switch (final) {
-    case 'A':
-      return up;
-    case 'B':
-      return down;
-    case 'C':
-      return right;
-    case 'D':
-      return left;
-    case 'H':
-      return home;
-    case 'F':
-      return end;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return f1 + (final - 'P');
-    default:
-      return 0;
-  }
-}
-
-// ESC [ n ~ keys, as xterm, tmux, rxvt and the Linux console number them.
-int tilde_scan(int n) {
-  switch (n) {
-    case 1:
-    case 7:
-      return home;
-    case 2:
-      return insert;
-    case 3:
-      return del;
-    case 4:
-    case 8:
-      return end;
-    case 5:
-      return page_up;
-    case 6:
-      return page_down;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return f1 + (n - 11);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return f1 + 5 + (n - 17);
-    case 23:
-      return f11;
-    case 24:
-      return f12;
-    default:
-      return 0;
-  }
-}
-
-// A complete CSI sequence; modifiers after ';' are ignored, so Ctrl-Up is Up.
-void csi_key(const key_decoder& d, unsigned char final, std::vector<int>& keys) {
-  if (d.overlong) return;
+// The number of a CSI sequence's first parameter, or -1 when a private or
+// intermediate byte comes before the first ';': a report, not a key.
+int first_parameter(std::string_view params) {
   int n = 0;
-  for (char c : d.params) {
+  for (char c : params) {
     if (c == ';') break;
-    if (c < '0' || c > '9') return;        // private or intermediate bytes: reports, not keys
+    if (c < '0' || c > '9') return -1;
     if (n < 1000) n = n * 10 + (c - '0');  // no key has a larger number
   }
-  int code = final == '~' ? tilde_scan(n) : final == 'Z' ? back_tab : cursor_scan(final);
-  if (code) scan(keys, code);
+  return n;
 }
 
-void ss3_key(unsigned char final, std::vector<int>& keys) {
-  if (final == 'M') return keys.push_back(13);  // keypad Enter
-  if (int code = cursor_scan(final)) scan(keys, code);
+// The key of a complete sequence: its row written plainly, else its row
+// without the number.
+int sequence_key(std::string_view introducer, int number, unsigned char final) {
+  std::string plain(introducer);
+  if (number) plain += std::to_string(number);
+  plain += static_cast<char>(final);
+  if (int key = row_key(plain)) return key;
+  return number ? sequence_key(introducer, 0, final) : 0;
+}
+
+int csi_key(const key_decoder& d, unsigned char final) {
+  const int n = d.overlong ? -1 : first_parameter(d.params);
+  return n < 0 ? 0 : sequence_key("\x1b[", n, final);
 }
 
 // A decoded UTF-8 character: its PC code where the set has its glyph.
-void utf8_key(char32_t c, std::vector<int>& keys) {
-  if (c < 0x80) return;  // an overlong form of ASCII
+int utf8_key(char32_t c) {
+  if (c < 0x80) return 0;  // an overlong form of ASCII
   const unsigned char code = cp437_code(c);
-  if (cp437_glyph(code) == c) keys.push_back(code);
+  return cp437_glyph(code) == c ? code : 0;
+}
+
+// The sequence or character is complete and gives its key, if any.
+void complete(key_decoder& d, int key, std::vector<int>& keys) {
+  d.at = state::ground;
+  give(key, keys);
 }
 
 void feed(key_decoder& d, unsigned char c, std::vector<int>& keys);
@@ -137,7 +188,7 @@ void start(key_decoder& d, unsigned char c, std::vector<int>& keys) {
   } else if (c == 127) {
     keys.push_back(8);  // Backspace, as the PC gives it
   } else if (c == 0) {
-    scan(keys, 3);  // Ctrl-@
+    give(scan(3), keys);  // Ctrl-@
   } else if (c < 0x80) {
     keys.push_back(c);
   } else if (c >= 0xC2 && c <= 0xF4) {
@@ -170,8 +221,7 @@ void feed(key_decoder& d, unsigned char c, std::vector<int>& keys) {
       } else if (c == esc) {
         keys.push_back(27);  // the first of two Escapes stands alone
       } else {
-        d.at = state::ground;
-        alt_key(c, keys);
+        complete(d, alt_key(c), keys);
       }
       return;
     case state::csi:
@@ -180,8 +230,7 @@ void feed(key_decoder& d, unsigned char c, std::vector<int>& keys) {
       } else if (c >= 0x20 && c <= 0x3F) {
         param_byte(d, c);
       } else if (c >= 0x40 && c <= 0x7E) {
-        d.at = state::ground;
-        csi_key(d, c, keys);
+        complete(d, csi_key(d, c), keys);
       } else {
         restart(d, c, keys);
       }
@@ -190,18 +239,14 @@ void feed(key_decoder& d, unsigned char c, std::vector<int>& keys) {
       if (c >= 0x30 && c <= 0x3F) {
         param_byte(d, c);
       } else if (c >= 0x40 && c <= 0x7E) {
-        d.at = state::ground;
-        ss3_key(c, keys);
+        complete(d, sequence_key("\x1bO", 0, c), keys);
       } else {
         restart(d, c, keys);
       }
       return;
     case state::linux_function:  // the Linux console's F1 to F5: ESC [ [ A to E
-      if (c >= 'A' && c <= 'E') {
-        d.at = state::ground;
-        scan(keys, f1 + (c - 'A'));
-      } else if (c >= 0x20 && c < 0x7F) {
-        d.at = state::ground;
+      if (c >= 0x20 && c < 0x7F) {
+        complete(d, sequence_key("\x1b[[", 0, c), keys);
       } else {
         restart(d, c, keys);
       }
@@ -221,8 +266,7 @@ void feed(key_decoder& d, unsigned char c, std::vector<int>& keys) {
       if ((c & 0xC0) != 0x80) return restart(d, c, keys);
       d.code_point = (d.code_point << 6) | (c & 0x3F);
       if (--d.utf8_left == 0) {
-        d.at = state::ground;
-        utf8_key(d.code_point, keys);
+        complete(d, utf8_key(d.code_point), keys);
       }
       return;
   }
@@ -250,13 +294,13 @@ void settle_keys(key_decoder& d, std::vector<int>& keys) {
       keys.push_back(27);
       break;
     case state::csi:
-      if (bare) alt_key('[', keys);
+      if (bare) give(alt_key('['), keys);
       break;
     case state::ss3:
-      if (bare) alt_key('o', keys);
+      if (bare) give(alt_key('o'), keys);
       break;
     case state::osc:
-      if (bare) alt_key(']', keys);
+      if (bare) give(alt_key(']'), keys);
       break;
     default:
       break;  // a cut-off sequence or character is dropped
