@@ -182,7 +182,14 @@ void restart(key_decoder& d, unsigned char c, std::vector<int>& keys) {
   feed(d, c, keys);
 }
 
-void start(key_decoder& d, unsigned char c, std::vector<int>& keys) {
+void param_byte(key_decoder& d, unsigned char c) {
+  if (d.params.size() < max_params)
+    d.params += static_cast<char>(c);
+  else
+    d.overlong = true;
+}
+
+void in_ground(key_decoder& d, unsigned char c, std::vector<int>& keys) {
   if (c == esc) {
     d.at = state::escape;
   } else if (c == 127) {
@@ -198,77 +205,87 @@ void start(key_decoder& d, unsigned char c, std::vector<int>& keys) {
   }  // other bytes cannot start a character and are dropped
 }
 
-void param_byte(key_decoder& d, unsigned char c) {
-  if (d.params.size() < max_params)
-    d.params += static_cast<char>(c);
+void after_escape(key_decoder& d, unsigned char c, std::vector<int>& keys) {
+  d.params.clear();
+  d.overlong = false;
+  if (c == '[')
+    d.at = state::csi;
+  else if (c == 'O')
+    d.at = state::ss3;
+  else if (c == ']')
+    d.at = state::osc;
+  else if (c == esc)
+    keys.push_back(27);  // the first of two Escapes stands alone
   else
-    d.overlong = true;
+    complete(d, alt_key(c), keys);
+}
+
+void in_csi(key_decoder& d, unsigned char c, std::vector<int>& keys) {
+  if (d.params.empty() && !d.overlong && c == '[')
+    d.at = state::linux_function;
+  else if (c >= 0x20 && c <= 0x3F)
+    param_byte(d, c);
+  else if (c >= 0x40 && c <= 0x7E)
+    complete(d, csi_key(d, c), keys);
+  else
+    restart(d, c, keys);
+}
+
+void in_ss3(key_decoder& d, unsigned char c, std::vector<int>& keys) {
+  if (c >= 0x30 && c <= 0x3F)
+    param_byte(d, c);
+  else if (c >= 0x40 && c <= 0x7E)
+    complete(d, sequence_key("\x1bO", 0, c), keys);
+  else
+    restart(d, c, keys);
+}
+
+// ESC [ [ and one printable byte.
+void in_linux_function(key_decoder& d, unsigned char c, std::vector<int>& keys) {
+  if (c >= 0x20 && c < 0x7F)
+    complete(d, sequence_key("\x1b[[", 0, c), keys);
+  else
+    restart(d, c, keys);
+}
+
+// A string up to BEL or ESC \, such as a terminal's report.
+void in_osc(key_decoder& d, unsigned char c) {
+  if (c == 7)
+    d.at = state::ground;
+  else if (c == esc)
+    d.at = state::osc_escape;
+  else if (d.params.empty())
+    d.params.push_back(static_cast<char>(c));  // content: no longer a lone Alt-]
+}
+
+void in_osc_escape(key_decoder& d, unsigned char c) {
+  d.at = c == '\\' ? state::ground : c == esc ? state::osc_escape : state::osc;
+}
+
+void in_utf8(key_decoder& d, unsigned char c, std::vector<int>& keys) {
+  if ((c & 0xC0) != 0x80) return restart(d, c, keys);
+  d.code_point = (d.code_point << 6) | (c & 0x3F);
+  if (--d.utf8_left == 0) complete(d, utf8_key(d.code_point), keys);
 }
 
 void feed(key_decoder& d, unsigned char c, std::vector<int>& keys) {
   switch (d.at) {
     case state::ground:
-      return start(d, c, keys);
+      return in_ground(d, c, keys);
     case state::escape:
-      d.params.clear();
-      d.overlong = false;
-      if (c == '[') {
-        d.at = state::csi;
-      } else if (c == 'O') {
-        d.at = state::ss3;
-      } else if (c == ']') {
-        d.at = state::osc;
-      } else if (c == esc) {
-        keys.push_back(27);  // the first of two Escapes stands alone
-      } else {
-        complete(d, alt_key(c), keys);
-      }
-      return;
+      return after_escape(d, c, keys);
     case state::csi:
-      if (d.params.empty() && !d.overlong && c == '[') {
-        d.at = state::linux_function;
-      } else if (c >= 0x20 && c <= 0x3F) {
-        param_byte(d, c);
-      } else if (c >= 0x40 && c <= 0x7E) {
-        complete(d, csi_key(d, c), keys);
-      } else {
-        restart(d, c, keys);
-      }
-      return;
+      return in_csi(d, c, keys);
     case state::ss3:
-      if (c >= 0x30 && c <= 0x3F) {
-        param_byte(d, c);
-      } else if (c >= 0x40 && c <= 0x7E) {
-        complete(d, sequence_key("\x1bO", 0, c), keys);
-      } else {
-        restart(d, c, keys);
-      }
-      return;
-    case state::linux_function:  // the Linux console's F1 to F5: ESC [ [ A to E
-      if (c >= 0x20 && c < 0x7F) {
-        complete(d, sequence_key("\x1b[[", 0, c), keys);
-      } else {
-        restart(d, c, keys);
-      }
-      return;
-    case state::osc:  // a string up to BEL or ESC \, such as a terminal's report
-      if (c == 7)
-        d.at = state::ground;
-      else if (c == esc)
-        d.at = state::osc_escape;
-      else if (d.params.empty())
-        d.params.push_back(c);  // content: no longer a lone Alt-]
-      return;
+      return in_ss3(d, c, keys);
+    case state::linux_function:
+      return in_linux_function(d, c, keys);
+    case state::osc:
+      return in_osc(d, c);
     case state::osc_escape:
-      d.at = c == '\\' ? state::ground : c == esc ? state::osc_escape : state::osc;
-      return;
+      return in_osc_escape(d, c);
     case state::utf8:
-      if ((c & 0xC0) != 0x80) return restart(d, c, keys);
-      d.code_point = (d.code_point << 6) | (c & 0x3F);
-      if (--d.utf8_left == 0) {
-        complete(d, utf8_key(d.code_point), keys);
-      }
-      return;
+      return in_utf8(d, c, keys);
   }
 }
 
