@@ -4,18 +4,41 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
+#include "hosts/tty_mode.h"
 #include "services/host.h"
 #include "system/clock.h"
 
 namespace nebhelp {
+namespace {
+
+// Waits for input on fd for up to ms (-1: no limit), letting SIGCONT in only
+// while waiting, so that one coming just before the wait still ends it.
+int wait_for_input(key_reader& r, int ms) {
+  sigset_t cont, outside;
+  sigemptyset(&cont);
+  sigaddset(&cont, SIGCONT);
+  ::sigprocmask(SIG_BLOCK, &cont, &outside);
+  if (take_continued() && r.redraw) r.redraw();
+  sigset_t during = outside;
+  sigdelset(&during, SIGCONT);
+  const timespec limit = {ms / 1000, (ms % 1000) * 1000000L};
+  pollfd p = {r.fd, POLLIN, 0};
+  const int ready = ::ppoll(&p, 1, ms < 0 ? nullptr : &limit, &during);
+  const int wait_errno = errno;
+  ::sigprocmask(SIG_SETMASK, &outside, nullptr);
+  errno = wait_errno;
+  return ready;
+}
+
+}  // namespace
 
 int next_key(key_reader& r) {
   std::vector<int> decoded;
   while (r.keys.empty() && !r.ended) {
     decoded.clear();
-    pollfd p = {r.fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, key_wait_ms(r.decoder, monotonic_ms()));
+    const int ready = wait_for_input(r, key_wait_ms(r.decoder, monotonic_ms()));
     if (ready == 0) {
       settle_keys(r.decoder, decoded);
     } else if (ready > 0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 
 #include "hosts/key_decoder.h"
 
@@ -13,6 +14,8 @@ struct key_reader {
   key_decoder decoder;
   std::deque<int> keys;  // decoded, not yet read
   bool ended = false;
+  // Draws the whole screen again once the program is continued after a stop.
+  std::function<void()> redraw;
 };
 
 // The next key code, waiting for one; end_of_keys for every read once the

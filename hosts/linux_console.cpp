@@ -45,6 +45,9 @@ class vcsa_host : public host {
  public:
   vcsa_host(int vcsa_fd, int tty_fd, int key_fd) : vcsa_(vcsa_fd), tty_(tty_fd) {
     keys_.fd = key_fd;
+    keys_.redraw = [this] {
+      if (shown_) present(last_);
+    };
   }
   ~vcsa_host() override {
     restore_terminal();
@@ -64,6 +67,8 @@ class vcsa_host : public host {
     all_at(::pwrite, vcsa_, bytes.data(), bytes.size(), 0);
     if (rang_ && tty_ >= 0) write_all(tty_, "\a", 1);  // once, however often it rang
     rang_ = false;
+    last_ = now;
+    shown_ = true;
   }
 
   int read_key() override { return next_key(keys_); }
@@ -74,6 +79,8 @@ class vcsa_host : public host {
   int tty_;
   key_reader keys_;
   bool rang_ = false;
+  bool shown_ = false;
+  screen last_;  // drawn again whole after a stop
 };
 
 // The virtual console that is our controlling terminal, or 0.

@@ -18,6 +18,7 @@ class terminal_host : public host {
   terminal_host(int tty, int key_fd, const start_reader& read_start)
       : tty_(tty), read_start_(read_start) {
     keys_.fd = key_fd;
+    keys_.redraw = [this] { redraw(); };
   }
   ~terminal_host() override {
     restore_terminal();
@@ -25,12 +26,8 @@ class terminal_host : public host {
   }
 
   screen start_screen() override {
-    winsize ws = {};
     int columns = 80, rows = 25;
-    if (::ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-      columns = ws.ws_col;
-      rows = ws.ws_row;
-    }
+    terminal_size(tty_, columns, rows);
     terminal_start start = read_start_(columns, rows);
     style_ = start.style;
     return std::move(start.start);
@@ -52,6 +49,13 @@ class terminal_host : public host {
   void bell() override { rang_ = true; }
 
  private:
+  // After a stop the terminal shows what the shell left there: all of it again.
+  void redraw() {
+    if (!shown_) return;
+    shown_ = false;
+    present(last_);
+  }
+
   int tty_;
   start_reader read_start_;
   key_reader keys_;
@@ -62,6 +66,14 @@ class terminal_host : public host {
 };
 
 }  // namespace
+
+bool terminal_size(int fd, int& columns, int& rows) {
+  winsize ws = {};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return false;
+  columns = ws.ws_col;
+  rows = ws.ws_row;
+  return true;
+}
 
 terminal_start unknown_start(int columns, int rows) {
   return {blank_screen(columns, rows, 0, 0x07), render_style{0}};

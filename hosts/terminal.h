@@ -21,6 +21,10 @@ struct terminal_start {
 // Reads the start screen for a terminal of the given size.
 using start_reader = std::function<terminal_start(int columns, int rows)>;
 
+// Sets columns and rows to the size of the terminal at fd; false, leaving
+// them, when fd is not a terminal or has no size.
+bool terminal_size(int fd, int& columns, int& rows);
+
 // Unknown cells: code 0 everywhere, so no topic is made up from a screen that
 // cannot be read, and the unknown cell under the cursor counts as the
 // terminal's default background.

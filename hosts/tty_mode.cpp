@@ -15,37 +15,99 @@ namespace {
 int saved_fd = -1;  // terminal whose mode was changed, -1 for none
 int reset_fd = -1;  // terminal whose attributes are reset at the end
 termios saved_mode;
-volatile sig_atomic_t restored = 1;
+termios raw_mode;
+volatile sig_atomic_t active = 0;     // from enter_raw_mode to restore_terminal
+volatile sig_atomic_t continued = 0;  // set on SIGCONT, cleared by take_continued
 
-constexpr int fatal_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Besides these, the real-time signals end the process by default.
+constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                  SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                  SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                  SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 
-void on_signal(int sig) {
+// The terminal's own mode and colours, as every way out leaves them.
+void put_back() {
+  if (saved_fd >= 0) ::tcsetattr(saved_fd, TCSAFLUSH, &saved_mode);
+  if (reset_fd >= 0) write_all(reset_fd, "\x1b[0m", 4);
+}
+
+void catch_signal(int sig, void (*handler)(int)) {
+  struct sigaction sa = {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(sig, &sa, nullptr);
+}
+
+// A signal that is ignored (nohup's SIGHUP) or already handled stays so.
+void catch_if_default(int sig, void (*handler)(int)) {
+  struct sigaction old;
+  if (::sigaction(sig, nullptr, &old) == 0 && !(old.sa_flags & SA_SIGINFO) &&
+      old.sa_handler == SIG_DFL)
+    catch_signal(sig, handler);
+}
+
+void on_ending_signal(int sig) {
   restore_terminal();
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);  // comes with its default action, core dump included, once this returns
+}
+
+void on_stop(int) {
+  const int saved_errno = errno;
+  if (active) put_back();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  ::raise(SIGTSTP);  // stopped here until continued
+  catch_signal(SIGTSTP, on_stop);
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  const int saved_errno = errno;
+  // Continued in the background, the terminal is the shell's: the fg that
+  // brings us to the front continues us again.
+  const pid_t front = saved_fd >= 0 ? ::tcgetpgrp(saved_fd) : -1;
+  if (active && (front <= 0 || front == ::getpgrp())) {
+    if (saved_fd >= 0) ::tcsetattr(saved_fd, TCSANOW, &raw_mode);  // keeps a key typed since
+    continued = 1;
+  }
+  errno = saved_errno;
+}
+
+void catch_signals() {
+  for (int sig : ending_signals)
+    catch_if_default(sig, on_ending_signal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    catch_if_default(sig, on_ending_signal);
+  catch_if_default(SIGTSTP, on_stop);
+  catch_if_default(SIGCONT, on_continue);
 }
 
 }  // namespace
 
 void restore_terminal() {
-  if (restored) return;
-  restored = 1;
-  if (saved_fd >= 0) ::tcsetattr(saved_fd, TCSAFLUSH, &saved_mode);
-  if (reset_fd >= 0) write_all(reset_fd, "\x1b[0m", 4);
+  if (!active) return;
+  active = 0;
+  put_back();
+}
+
+bool take_continued() {
+  if (!continued) return false;
+  continued = 0;
+  return true;
 }
 
 bool enter_raw_mode(int tty_fd, int key_fd) {
   reset_fd = tty_fd;
-  restored = 0;
+  active = 1;
   static bool registered = false;
   if (!registered) {
     registered = true;
     std::atexit(restore_terminal);
-    struct sigaction sa = {};
-    sa.sa_handler = on_signal;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : fatal_signals)
-      ::sigaction(sig, &sa, nullptr);
+    catch_signals();
   }
   if (!::isatty(key_fd)) return true;
   termios mode;
@@ -56,6 +118,7 @@ bool enter_raw_mode(int tty_fd, int key_fd) {
   mode.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
+  raw_mode = mode;
   return ::tcsetattr(key_fd, TCSAFLUSH, &mode) == 0;
 }
 

@@ -1,16 +1,22 @@
 // Raw mode for key reads on a terminal, undone on every way out: normal end,
-// exit(), and SIGTERM, SIGHUP, SIGINT or SIGQUIT sent from outside.
+// exit(), and every signal whose default action ends the process. A stop
+// (SIGTSTP) gives the terminal back first; on SIGCONT raw mode returns.
 #pragma once
 
 namespace nebhelp {
 
 // Remembers the terminal whose attributes are reset at the end (tty_fd), and
 // puts key_fd, when it is a terminal, in raw mode: no echo, no line editing,
-// no signals. Gives false when the mode could not be set.
+// no signals. Gives false when the mode could not be set. Signals that are
+// ignored or handled by someone else when it is first called are left so.
 [[nodiscard]] bool enter_raw_mode(int tty_fd, int key_fd);
 
 // Puts the terminal back in the mode it was found in and resets its colours.
 // Safe to call more than once, and from a signal handler.
 void restore_terminal();
+
+// Whether the program was continued after a stop, and is in raw mode again,
+// since the last call: the screen on the terminal must be drawn again.
+bool take_continued();
 
 }  // namespace nebhelp

@@ -36,20 +36,48 @@ e2e_wait_for 'status=0'
 # Killed at the prompt from outside: the mode is restored all the same. A
 # script runs it, as an interactive shell drops the rest of a line after SIGINT.
 # The mode is saved before the status shows, so the check never reads it half written.
-printf 'stty -g >before\nsh -c '\''echo $$ >pid; exec "$1"'\'' sh "$1"\ns=$?\nstty -g >after\necho status=$s\n' >killed.sh
-for sig in TERM HUP INT; do
-  rm -f pid
-  e2e_run "clear; sh killed.sh $nebhelp"
-  # Once the pid is there the screen has been cleared: this NEBHELP is the new one.
+# Every signal that ends it restores the mode, the core-dumping ones too.
+printf 'ulimit -c 0\nstty -g >before\nsh -c '\''echo $$ >pid; exec "$1"'\'' sh "$1"\ns=$?\nstty -g >after\necho status=$s\n' >killed.sh
+wait_for_pid() {
   for ((i = 0; i < 200; i++)); do
     [ -s pid ] && break
     sleep 0.05
   done
+}
+for sig in TERM HUP INT USR1 ALRM ABRT; do
+  rm -f pid
+  e2e_run "clear; sh killed.sh $nebhelp"
+  # Once the pid is there the screen has been cleared: this NEBHELP is the new one.
+  wait_for_pid
   e2e_wait_for 'NEBHELP'
   kill -s "$sig" "$(cat pid)"
   e2e_wait_for "status=$((128 + $(kill -l "$sig")))"
   check "SIG$sig: terminal mode as before" cmp -s before after
 done
+
+# Stopped with SIGTSTP, then fg from the pane's interactive shell: raw mode
+# again, the whole help drawn again on the cleared screen, and a key still
+# ends it with its code. (At its prompt the shell sets a mode of its own, so
+# the mode given back at the stop is checked in the unit test.)
+pane_tty=$(tm display-message -p -t main '#{pane_tty}')
+rm -f pid
+e2e_run "clear; stty -g >before; printf '  call strcpy(d, s) \\r\\e[9C'; sh -c 'echo \$\$ >pid; exec \"\$1\"' sh $nebhelp"
+wait_for_pid
+e2e_wait_for 'Copies the string'
+kill -s TSTP "$(cat pid)"
+e2e_wait_for 'Stopped'
+e2e_run "clear; fg"
+e2e_wait_for 'Copies the string'
+check "fg: the help drawn again" test "$(row1)" = "NEBHELP strcpy - copy a string"
+check "fg: raw mode again" grep -qE -- '-icanon .*-echo |-echo .*-icanon ' <<<"$(stty -F "$pane_tty" -a | tr '\n' ' ')"
+e2e_type q
+for ((i = 0; i < 200; i++)); do
+  kill -0 "$(cat pid)" 2>/dev/null || break
+  sleep 0.05
+done
+e2e_run "echo fg status=\$?; stty -g >after"
+e2e_wait_for 'fg status=113'
+check "fg: terminal mode as before" cmp -s before after
 
 # tmux unreachable, slow or answering nonsense: an unknown screen, at once.
 mkdir slow nonsense

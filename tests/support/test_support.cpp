@@ -1,7 +1,11 @@
 #include "test_support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -24,6 +28,23 @@ scratch_dir::scratch_dir() {
 scratch_dir::~scratch_dir() {
   std::filesystem::current_path(previous_);
   std::filesystem::remove_all(path_);
+}
+
+pseudo_terminal::pseudo_terminal(int columns, int rows) {
+  controller = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (controller < 0 || ::grantpt(controller) != 0 || ::unlockpt(controller) != 0)
+    throw std::runtime_error("no pseudo-terminal");
+  terminal = ::open(::ptsname(controller), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  winsize size = {};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  if (terminal < 0 || ::ioctl(terminal, TIOCSWINSZ, &size) != 0)
+    throw std::runtime_error("no pseudo-terminal");
+}
+
+pseudo_terminal::~pseudo_terminal() {
+  ::close(terminal);
+  ::close(controller);
 }
 
 void write_file(const std::string& name, std::string_view bytes) {

@@ -38,6 +38,19 @@ struct run_result {
   int key_reads = 0;
 };
 
+// A pseudo-terminal of the given size: the controller's end, which plays the
+// user, and the terminal's end, which the program under test uses. Both are
+// closed at its end.
+class pseudo_terminal {
+ public:
+  pseudo_terminal(int columns, int rows);
+  ~pseudo_terminal();
+  pseudo_terminal(const pseudo_terminal&) = delete;
+  pseudo_terminal& operator=(const pseudo_terminal&) = delete;
+  int controller = -1;
+  int terminal = -1;
+};
+
 // run_help on the memory host with the given start screen and keys.
 run_result run_on(const screen& start, std::vector<int> keys);
 

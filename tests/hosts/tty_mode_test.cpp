@@ -1,0 +1,139 @@
+// Raw mode on a pseudo-terminal, in a child that signals end, stop and
+// continue: the mode as it was after every signal that ends the process, the
+// terminal given back while stopped, and raw mode and a redraw on continuing.
+#include "hosts/tty_mode.h"
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "hosts/key_reader.h"
+#include "test_support.h"
+
+namespace nebhelp {
+namespace {
+
+bool raw(int fd) {
+  termios mode;
+  return ::tcgetattr(fd, &mode) == 0 && !(mode.c_lflag & (ICANON | ECHO | ISIG));
+}
+
+bool same_mode(int fd, const termios& before) {
+  termios mode;
+  return ::tcgetattr(fd, &mode) == 0 && mode.c_lflag == before.c_lflag &&
+         mode.c_iflag == before.c_iflag;
+}
+
+// Waits up to 5 s for one byte on fd.
+bool byte_from(int fd) {
+  pollfd p = {fd, POLLIN, 0};
+  char byte;
+  return ::poll(&p, 1, 5000) == 1 && ::read(fd, &byte, 1) == 1;
+}
+
+// The child's status once it has ended or stopped, or -1 after 5 s.
+int wait_status(pid_t child, int options = 0) {
+  for (int i = 0; i < 500; ++i) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG | options) == child) return status;
+    ::usleep(10000);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return -1;
+}
+
+TEST(tty_mode, every_ending_signal_leaves_the_mode_as_it_was) {
+  testing::pseudo_terminal pty(80, 25);
+  termios before;
+  ASSERT_EQ(::tcgetattr(pty.terminal, &before), 0);
+  struct ending {
+    int sig;
+    const char* name;
+  } cases[] = {
+      {SIGTERM, "TERM"},   {SIGUSR1, "USR1"},     {SIGUSR2, "USR2"}, {SIGALRM, "ALRM"},
+      {SIGPIPE, "PIPE"},   {SIGVTALRM, "VTALRM"}, {SIGPROF, "PROF"}, {SIGIO, "IO"},
+      {SIGXCPU, "XCPU"},   {SIGXFSZ, "XFSZ"},     {SIGPWR, "PWR"},   {SIGABRT, "ABRT"},
+      {SIGTRAP, "TRAP"},   {SIGSYS, "SYS"},       {SIGQUIT, "QUIT"},
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer reports these itself
+      {SIGSEGV, "SEGV"},   {SIGBUS, "BUS"},       {SIGFPE, "FPE"},   {SIGILL, "ILL"},
+#endif
+      {SIGRTMIN, "RTMIN"}, {SIGRTMAX, "RTMAX"},
+  };
+  for (const ending& c : cases) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const rlimit no_core = {0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      if (!enter_raw_mode(pty.terminal, pty.terminal) || !raw(pty.terminal)) ::_exit(1);
+      ::raise(c.sig);
+      ::_exit(2);
+    }
+    const int status = wait_status(child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << c.name << ": " << status;
+    EXPECT_TRUE(same_mode(pty.terminal, before)) << c.name;
+    ASSERT_EQ(::tcsetattr(pty.terminal, TCSANOW, &before), 0);
+  }
+}
+
+TEST(tty_mode, an_ignored_signal_stays_ignored) {
+  testing::pseudo_terminal pty(80, 25);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGHUP, SIG_IGN);  // as nohup leaves it
+    if (!enter_raw_mode(pty.terminal, pty.terminal)) ::_exit(1);
+    ::raise(SIGHUP);
+    ::_exit(raw(pty.terminal) ? 7 : 1);
+  }
+  const int status = wait_status(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
+}
+
+// The key reader waits on the terminal; a stop gives the terminal back, and
+// continuing makes it raw again, draws once and still reads the next key.
+TEST(tty_mode, a_stop_gives_the_terminal_back_and_continuing_takes_it_again) {
+  testing::pseudo_terminal pty(80, 25);
+  termios before;
+  ASSERT_EQ(::tcgetattr(pty.terminal, &before), 0);
+  int drawn[2];
+  ASSERT_EQ(::pipe(drawn), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setpgid(0, 0);  // a group of its own, which its parent's session can stop
+    if (!enter_raw_mode(pty.terminal, pty.terminal)) ::_exit(1);
+    key_reader keys;
+    keys.fd = pty.terminal;
+    int redraws = 0;
+    keys.redraw = [&] {
+      ++redraws;
+      if (!raw(pty.terminal) || ::write(drawn[1], "d", 1) != 1) ::_exit(1);
+    };
+    if (::write(drawn[1], "r", 1) != 1) ::_exit(1);  // raw, and about to wait
+    const int key = next_key(keys);
+    restore_terminal();
+    ::_exit(key == 'x' && redraws == 1 ? 0 : 10 + redraws);
+  }
+  ASSERT_TRUE(byte_from(drawn[0]));
+  ::usleep(50000);  // into the wait
+  ASSERT_EQ(::kill(child, SIGTSTP), 0);
+  int status = wait_status(child, WUNTRACED);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  EXPECT_TRUE(same_mode(pty.terminal, before));
+  ASSERT_EQ(::kill(child, SIGCONT), 0);
+  EXPECT_TRUE(byte_from(drawn[0]));  // drawn again, in raw mode
+  EXPECT_TRUE(raw(pty.terminal));
+  ASSERT_EQ(::write(pty.controller, "x", 1), 1);
+  status = wait_status(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(same_mode(pty.terminal, before));
+}
+
+}  // namespace
+}  // namespace nebhelp
