@@ -31,14 +31,30 @@ bool all_at(transfer op, int fd, byte* data, std::size_t size, off_t at) {
   return true;
 }
 
-// The screen in the vcsa layout at fd: the header says how many cells follow.
-std::optional<screen> read_vcsa(int fd) {
-  unsigned char header[4];
-  if (!all_at(::pread, fd, header, 4, 0)) return std::nullopt;
-  std::string bytes(4 + 2 * static_cast<std::size_t>(header[0]) * header[1], '\0');
-  if (!all_at(::pread, fd, bytes.data(), bytes.size(), 0)) return std::nullopt;
+// No console holds more cells than this: eight times an 8K display in the smallest font.
+constexpr std::size_t max_vcsa_bytes = 4 + 2 * (std::size_t{1} << 22);
+
+// All of the vcsa file at fd, read to its end whatever its header says, but
+// no more than a console can hold and one byte; none on a read error.
+std::optional<std::string> read_vcsa_bytes(int fd) {
+  std::string bytes;
+  char piece[1 << 16];
+  while (bytes.size() <= max_vcsa_bytes) {
+    const ssize_t n = ::pread(fd, piece, sizeof piece, static_cast<off_t>(bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    bytes.append(piece, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+// The screen of a console of columns x rows from its vcsa bytes; none when
+// they do not fit that size, as when it changed size while they were read.
+std::optional<screen> console_screen(const std::optional<std::string>& bytes, int columns,
+                                     int rows) {
   std::string error;
-  return parse_vcsa(bytes, error);
+  return bytes ? parse_vcsa(*bytes, columns, rows, error) : std::nullopt;
 }
 
 class vcsa_host : public host {
@@ -55,17 +71,26 @@ class vcsa_host : public host {
     if (tty_ >= 0) ::close(tty_);
   }
 
+  // The size is the terminal's: the header cannot tell one past 255.
   screen start_screen() override {
-    // A screen that changed size while it was read counts as unknown.
-    return read_vcsa(vcsa_).value_or(blank_screen(80, 25, 0, 0x07));
+    int columns = 80, rows = 25;
+    terminal_size(tty_, columns, rows);
+    return console_screen(read_vcsa_bytes(vcsa_), columns, rows)
+        .value_or(unknown_start(columns, rows).start);
   }
 
   // The cells, and the cursor through the header, in one write; the device
-  // ignores the header's size bytes.
+  // ignores the header's size bytes. The header places the cursor up to
+  // column and row 255 only, the terminal anywhere.
   void present(const screen& now) override {
     const std::string bytes = format_vcsa(now);
     all_at(::pwrite, vcsa_, bytes.data(), bytes.size(), 0);
-    if (rang_ && tty_ >= 0) write_all(tty_, "\a", 1);  // once, however often it rang
+    std::string to_tty;
+    if (now.cursor_x > vcsa_header_cap || now.cursor_y > vcsa_header_cap)
+      to_tty =
+          "\x1b[" + std::to_string(now.cursor_y + 1) + ';' + std::to_string(now.cursor_x + 1) + 'H';
+    if (rang_) to_tty += '\a';  // once, however often it rang
+    if (tty_ >= 0 && !to_tty.empty()) write_all(tty_, to_tty.data(), to_tty.size());
     rang_ = false;
     last_ = now;
     shown_ = true;
@@ -131,10 +156,11 @@ std::unique_ptr<host> open_linux_console_host() {
   }
   const int readable = ::open(device.c_str(), O_RDONLY | O_CLOEXEC);
   if (readable < 0) return nullptr;
-  const std::optional<screen> start = read_vcsa(readable);
+  const std::optional<std::string> bytes = read_vcsa_bytes(readable);
   ::close(readable);
-  // The console's colours are the PC's own: no cell is drawn as the default background.
-  return open_terminal_host([start](int columns, int rows) {
+  return open_terminal_host([bytes](int columns, int rows) {
+    const auto start = console_screen(bytes, columns, rows);
+    // The console's colours are the PC's own: no cell is drawn as the default background.
     return start ? terminal_start{*start, render_style{-1}} : unknown_start(columns, rows);
   });
 }

@@ -11,8 +11,10 @@
 namespace nebhelp {
 
 // The host over an open vcsa file, the device or a regular file in its
-// layout, readable and writable. Bells go to tty_fd, keys come from key_fd.
-// It closes vcsa_fd and tty_fd (when not -1) at its end.
+// layout, readable and writable. The screen's size is that of the terminal
+// tty_fd (80x25 when it has none); bells, and a cursor past where the header
+// can put it, go there too. Keys come from key_fd. It closes vcsa_fd and
+// tty_fd (when not -1) at its end.
 std::unique_ptr<host> make_vcsa_host(int vcsa_fd, int tty_fd, int key_fd);
 
 // The number N of the virtual console /dev/ttyN that is the controlling

@@ -1,32 +1,66 @@
 #include "hosts/vcsa.h"
 
+#include <algorithm>
+
 namespace nebhelp {
+namespace {
+
+int capped(int n) {
+  return std::min(n, vcsa_header_cap);
+}
+
+// A cursor byte is the cursor's place unless it is the cap on a screen with
+// places beyond it.
+bool tells(unsigned char byte, int limit) {
+  return byte < vcsa_header_cap || limit <= vcsa_header_cap + 1;
+}
+
+}  // namespace
 
 std::optional<screen> parse_vcsa(std::string_view bytes, std::string& error) {
+  const auto byte = [&](std::size_t i) {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+  };
+  return parse_vcsa(bytes, byte(1), byte(0), error);
+}
+
+std::optional<screen> parse_vcsa(std::string_view bytes, int columns, int rows,
+                                 std::string& error) {
   if (bytes.size() < 4) {
     error = std::to_string(bytes.size()) + " bytes, too short for the 4-byte header";
     return std::nullopt;
   }
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  screen s;
-  s.rows = at(0);
-  s.columns = at(1);
-  s.cursor_x = at(2);
-  s.cursor_y = at(3);
-  const std::size_t expected = 4 + 2 * static_cast<std::size_t>(s.rows) * s.columns;
-  const std::string size = std::to_string(s.columns) + "x" + std::to_string(s.rows);
-  if (s.rows == 0 || s.columns == 0) {
-    error = "the header gives an empty " + size + " screen";
+  const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
+  if (rows <= 0 || columns <= 0) {
+    error = "the screen is an empty " + size;
     return std::nullopt;
   }
+  if (at(0) != capped(rows) || at(1) != capped(columns)) {
+    error = "the header gives " + std::to_string(at(1)) + "x" + std::to_string(at(0)) +
+            ", not the " + size + " screen";
+    return std::nullopt;
+  }
+  const std::size_t expected = 4 + 2 * static_cast<std::size_t>(rows) * columns;
   if (bytes.size() != expected) {
     error = std::to_string(bytes.size()) + " bytes, expected " + std::to_string(expected) +
             " for " + size;
     return std::nullopt;
   }
-  if (s.cursor_x >= s.columns || s.cursor_y >= s.rows) {
-    error = "cursor " + std::to_string(s.cursor_x) + "," + std::to_string(s.cursor_y) +
-            " (from 0) lies outside the " + size + " screen";
+  screen s;
+  s.columns = columns;
+  s.rows = rows;
+  s.cursor_x = at(2);
+  s.cursor_y = at(3);
+  const std::string cursor =
+      "cursor " + std::to_string(s.cursor_x) + "," + std::to_string(s.cursor_y) + " (from 0)";
+  if (s.cursor_x >= columns || s.cursor_y >= rows) {
+    error = cursor + " lies outside the " + size + " screen";
+    return std::nullopt;
+  }
+  if (!tells(at(2), columns) || !tells(at(3), rows)) {
+    error = cursor + " is where the header stops counting on the " + size +
+            " screen: the cursor may lie further";
     return std::nullopt;
   }
   s.cells.assign(bytes.begin() + 4, bytes.end());
@@ -35,10 +69,10 @@ std::optional<screen> parse_vcsa(std::string_view bytes, std::string& error) {
 
 std::string format_vcsa(const screen& s) {
   std::string out;
-  out += static_cast<char>(s.rows);
-  out += static_cast<char>(s.columns);
-  out += static_cast<char>(s.cursor_x);
-  out += static_cast<char>(s.cursor_y);
+  out += static_cast<char>(capped(s.rows));
+  out += static_cast<char>(capped(s.columns));
+  out += static_cast<char>(capped(s.cursor_x));
+  out += static_cast<char>(capped(s.cursor_y));
   out.append(s.cells.begin(), s.cells.end());
   return out;
 }

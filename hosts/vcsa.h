@@ -1,5 +1,7 @@
 // The Linux console's /dev/vcsa layout: rows, columns, cursor column, cursor
-// row (from 0), then character and attribute for each cell, row by row.
+// row (from 0), then character and attribute for each cell, row by row. The
+// kernel caps each header byte at 255, so a wider screen's size must come
+// from its terminal.
 #pragma once
 
 #include <optional>
@@ -10,9 +12,20 @@
 
 namespace nebhelp {
 
-// Parses vcsa bytes; on failure gives nothing and says why in error.
+// The most that each header byte holds.
+inline constexpr int vcsa_header_cap = 255;
+
+// Parses vcsa bytes of a screen of the size its header gives; on failure
+// gives nothing and says why in error.
 std::optional<screen> parse_vcsa(std::string_view bytes, std::string& error);
 
+// Parses vcsa bytes of a screen of columns x rows. The header must give that
+// size as the kernel does, each number capped at 255, and the cells must fill
+// it exactly. A cursor at the cap of a screen wider (or taller) than it is
+// past where the header can tell, so it fails too.
+std::optional<screen> parse_vcsa(std::string_view bytes, int columns, int rows, std::string& error);
+
+// The bytes of a screen, its header capped at 255 as the kernel writes it.
 std::string format_vcsa(const screen& s);
 
 }  // namespace nebhelp

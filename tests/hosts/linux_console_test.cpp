@@ -1,8 +1,11 @@
 // The Linux console host on a regular file in the vcsa layout: it reads the
-// start screen from it and writes cells and cursor back, as on the device.
+// start screen from it, at its terminal's size, and writes cells and cursor
+// back, as on the device. The vcsa parser on screens recorded from a real
+// 300-column console.
 #include "hosts/linux_console.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,78 @@
 
 namespace nebhelp {
 namespace {
+
+// Recorded by tests/fixtures/vcsa/record.sh: a 300x44 console whose header
+// says 255 columns, with "call strcpy(d, s) here" at column 189 of row 9.
+std::string recorded(const char* name) {
+  return testing::read_file(std::string(NEBHELP_SOURCE_DIR) + "/tests/fixtures/vcsa/" + name);
+}
+
+TEST(vcsa, a_recorded_300_column_console_at_its_terminal_size) {
+  const std::string bytes = recorded("wide_300x44.vcsa");
+  ASSERT_EQ(bytes.substr(0, 4), std::string("\x2c\xff\xc4\x09", 4));  // 44 rows, 255 columns
+  std::string error;
+  const auto s = parse_vcsa(bytes, 300, 44, error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->columns, 300);
+  EXPECT_EQ(s->rows, 44);
+  EXPECT_EQ(s->cursor_x, 196);
+  EXPECT_EQ(s->cursor_y, 9);
+  std::string row9;
+  for (int x = 189; x < 211; ++x)
+    row9 += static_cast<char>(s->character(x, 9));
+  EXPECT_EQ(row9, "call strcpy(d, s) here");
+  EXPECT_EQ(s->attribute(189, 9), 0x1E);
+  EXPECT_EQ(s->character(269, 10), 'p');
+  EXPECT_EQ(format_vcsa(*s), bytes);  // written back as the kernel wrote it
+}
+
+TEST(vcsa, bytes_that_do_not_fit_the_size_are_refused) {
+  const std::string wide = recorded("wide_300x44.vcsa");
+  struct refused {
+    const char* what;
+    std::string bytes;
+    int columns, rows;
+    const char* error;
+  } cases[] = {
+      {"the header's size", wide, 255, 44, "26404 bytes, expected 22444 for 255x44"},
+      {"another size that the header caps alike", wide, 301, 44,
+       "26404 bytes, expected 26492 for 301x44"},
+      {"rows and columns swapped", wide, 44, 300, "the header gives 255x44, not the 44x300 screen"},
+      {"an 80x25 terminal", wide, 80, 25, "the header gives 255x44, not the 80x25 screen"},
+      {"a byte short", wide.substr(0, wide.size() - 1), 300, 44,
+       "26403 bytes, expected 26404 for 300x44"},
+      {"a byte more", wide + 'x', 300, 44, "26405 bytes, expected 26404 for 300x44"},
+      {"no size", wide, 0, 0, "the screen is an empty 0x0"},
+      {"no header", wide.substr(0, 3), 300, 44, "3 bytes, too short for the 4-byte header"},
+      {"a cursor column the header cannot tell", recorded("wide_cursor_past_255.vcsa"), 300, 44,
+       "cursor 255,10 (from 0) is where the header stops counting on the 300x44 screen: the "
+       "cursor may lie further"},
+  };
+  for (const refused& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse_vcsa(c.bytes, c.columns, c.rows, error)) << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
+  }
+  std::string error;
+  EXPECT_FALSE(parse_vcsa(wide, error));  // the header alone cannot read it
+  EXPECT_EQ(error, "26404 bytes, expected 22444 for 255x44");
+}
+
+TEST(vcsa, a_cursor_at_255_is_told_where_nothing_lies_beyond) {
+  struct told {
+    int columns, rows, cursor_x, cursor_y;
+  } cases[] = {{256, 2, 255, 1}, {300, 256, 254, 255}, {255, 3, 254, 2}, {1, 1, 0, 0}};
+  for (const told& c : cases) {
+    screen s = blank_screen(c.columns, c.rows, 'x', 0x07);
+    s.cursor_x = c.cursor_x;
+    s.cursor_y = c.cursor_y;
+    std::string error;
+    const auto got = parse_vcsa(format_vcsa(s), c.columns, c.rows, error);
+    ASSERT_TRUE(got) << c.columns << "x" << c.rows << ": " << error;
+    EXPECT_EQ(*got, s) << c.columns << "x" << c.rows;
+  }
+}
 
 class vcsa_file : public ::testing::Test {
  protected:
@@ -97,6 +172,27 @@ TEST_F(vcsa_file, bells_ring_once_a_present_on_the_tty) {
   EXPECT_EQ(::read(tty[0], got, sizeof got), 1);
   EXPECT_EQ(got[0], '\a');
   ::close(tty[0]);
+}
+
+TEST_F(vcsa_file, the_size_is_the_terminals_and_a_cursor_past_255_is_placed_through_it) {
+  std::ofstream(path_, std::ios::binary) << recorded("wide_300x44.vcsa");
+  testing::pseudo_terminal wide(300, 44), narrow(80, 25);
+  auto on_narrow = make_vcsa_host(::open(path_.c_str(), O_RDWR), ::dup(narrow.terminal), keys_[0]);
+  EXPECT_EQ(on_narrow->start_screen(), blank_screen(80, 25, 0, 0x07));  // not this console's size
+
+  auto host = make_vcsa_host(::open(path_.c_str(), O_RDWR), ::dup(wide.terminal), keys_[0]);
+  screen s = host->start_screen();
+  std::string error;
+  EXPECT_EQ(s, parse_vcsa(recorded("wide_300x44.vcsa"), 300, 44, error));
+  s.cursor_x = 279;
+  s.cursor_y = 10;
+  host->present(s);
+  EXPECT_EQ(testing::read_file(path_), recorded("wide_cursor_past_255.vcsa"));
+  char got[32];
+  pollfd ready = {wide.controller, POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 5000), 1);
+  const ssize_t n = ::read(wide.controller, got, sizeof got);
+  EXPECT_EQ(std::string(got, n > 0 ? n : 0), "\x1b[11;280H");
 }
 
 TEST_F(vcsa_file, unreadable_content_gives_an_unknown_screen) {
