@@ -12,7 +12,7 @@ e2e_start 80x25 pane
 row1() { e2e_capture | head -1; }
 
 # The cursor on "strcpy", painted blue: the help keeps that background.
-e2e_run "clear; stty -g >before; printf '\\e[44m  call strcpy(d, s) \\e[0m\\r\\e[9C'; $nebhelp; echo status=\$?; stty -g >after"
+e2e_run "clear; stty -g >before; printf '\\e[44m  call strcpy(d, s) \\e[0m\\r\\e[9C'; $nebhelp; s=\$?; stty -g >after; echo status=\$s"
 e2e_wait_for 'Copies the string'
 check "the word under the cursor: its entry" test "$(row1)" = "NEBHELP strcpy - copy a string"
 screen=$(e2e_capture -e)
@@ -75,7 +75,7 @@ for ((i = 0; i < 200; i++)); do
   kill -0 "$(cat pid)" 2>/dev/null || break
   sleep 0.05
 done
-e2e_run "echo fg status=\$?; stty -g >after"
+e2e_run "s=\$?; stty -g >after; echo fg status=\$s"
 e2e_wait_for 'fg status=113'
 check "fg: terminal mode as before" cmp -s before after
 
