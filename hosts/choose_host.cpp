@@ -8,8 +8,8 @@
 
 namespace nebhelp {
 
-std::unique_ptr<host> open_host() {
-  if (auto console = open_linux_console_host()) return console;
+std::unique_ptr<host> open_host(std::string& note) {
+  if (auto console = open_linux_console_host(note)) return console;
   // The help itself reads no environment; finding the host is the host's
   // business, and tmux announces itself only there.
   const char* tmux = std::getenv("TMUX");

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "services/host.h"
 
 namespace nebhelp {
 
-// Gives none when there is no terminal at all.
-std::unique_ptr<host> open_host();
+// Gives none when there is no terminal at all. Sets note to a line for
+// standard error after the run (once the terminal is restored), when the
+// screen could not be read for a reason the user can mend.
+std::unique_ptr<host> open_host(std::string& note);
 
 }  // namespace nebhelp

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -135,10 +136,7 @@ int console_of_stat(std::string_view stat) {
   return major == 4 && minor >= 1 && minor <= 63 ? static_cast<int>(minor) : 0;
 }
 
-std::unique_ptr<host> open_linux_console_host() {
-  const int console = controlling_console();
-  if (console == 0) return nullptr;
-  const std::string device = "/dev/vcsa" + std::to_string(console);
+std::unique_ptr<host> open_vcsa_device_host(const std::string& device, std::string& note) {
   const int vcsa = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
   if (vcsa >= 0) {
     const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
@@ -155,7 +153,14 @@ std::unique_ptr<host> open_linux_console_host() {
     return make_vcsa_host(vcsa, tty, STDIN_FILENO);
   }
   const int readable = ::open(device.c_str(), O_RDONLY | O_CLOEXEC);
-  if (readable < 0) return nullptr;
+  if (readable < 0) {
+    const int why = errno;
+    note = "nebhelp: cannot read " + device + " (" + std::strerror(why) +
+           "), so the screen was unknown";
+    if (why == EACCES || why == EPERM)
+      note += ": reading it needs read access, drawing on the console read-write access";
+    return nullptr;
+  }
   const std::optional<std::string> bytes = read_vcsa_bytes(readable);
   ::close(readable);
   return open_terminal_host([bytes](int columns, int rows) {
@@ -163,6 +168,12 @@ std::unique_ptr<host> open_linux_console_host() {
     // The console's colours are the PC's own: no cell is drawn as the default background.
     return start ? terminal_start{*start, render_style{-1}} : unknown_start(columns, rows);
   });
+}
+
+std::unique_ptr<host> open_linux_console_host(std::string& note) {
+  const int console = controlling_console();
+  if (console == 0) return nullptr;
+  return open_vcsa_device_host("/dev/vcsa" + std::to_string(console), note);
 }
 
 }  // namespace nebhelp

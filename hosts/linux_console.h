@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "services/host.h"
@@ -21,10 +22,14 @@ std::unique_ptr<host> make_vcsa_host(int vcsa_fd, int tty_fd, int key_fd);
 // terminal in the text of /proc/PID/stat, or 0 when it is something else.
 int console_of_stat(std::string_view stat);
 
-// Gives none unless the controlling terminal is a virtual console whose vcsa
-// device opens, and its keys can be read in raw mode. When the device opens
-// only for reading, the screen is read from it and the help drawn through the
-// terminal renderer.
-std::unique_ptr<host> open_linux_console_host();
+// The host on the vcsa device of our console. When it opens only for
+// reading, the screen is read from it and the help drawn through the terminal
+// renderer. When it opens not at all, gives none and sets note to the line
+// that says, after the run, what access is missing.
+std::unique_ptr<host> open_vcsa_device_host(const std::string& device, std::string& note);
+
+// Gives none unless the controlling terminal is a virtual console; then as
+// open_vcsa_device_host on its /dev/vcsaN.
+std::unique_ptr<host> open_linux_console_host(std::string& note);
 
 }  // namespace nebhelp

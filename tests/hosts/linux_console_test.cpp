@@ -1,11 +1,12 @@
 // The Linux console host on a regular file in the vcsa layout: it reads the
 // start screen from it, at its terminal's size, and writes cells and cursor
 // back, as on the device. The vcsa parser on screens recorded from a real
-// 300-column console.
+// 300-column console, and what nebhelp says of a console it may not read.
 #include "hosts/linux_console.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -200,6 +201,62 @@ TEST_F(vcsa_file, unreadable_content_gives_an_unknown_screen) {
   auto host = open_host();
   const screen got = host->start_screen();
   EXPECT_EQ(got, blank_screen(80, 25, 0, 0x07));
+}
+
+// What open_vcsa_device_host says of device, tried as a user that does not
+// own it: nobody when the test runs as root. It runs in a child without a
+// controlling terminal, so that a host that opens draws on none.
+std::string note_as_a_user(const std::string& device) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    ::setsid();
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    std::string note;
+    open_vcsa_device_host(device, note);
+    ::_exit(::write(out[1], note.data(), note.size()) == static_cast<ssize_t>(note.size()) ? 0 : 1);
+  }
+  ::close(out[1]);
+  std::string note;
+  char piece[256];
+  for (ssize_t n; (n = ::read(out[0], piece, sizeof piece)) > 0;)
+    note.append(piece, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? note : "the child failed";
+}
+
+TEST(linux_console, a_console_that_cannot_be_read_is_named_with_what_is_missing) {
+  char name[] = "/tmp/nebhelp-vcsa-XXXXXX";
+  const int fd = ::mkstemp(name);
+  ASSERT_GE(fd, 0);
+  const std::string device = name, bytes = format_vcsa(blank_screen(80, 25, ' ', 0x07));
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+  struct access_case {
+    mode_t mode;
+    std::string note;
+  } cases[] = {
+      {0666, ""},
+      {0444, ""},  // read only: drawn through the terminal, as before
+      {0222, "nebhelp: cannot read " + device +
+                 " (Permission denied), so the screen was unknown: reading it needs read "
+                 "access, drawing on the console read-write access"},
+      {0000, "nebhelp: cannot read " + device +
+                 " (Permission denied), so the screen was unknown: reading it needs read "
+                 "access, drawing on the console read-write access"},
+  };
+  for (const access_case& c : cases) {
+    ASSERT_EQ(::chmod(name, c.mode), 0);
+    EXPECT_EQ(note_as_a_user(device), c.note) << std::oct << c.mode;
+  }
+  ::unlink(name);
+  EXPECT_EQ(note_as_a_user(device), "nebhelp: cannot read " + device +
+                                        " (No such file or directory), so the screen was "
+                                        "unknown");
 }
 
 TEST(linux_console, the_controlling_terminal_from_proc_stat) {
