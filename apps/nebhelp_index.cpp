@@ -2,7 +2,7 @@
 // nebhelp reads it.
 #include <cstdio>
 
-#include "apps/tool_options.h"
+#include "apps/cli.h"
 #include "authoring/index_build.h"
 #include "authoring/index_check.h"
 #include "lookup/entry.h"
@@ -22,8 +22,8 @@ constexpr const char* description =
     "name hides a longer one that it begins; the numbers are the byte offsets of\n"
     "the entries' \"#\". Names of more than 30 characters, names with bytes that\n"
     "no topic holds and repeated names are skipped with a warning.\n\n"
-    "Exit status: 0 done (or, with --check, no fault), 1 errors in the text (or\n"
-    "faults found), 2 the tool itself failed.";
+    "Exit status: 0 done (or, with --check, no fault), 1 faults found by --check,\n"
+    "2 failed (a file that cannot be read or written, errors in the text, bad options).";
 
 }  // namespace
 
@@ -38,18 +38,25 @@ int main(int argc, char** argv) {
   auto* lf_flag = app.add_flag("--lf", lf, "End the index lines with LF alone");
   crlf_flag->excludes(lf_flag);
   check_flag->excludes(crlf_flag)->excludes(lf_flag);
-  if (const auto status = nebhelp::parse_tool_options(app, argc, argv, program)) return *status;
-  if (!nebhelp::enter_directory(directory, program)) return 2;
-  if (check)
-    return nebhelp::check_index(program, nebhelp::text_file_name, nebhelp::index_file_name);
+  if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
+  if (!nebhelp::cli::enter_directory(directory, program)) return nebhelp::cli::failure;
+  nebhelp::diagnostics problems;
+  if (check) {
+    const bool checked =
+        nebhelp::check_index(nebhelp::text_file_name, nebhelp::index_file_name, problems);
+    nebhelp::cli::print(program, problems);
+    return !checked           ? nebhelp::cli::failure
+           : problems.empty() ? nebhelp::cli::success
+                              : nebhelp::cli::faults_found;
+  }
   const auto ends = crlf ? nebhelp::line_end::crlf
                     : lf ? nebhelp::line_end::lf
                          : nebhelp::line_end::as_text;
   nebhelp::index_build built;
-  const int status = nebhelp::write_index(program, nebhelp::text_file_name,
-                                          nebhelp::index_file_name, ends, &built);
-  if (status == 0)
-    std::printf("%s: wrote %s: %zu names\n", program, nebhelp::index_file_name,
-                built.records.size());
-  return status;
+  const bool written = nebhelp::write_index(nebhelp::text_file_name, nebhelp::index_file_name, ends,
+                                            built, problems);
+  nebhelp::cli::print(program, problems);
+  if (!written) return nebhelp::cli::failure;
+  std::printf("%s: wrote %s: %zu names\n", program, nebhelp::index_file_name, built.records.size());
+  return nebhelp::cli::success;
 }

@@ -1,14 +1,48 @@
 // nebhelp-man: builds NEBHELP.TXT and NEBHELP.IDX from the man pages on this
 // machine, one entry a page.
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 
-#include "apps/tool_options.h"
+#include "apps/cli.h"
+#include "lookup/entry.h"
+#include "lookup/index.h"
 #include "man/man_import.h"
 
 namespace {
 
 constexpr const char* program = "nebhelp-man";
+
+void show_progress(std::size_t done, std::size_t total) {
+  constexpr int width = 40;
+  const int filled = total ? static_cast<int>(width * done / total) : width;
+  std::fprintf(stderr, "\r%s: [%s%s] %zu/%zu pages", program, std::string(filled, '#').c_str(),
+               std::string(width - filled, ' ').c_str(), done, total);
+  if (done == total) std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+std::string thousands(std::int64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+void print_report(const nebhelp::man_import_report& report, bool verbose) {
+  std::printf("%s: %zu pages imported, %zu aliases of them (links) folded in, %zu skipped\n",
+              program, report.imported, report.aliases, report.skipped);
+  if (!report.pair_written) return;
+  const nebhelp::help_pair& pair = report.written;
+  std::printf("%s: wrote %s (%s bytes) and %s (%zu names", program, nebhelp::text_file_name,
+              thousands(pair.text_bytes).c_str(), nebhelp::index_file_name, pair.names);
+  if (pair.warnings)
+    std::printf("; %zu warnings%s", pair.warnings, verbose ? "" : ", see --verbose");
+  std::printf(")\n");
+}
 
 }  // namespace
 
@@ -16,11 +50,14 @@ int main(int argc, char** argv) {
   CLI::App app{
       "Builds NEBHELP.TXT from man pages, one entry a page whose header is the page's\n"
       "NAME line, and then NEBHELP.IDX as nebhelp-index does. With no PAGE it takes\n"
-      "every page of the sections named: 2 and 3, the C library, by default.",
+      "every page of the sections named: 2 and 3, the C library, by default.\n\n"
+      "Exit status: 0 done, 2 failed (a page not found, nothing to import, a file\n"
+      "that cannot be written, bad options).",
       program};
   std::string directory;
   nebhelp::man_import_options options;
   std::vector<std::string> sections;
+  bool verbose = false;
   app.add_option("-C", directory, "Directory to write NEBHELP.TXT and NEBHELP.IDX in")
       ->type_name("DIR");
   app.add_option("--section", sections, "A section to import (repeatable; default 2 and 3)")
@@ -34,13 +71,18 @@ int main(int argc, char** argv) {
       ->check([](const std::string& s) {
         return nebhelp::valid_page_name(s) ? "" : "'" + s + "' is not a page name";
       });
-  app.add_flag("-v,--verbose", options.verbose, "List each name that the index skips");
+  app.add_flag("-v,--verbose", verbose, "List each name that the index skips");
   app.add_option("-j,--jobs", options.workers, "Pages rendered at once (default: one a core)");
-  if (const auto status = nebhelp::parse_tool_options(app, argc, argv, program)) return *status;
+  if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
   if (!sections.empty()) options.sections = sections;
-  if (!nebhelp::enter_directory(directory, program)) return 2;
+  if (!nebhelp::cli::enter_directory(directory, program)) return nebhelp::cli::failure;
   // Transliteration into code page 437 follows the character type locale.
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
-  options.progress = options.pages.empty();
-  return nebhelp::import_man_pages(program, options);
+  if (options.pages.empty() && ::isatty(STDERR_FILENO)) options.progress = show_progress;
+  nebhelp::man_import_report report;
+  nebhelp::diagnostics problems;
+  const bool imported = nebhelp::import_man_pages(options, report, problems);
+  nebhelp::cli::print(program, problems, verbose);
+  print_report(report, verbose);
+  return imported ? nebhelp::cli::success : nebhelp::cli::failure;
 }

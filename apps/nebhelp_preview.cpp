@@ -2,12 +2,12 @@
 // as a list; prints the final screen. For help authors and for tests.
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
+#include <optional>
 #include <sstream>
 
+#include "apps/cli.h"
 #include "hosts/memory.h"
 #include "hosts/render.h"
 #include "hosts/vcsa.h"
@@ -19,36 +19,56 @@
 
 namespace {
 
-constexpr int usage_error = 64;
+using nebhelp::diagnostics;
+using nebhelp::screen;
 
-struct usage_failure {
-  std::string message;
+constexpr const char* program = "nebhelp-preview";
+constexpr std::size_t vcsa_limit = 4 + 2 * 255 * 255;  // the largest screen a header can give
+constexpr std::size_t text_limit = 1 << 20;
+
+struct preview_options {
+  std::string directory, screen_file, text_file, topic, cursor = "1,1", size = "80x25", keys,
+                                                        output, png;
+  bool from_screen = false, from_text = false, from_topic = false;
 };
 
-[[noreturn]] void fail(std::string message) {
-  throw usage_failure{std::move(message)};
+void add_options(CLI::App& app, preview_options& o) {
+  app.add_option("-C", o.directory, "Directory that holds NEBHELP.IDX and NEBHELP.TXT")
+      ->type_name("DIR");
+  auto* screen = app.add_option("--screen", o.screen_file, "Start screen in /dev/vcsa layout");
+  auto* text = app.add_option("--text", o.text_file, "Start screen from UTF-8 text");
+  auto* topic = app.add_option("--topic", o.topic, "Blank 80x25 screen with TEXT on row 1");
+  auto* cursor = app.add_option("--cursor", o.cursor, "Cursor for --text: COL,ROW from 1");
+  auto* size = app.add_option("--size", o.size, "Screen size for --text: COLSxROWS");
+  app.add_option("--keys", o.keys, "Key codes for the key reads: decimals 0-255, comma-separated");
+  app.add_option("--output", o.output, "Final screen as text, ansi or vcsa (not to a terminal)")
+      ->check(CLI::IsMember({"text", "ansi", "vcsa"}));
+  app.add_option("--png", o.png, "Also draw the final screen as a PNG picture in FILE");
+  screen->excludes(text)->excludes(topic);
+  text->excludes(topic);
+  cursor->needs(text);
+  size->needs(text);
 }
 
-std::string read_file(const std::string& name) {
-  auto bytes = nebhelp::read_whole_file(name);
-  if (!bytes) fail(name + ": cannot be read");
-  return std::move(*bytes);
+void say(diagnostics& problems, std::string message) {
+  problems.push_back({"", 0, std::move(message), false});
 }
 
 // "A,B" with each a whole number from 1 to max.
-std::pair<int, int> number_pair(const std::string& text, char separator, int max,
-                                const char* what) {
+std::optional<std::pair<int, int>> number_pair(const std::string& text, char separator, int max,
+                                               const char* what, diagnostics& problems) {
   int a = 0, b = 0;
   char sep = 0, extra = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &sep, &b, &extra) != 3 || sep != separator ||
-      a < 1 || b < 1 || a > max || b > max)
-    fail(std::string(what) + ": '" + text + "' is not " +
-         (separator == ',' ? "COL,ROW" : "COLSxROWS") + " with whole numbers from 1 to " +
-         std::to_string(max));
-  return {a, b};
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &sep, &b, &extra) == 3 && sep == separator &&
+      a >= 1 && b >= 1 && a <= max && b <= max)
+    return std::pair{a, b};
+  say(problems, std::string(what) + ": '" + text + "' is not " +
+                    (separator == ',' ? "COL,ROW" : "COLSxROWS") +
+                    " with whole numbers from 1 to " + std::to_string(max));
+  return std::nullopt;
 }
 
-std::vector<int> key_list(const std::string& text) {
+std::optional<std::vector<int>> key_list(const std::string& text, diagnostics& problems) {
   std::vector<int> keys;
   std::stringstream in(text);
   for (std::string item; std::getline(in, item, ',');) {
@@ -59,77 +79,105 @@ std::vector<int> key_list(const std::string& text) {
     } catch (const std::exception&) {
     }
     if (used != item.size() || item.empty() || item[0] == '+' || item[0] == '-' || code < 0 ||
-        code > 255)
-      fail("--keys: '" + item + "' is not a key code from 0 to 255");
+        code > 255) {
+      say(problems, "--keys: '" + item + "' is not a key code from 0 to 255");
+      return std::nullopt;
+    }
     keys.push_back(code);
   }
   return keys;
 }
 
+std::optional<screen> screen_from_vcsa_file(const std::string& name, diagnostics& problems) {
+  const auto bytes = nebhelp::read_whole_file(name, vcsa_limit, problems);
+  if (!bytes) return std::nullopt;
+  std::string error;
+  auto parsed = nebhelp::parse_vcsa(*bytes, error);
+  if (!parsed) problems.push_back({name, 0, error, false});
+  return parsed;
+}
+
+std::optional<screen> screen_from_text_file(const preview_options& o, diagnostics& problems) {
+  const auto size = number_pair(o.size, 'x', 255, "--size", problems);
+  const auto cursor = number_pair(o.cursor, ',', 255, "--cursor", problems);
+  if (!size || !cursor) return std::nullopt;
+  const auto [columns, rows] = *size;
+  const auto [x, y] = *cursor;
+  if (x > columns || y > rows) {
+    say(problems, "--cursor: " + o.cursor + " lies outside the " + o.size + " screen");
+    return std::nullopt;
+  }
+  const auto text = nebhelp::read_whole_file(o.text_file, text_limit, problems);
+  if (!text) return std::nullopt;
+  return nebhelp::screen_from_text(*text, columns, rows, x - 1, y - 1);
+}
+
+std::optional<screen> start_screen(const preview_options& o, diagnostics& problems) {
+  if (o.from_screen) return screen_from_vcsa_file(o.screen_file, problems);
+  if (o.from_text) return screen_from_text_file(o, problems);
+  if (o.from_topic)
+    return nebhelp::screen_from_text(o.topic.substr(0, o.topic.find('\n')), 80, 25, 0, 0);
+  return nebhelp::blank_screen(80, 25, 0, 0x07);
+}
+
+// The output format asked for, or the one for where standard output goes;
+// none for vcsa to a terminal, which would take the screen's bytes as controls.
+std::optional<std::string> output_format(const std::string& asked, diagnostics& problems) {
+  const bool terminal = ::isatty(STDOUT_FILENO);
+  if (asked.empty()) return terminal ? "ansi" : "text";
+  if (asked != "vcsa" || !terminal) return asked;
+  say(problems, "--output vcsa: standard output is a terminal; send it to a file or a pipe");
+  return std::nullopt;
+}
+
+std::string formatted(const screen& shown, const std::string& output) {
+  return output == "vcsa"   ? nebhelp::format_vcsa(shown)
+         : output == "ansi" ? nebhelp::render_lines(shown, {})
+                            : nebhelp::screen_as_text(shown);
+}
+
+// Runs the lookup from the current directory and shows its final screen;
+// the run's status, or none when the output cannot be written.
+std::optional<int> run_and_show(nebhelp::memory_host& host, const std::string& output,
+                                const std::string& png, diagnostics& problems) {
+  nebhelp::init_console(host);
+  const int status = nebhelp::run_help() & 0xFF;
+  const screen& shown = nebhelp::console_screen();
+  const std::string out = formatted(shown, output);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  const bool drawn = png.empty() || nebhelp::write_screen_png(shown, png, problems);
+  if (std::fflush(stdout) != 0) say(problems, "cannot write the screen to standard output");
+  return drawn && problems.empty() ? std::optional(status) : std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Runs the help lookup on a screen given as data and prints the final screen."};
-  std::string directory, screen_file, text_file, topic, cursor = "1,1", size = "80x25", keys,
-                                                        output, png;
-  app.add_option("-C", directory, "Directory that holds NEBHELP.IDX and NEBHELP.TXT");
-  auto* screen_opt = app.add_option("--screen", screen_file, "Start screen in /dev/vcsa layout");
-  auto* text_opt = app.add_option("--text", text_file, "Start screen from UTF-8 text");
-  auto* topic_opt = app.add_option("--topic", topic, "Blank 80x25 screen with TEXT on row 1");
-  auto* cursor_opt = app.add_option("--cursor", cursor, "Cursor for --text: COL,ROW from 1");
-  auto* size_opt = app.add_option("--size", size, "Screen size for --text: COLSxROWS");
-  app.add_option("--keys", keys, "Key codes for the key reads: decimals 0-255, comma-separated");
-  app.add_option("--output", output, "Final screen as text, ansi or vcsa")
-      ->check(CLI::IsMember({"text", "ansi", "vcsa"}));
-  app.add_option("--png", png, "Also draw the final screen as a PNG picture in FILE");
-  screen_opt->excludes(text_opt)->excludes(topic_opt);
-  text_opt->excludes(topic_opt);
-  cursor_opt->needs(text_opt);
-  size_opt->needs(text_opt);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "nebhelp-preview: %s\n", e.what());
-    return usage_error;
-  }
+  CLI::App app{
+      "Runs the help lookup on a screen given as data and prints the final screen.\n\n"
+      "Exit status: the run's (the code of the key that ended it), or 2 for bad options\n"
+      "or a file that cannot be read or written.",
+      program};
+  preview_options o;
+  add_options(app, o);
+  if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
+  o.from_screen = app.count("--screen");
+  o.from_text = app.count("--text");
+  o.from_topic = app.count("--topic");
 
-  try {
-    nebhelp::screen start = nebhelp::blank_screen(80, 25, 0, 0x07);
-    if (*screen_opt) {
-      std::string error;
-      auto parsed = nebhelp::parse_vcsa(read_file(screen_file), error);
-      if (!parsed) fail(screen_file + ": " + error);
-      start = *parsed;
-    } else if (*text_opt) {
-      const auto [columns, rows] = number_pair(size, 'x', 255, "--size");
-      const auto [x, y] = number_pair(cursor, ',', 255, "--cursor");
-      if (x > columns || y > rows)
-        fail("--cursor: " + cursor + " lies outside the " + size + " screen");
-      start = nebhelp::screen_from_text(read_file(text_file), columns, rows, x - 1, y - 1);
-    } else if (*topic_opt) {
-      start = nebhelp::screen_from_text(topic.substr(0, topic.find('\n')), 80, 25, 0, 0);
-    }
-    nebhelp::memory_host host(std::move(start), key_list(keys));
-    // The picture's path is taken before -C moves the current directory.
-    if (!png.empty() && png[0] != '/') png = std::filesystem::absolute(png).string();
-    if (!directory.empty() && ::chdir(directory.c_str()) != 0)
-      fail("-C " + directory + ": no such directory");
-    if (output.empty()) output = ::isatty(STDOUT_FILENO) ? "ansi" : "text";
-
-    nebhelp::init_console(host);
-    const int status = nebhelp::run_help() & 0xFF;
-    const nebhelp::screen& shown = nebhelp::console_screen();
-    std::string out = output == "vcsa"   ? nebhelp::format_vcsa(shown)
-                      : output == "ansi" ? nebhelp::render_lines(shown, {})
-                                         : nebhelp::screen_as_text(shown);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::string error; !png.empty() && !nebhelp::write_screen_png(shown, png, error))
-      fail(error);
-    return std::fflush(stdout) == 0 ? status : usage_error;
-  } catch (const usage_failure& e) {
-    std::fprintf(stderr, "nebhelp-preview: %s\n", e.message.c_str());
-    return usage_error;
+  diagnostics problems;
+  auto start = start_screen(o, problems);
+  const auto keys = start ? key_list(o.keys, problems) : std::nullopt;
+  const auto output = keys ? output_format(o.output, problems) : std::nullopt;
+  if (!output) {
+    nebhelp::cli::print(program, problems);
+    return nebhelp::cli::failure;
   }
+  // The picture's path is taken before -C moves the current directory.
+  if (!o.png.empty() && o.png[0] != '/') o.png = std::filesystem::absolute(o.png).string();
+  if (!nebhelp::cli::enter_directory(o.directory, program)) return nebhelp::cli::failure;
+  nebhelp::memory_host host(std::move(*start), *keys);
+  const auto status = run_and_show(host, *output, o.png, problems);
+  nebhelp::cli::print(program, problems);
+  return status ? *status : nebhelp::cli::failure;
 }

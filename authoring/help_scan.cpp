@@ -1,9 +1,7 @@
 #include "authoring/help_scan.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <limits>
 
 #include "lookup/entry.h"
 #include "services/text_file.h"
@@ -67,28 +65,30 @@ int line_at(const help_text& text, std::int64_t offset) {
   return static_cast<int>(after - text.line_offsets.begin());
 }
 
-bool read_help_text(const std::string& name, help_text& out, std::string& error) {
-  out = help_text{};
-  out.file = name;
-  const auto read = read_whole_file(name);
-  if (!read) {
-    error = std::string("cannot be read: ") + std::strerror(errno);
-    return false;
-  }
-  const std::string& raw = *read;
-  out.size = static_cast<std::int64_t>(raw.size());
-  if (out.size > std::numeric_limits<std::int32_t>::max()) {
-    error = "too large for a help text (" + std::to_string(out.size) + " bytes)";
-    return false;
-  }
-  text_file* file = open_text_file(name.c_str());
-  if (!file) {
-    error = "cannot be opened as a regular file";
-    return false;
-  }
+namespace {
 
-  // Text mode delivers the stored bytes less every 0x0D, up to a 0x1A; the
-  // stored offsets follow from walking the raw bytes alongside.
+// The next piece that text mode delivers from raw at pos (every 0x0D
+// dropped, up to a line feed, a 0x1A or scan_limit - 1 bytes), and where its
+// first byte is stored; pos moves past what it took.
+std::string next_piece(const std::string& raw, std::size_t& pos, std::int64_t& start) {
+  std::string expected;
+  start = -1;
+  while (pos < raw.size() && expected.size() < static_cast<std::size_t>(scan_limit - 1)) {
+    const char c = raw[pos];
+    if (c == 0x1A) break;
+    ++pos;
+    if (c == 0x0D) continue;
+    if (start < 0) start = static_cast<std::int64_t>(pos - 1);
+    expected += c;
+    if (c == '\n') break;
+  }
+  return expected;
+}
+
+// Reads the file through the text-file service, with the raw bytes walked
+// alongside for the stored offsets, into lines and entries; false when the
+// two disagree, as when the file changed in between.
+bool scan_lines(text_file* file, const std::string& raw, help_text& out) {
   std::vector<char> buffer(scan_limit);
   std::size_t pos = 0;
   std::string line;
@@ -97,30 +97,16 @@ bool read_help_text(const std::string& name, help_text& out, std::string& error)
   bool ok = true;
   for (;;) {
     const char* got = read_line(file, buffer.data(), scan_limit);
-    std::string expected;
-    std::int64_t start = -1;
-    while (pos < raw.size() && expected.size() < static_cast<std::size_t>(scan_limit - 1)) {
-      const char c = raw[pos];
-      if (c == 0x0D) {
-        ++pos;
-        continue;
-      }
-      if (c == 0x1A) break;
-      if (start < 0) start = static_cast<std::int64_t>(pos);
-      expected += c;
-      ++pos;
-      if (c == '\n') break;
-    }
+    std::int64_t start;
+    const std::string expected = next_piece(raw, pos, start);
     if (!got) {
-      if (!expected.empty()) ok = false;
-      if (pos < raw.size() && raw[pos] == 0x1A) {
-        if (raw.find_first_not_of('\x1A', pos) == std::string::npos) break;
-        note(out, line_number,
-             "the byte 0x1A ends the text for nebhelp here, but more follows; remove it");
-        set_read_position(file, static_cast<std::int32_t>(++pos));
-        continue;
-      }
-      break;
+      ok = expected.empty();
+      if (!ok || pos == raw.size() || raw.find_first_not_of('\x1A', pos) == std::string::npos)
+        break;
+      note(out, line_number,
+           "the byte 0x1A ends the text for nebhelp here, but more follows; remove it");
+      set_read_position(file, static_cast<std::int32_t>(++pos));
+      continue;
     }
     if (expected.empty() || std::memcmp(got, expected.data(), expected.size()) != 0) {
       ok = false;
@@ -139,17 +125,34 @@ bool read_help_text(const std::string& name, help_text& out, std::string& error)
     }
   }
   if (!line.empty()) finish_line(out, line, first, line_number);
-  close_text_file(file);
-  if (!ok) {
-    error = "changed while it was read, or could not be read";
-    return false;
-  }
+  return ok;
+}
 
+// Whether most line ends are a carriage return and a line feed.
+bool mostly_crlf(const std::string& raw) {
   std::size_t crlf = 0, lf = 0;
   for (std::size_t i = raw.find('\n'); i != std::string::npos; i = raw.find('\n', i + 1))
     ++(i > 0 && raw[i - 1] == 0x0D ? crlf : lf);
-  out.crlf = crlf > lf;
-  if (const std::int64_t at = utf8_start(raw); at >= 0)
+  return crlf > lf;
+}
+
+}  // namespace
+
+bool read_help_text(const std::string& name, help_text& out, diagnostics& problems) {
+  out = help_text{};
+  out.file = name;
+  const auto raw = read_whole_file(name, help_file_limit, problems);
+  if (!raw) return false;
+  out.size = static_cast<std::int64_t>(raw->size());
+  text_file* file = open_text_file(name.c_str());
+  const bool scanned = file && scan_lines(file, *raw, out);
+  close_text_file(file);
+  if (!scanned) {
+    problems.push_back({name, 0, "changed while it was read, or could not be read", false});
+    return false;
+  }
+  out.crlf = mostly_crlf(*raw);
+  if (const std::int64_t at = utf8_start(*raw); at >= 0)
     note(out, line_at(out, at),
          "this text looks like UTF-8, but nebhelp shows it as code page 437; convert it with "
          "iconv -f UTF-8 -t CP437//TRANSLIT");

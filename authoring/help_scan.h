@@ -2,13 +2,18 @@
 // the byte offset as stored of each entry's "#" and what would mislead a reader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "authoring/diagnostic.h"
+#include "system/diagnostic.h"
 
 namespace nebhelp {
+
+// The largest help file the tools read: the text-file service positions
+// reads with 32-bit offsets.
+inline constexpr std::size_t help_file_limit = 0x7FFF'FFFF;
 
 struct help_entry {
   std::int64_t offset = 0;  // of its "#", carriage returns counted
@@ -28,9 +33,9 @@ struct help_text {
   diagnostics notes;
 };
 
-// Reads the file by name; false with a message (without the name) when it
-// cannot be read.
-bool read_help_text(const std::string& name, help_text& out, std::string& error);
+// Reads the file by name; false, with why, when it is not a regular file of
+// at most help_file_limit bytes or cannot be read.
+bool read_help_text(const std::string& name, help_text& out, diagnostics& problems);
 
 // The line (from 1) that holds the byte at offset, which lies inside the file.
 int line_at(const help_text& text, std::int64_t offset);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "authoring/help_names.h"
 #include "lookup/entry.h"
@@ -15,15 +16,6 @@ namespace nebhelp {
 namespace {
 
 constexpr std::int64_t largest_number = 99'999'999;
-
-std::string thousands(std::int64_t n) {
-  std::string digits = std::to_string(n), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -87,71 +79,65 @@ std::string format_index(const std::vector<index_record>& records, bool crlf) {
   return out;
 }
 
-int write_index(const char* program, const std::string& text_name, const std::string& index_name,
-                line_end ends, index_build* result) {
-  help_text text;
-  std::string error;
-  if (!read_help_text(text_name, text, error)) {
-    print_diagnostics(program, {{text_name, 0, error, false}});
-    return 2;
-  }
-  index_build built = build_index(text);
-  print_diagnostics(program, built.warnings);
-  print_diagnostics(program, built.errors);
-  int status = 0;
-  if (!built.errors.empty()) {
-    print_diagnostics(program, {{index_name, 0, "not written; the old one is kept", false}});
-    status = 1;
-  } else {
-    const bool crlf = ends == line_end::as_text ? text.crlf : ends == line_end::crlf;
-    if (!replace_file(index_name, format_index(built.records, crlf), error)) {
-      print_diagnostics(program, {{index_name, 0, error, false}});
-      status = 2;
-    }
-  }
-  if (result) *result = std::move(built);
-  return status;
+namespace {
+
+// Adds the build's warnings and errors; true when there is no error.
+bool add_diagnostics(const index_build& built, diagnostics& problems) {
+  problems.insert(problems.end(), built.warnings.begin(), built.warnings.end());
+  problems.insert(problems.end(), built.errors.begin(), built.errors.end());
+  return built.errors.empty();
 }
 
-int write_help_pair(const char* program, const std::string& text, bool verbose) {
+}  // namespace
+
+bool write_index(const std::string& text_name, const std::string& index_name, line_end ends,
+                 index_build& built, diagnostics& problems) {
+  help_text text;
+  if (!read_help_text(text_name, text, problems)) return false;
+  built = build_index(text);
+  if (!add_diagnostics(built, problems)) {
+    problems.push_back({index_name, 0, "not written; the old one is kept", false});
+    return false;
+  }
+  const bool crlf = ends == line_end::as_text ? text.crlf : ends == line_end::crlf;
+  if (std::string error; !replace_file(index_name, format_index(built.records, crlf), error)) {
+    problems.push_back({index_name, 0, error, false});
+    return false;
+  }
+  return true;
+}
+
+bool write_help_pair(const std::string& text, help_pair& written, diagnostics& problems) {
   std::string text_temp, index_temp, error;
   if (!write_beside(text_file_name, text, text_temp, error)) {
-    std::fprintf(stderr, "%s: %s: %s\n", program, text_file_name, error.c_str());
-    return 2;
+    problems.push_back({text_file_name, 0, error, false});
+    return false;
   }
   help_text scanned;
-  if (!read_help_text(text_temp, scanned, error)) {
-    std::fprintf(stderr, "%s: %s: %s\n", program, text_temp.c_str(), error.c_str());
-    ::unlink(text_temp.c_str());
-    return 2;
-  }
+  const bool read = read_help_text(text_temp, scanned, problems);
   scanned.file = text_file_name;
   const index_build built = build_index(scanned);
-  if (verbose) print_diagnostics(program, built.warnings);
-  print_diagnostics(program, built.errors);
-  if (!built.errors.empty()) {
-    std::fprintf(stderr, "%s: %s and %s are left as they were\n", program, text_file_name,
-                 index_file_name);
+  if (!read || !add_diagnostics(built, problems)) {
+    problems.push_back(
+        {"", 0, std::string(text_file_name) + " and " + index_file_name + " are left as they were",
+         false});
     ::unlink(text_temp.c_str());
-    return 1;
+    return false;
   }
   // The index goes in last, so it is never older than its text.
   if (!write_beside(index_file_name, format_index(built.records, scanned.crlf), index_temp,
                     error) ||
       std::rename(text_temp.c_str(), text_file_name) != 0 ||
       std::rename(index_temp.c_str(), index_file_name) != 0) {
-    std::fprintf(stderr, "%s: cannot write the help files: %s\n", program,
-                 error.empty() ? std::strerror(errno) : error.c_str());
+    problems.push_back(
+        {"", 0, "cannot write the help files: " + (error.empty() ? std::strerror(errno) : error),
+         false});
     ::unlink(text_temp.c_str());
     if (!index_temp.empty()) ::unlink(index_temp.c_str());
-    return 2;
+    return false;
   }
-  std::printf("%s: wrote %s (%s bytes) and %s (%zu names", program, text_file_name,
-              thousands(scanned.size).c_str(), index_file_name, built.records.size());
-  if (!built.warnings.empty())
-    std::printf("; %zu warnings%s", built.warnings.size(), verbose ? "" : ", see --verbose");
-  std::printf(")\n");
-  return 0;
+  written = {scanned.size, built.records.size(), built.warnings.size()};
+  return true;
 }
 
 }  // namespace nebhelp

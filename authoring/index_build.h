@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "authoring/diagnostic.h"
 #include "authoring/help_scan.h"
 #include "lookup/index.h"
 #include "lookup/topic.h"
+#include "system/diagnostic.h"
 
 namespace nebhelp {
 
@@ -41,16 +41,24 @@ enum class line_end { as_text, lf, crlf };
 // The index file's bytes.
 std::string format_index(const std::vector<index_record>& records, bool crlf);
 
-// Builds and writes the index for the help text `text_name` to `index_name`,
-// printing what it finds under `program`. Gives 0, 1 when the text has
-// errors (the old index is kept), or 2 when a file cannot be read or written.
-int write_index(const char* program, const std::string& text_name, const std::string& index_name,
-                line_end ends, index_build* result = nullptr);
+// Builds and writes the index for the help text `text_name` to
+// `index_name`, adding the build's warnings and errors. False when the text
+// cannot be read or has errors (the old index is kept), or the index cannot
+// be written.
+bool write_index(const std::string& text_name, const std::string& index_name, line_end ends,
+                 index_build& built, diagnostics& problems);
 
-// Writes a new help text and its index as a pair: the text is read back as
-// nebhelp reads it, and only a sound index lets the new pair replace the
-// old. Reports under `program` (each skipped name only when verbose) and
-// gives 0, 1 when the text has errors, or 2 when a file cannot be written.
-int write_help_pair(const char* program, const std::string& text, bool verbose);
+// What write_help_pair wrote.
+struct help_pair {
+  std::int64_t text_bytes = 0;
+  std::size_t names = 0;
+  std::size_t warnings = 0;  // the names skipped, among the diagnostics
+};
+
+// Writes a new help text and its index as a pair in the current directory:
+// the text is read back as nebhelp reads it, and only a sound index lets the
+// new pair replace the old. Adds the build's warnings and errors; false, with
+// the old pair as it was, when the text has errors or a file cannot be written.
+bool write_help_pair(const std::string& text, help_pair& written, diagnostics& problems);
 
 }  // namespace nebhelp

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -32,62 +31,68 @@ struct index_reads {
   int stop_line = 0;                 // a 0x1A with more after it
 };
 
-// Replays the alternating reads of the lookup on the index through the
-// text-file service, and works out where each piece lies in the file.
-bool read_index(const std::string& name, index_reads& out, std::string& error) {
-  const auto read = read_whole_file(name);
-  text_file* file = read ? open_text_file(name.c_str()) : nullptr;
-  if (!file) {
-    error = name + ": cannot be read: " + std::strerror(errno);
-    return false;
-  }
-  const std::string& raw = *read;
-  std::string data;  // what text mode delivers
+// What text mode delivers of the raw bytes: every 0x0D dropped, up to the
+// first 0x1A; stop_line is where a 0x1A with more after it lies.
+std::string text_mode_data(const std::string& raw, int& stop_line) {
+  std::string data;
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] == 0x1A) {
       if (raw.find_first_not_of('\x1A', i) != std::string::npos)
-        out.stop_line = static_cast<int>(std::count(data.begin(), data.end(), '\n')) + 1;
+        stop_line = static_cast<int>(std::count(data.begin(), data.end(), '\n')) + 1;
       break;
     }
     if (raw[i] != 0x0D) data += raw[i];
   }
+  return data;
+}
+
+std::vector<std::size_t> line_lengths(const std::string& data) {
+  std::vector<std::size_t> lengths;
   std::size_t column = 0;
   for (const char c : data)
     if (c == '\n') {
-      out.lengths.push_back(column);
+      lengths.push_back(column);
       column = 0;
     } else {
       ++column;
     }
-  if (column > 0) out.lengths.push_back(column);
+  if (column > 0) lengths.push_back(column);
+  return lengths;
+}
 
+// Replays the alternating reads of the lookup through the text-file service,
+// and works out where each piece lies in data; false when they disagree.
+bool replay_reads(text_file* file, const std::string& data, std::vector<piece>& pieces) {
   char buffer[name_read_limit];
   std::size_t at = 0;
   int line = 1;
-  bool ok = true;
   for (int limit = name_read_limit;;
        limit = limit == name_read_limit ? number_read_limit : name_read_limit) {
     const char* got = read_line(file, buffer, limit);
     std::size_t n = 0;
     while (at + n < data.size() && n < static_cast<std::size_t>(limit - 1))
       if (data[at + n++] == '\n') break;
-    if (!got) {
-      ok = n == 0;
-      break;
-    }
-    if (n == 0 || std::memcmp(got, data.data() + at, n) != 0) {
-      ok = false;
-      break;
-    }
+    if (!got) return n == 0;
+    if (n == 0 || std::memcmp(got, data.data() + at, n) != 0) return false;
     piece p{data.substr(at, n), line, at == 0 || data[at - 1] == '\n', false};
     at += n;
     p.ends_line = p.bytes.back() == '\n' || at == data.size();
     if (p.bytes.back() == '\n') ++line;
-    out.pieces.push_back(std::move(p));
+    pieces.push_back(std::move(p));
   }
+}
+
+bool read_index(const std::string& name, index_reads& out, diagnostics& problems) {
+  const auto raw = read_whole_file(name, help_file_limit, problems);
+  if (!raw) return false;
+  const std::string data = text_mode_data(*raw, out.stop_line);
+  out.lengths = line_lengths(data);
+  text_file* file = open_text_file(name.c_str());
+  const bool replayed = file && replay_reads(file, data, out.pieces);
   close_text_file(file);
-  if (!ok) error = name + ": changed while it was read, or could not be read";
-  return ok;
+  if (!replayed)
+    problems.push_back({name, 0, "changed while it was read, or could not be read", false});
+  return replayed;
 }
 
 std::string without_line_feed(const std::string& s) {
@@ -110,7 +115,7 @@ struct checker {
   const std::string& index_name;
   diagnostics& faults;
 
-  void fault(const std::string& file, int line, std::string message) {
+  void report(const std::string& file, int line, std::string message) {
     faults.push_back({file, line, std::move(message), false});
   }
 
@@ -126,7 +131,7 @@ struct checker {
   }
 
   // The long lines, with the records whose reads they move.
-  void long_lines() {
+  void check_long_lines() {
     std::vector<int> long_at;
     for (std::size_t i = 0; i < reads.lengths.size(); ++i) {
       const bool name_line = i % 2 == 0;
@@ -162,73 +167,83 @@ struct checker {
       if (count)
         message += "; it damages " + plural(static_cast<std::size_t>(count), "record", "records") +
                    ", on lines " + std::to_string(first) + " to " + std::to_string(last);
-      fault(index_name, line, message);
+      report(index_name, line, message);
     }
   }
 
-  void records() {
+  void check_records() {
     std::set<std::int64_t> entries;
     for (const help_entry& e : text.entries)
       entries.insert(e.offset);
     std::set<std::int64_t> pointed;
-    const std::size_t count = reads.pieces.size() / 2;
     int empty_line = 0;
     std::vector<std::size_t> usable;  // records whose name can match
-    for (std::size_t r = 0; r < count; ++r) {
+    for (std::size_t r = 0; r < reads.pieces.size() / 2; ++r) {
       if (!aligned(r)) continue;
-      const piece& name_piece = reads.pieces[2 * r];
-      const std::string name = without_line_feed(name_piece.bytes);
-      const int line = name_piece.line;
       const std::int64_t number = index_number(reads.pieces[2 * r + 1].bytes.c_str());
       if (entries.count(number)) pointed.insert(number);
-      if (name.empty()) {
-        if (!empty_line)
-          fault(index_name, line,
-                "empty name line: it matches every topic, so " +
-                    plural(count - r - 1, "record", "records") + " after it " +
-                    (count - r - 1 == 1 ? "is" : "are") + " never reached");
-        empty_line = line;
-        continue;
+      if (check_name(r, empty_line, usable)) {
+        usable.push_back(r);
+        check_number(reads.pieces[2 * r + 1], number, entries);
       }
-      if (name.size() > static_cast<std::size_t>(longest_name)) {
-        fault(index_name, line, too_long_to_match(name));
-        continue;
-      }
-      if (!printable(name) || name.find('\0') != std::string::npos) {
-        fault(index_name, line,
-              "name " + quoted_name(name) +
-                  " holds a byte that no topic can hold, so it "
-                  "never matches");
-        continue;
-      }
-      if (!empty_line) {
-        const auto hider = std::find_if(usable.begin(), usable.end(), [&](std::size_t e) {
-          return name_matches(reads.pieces[2 * e].bytes.c_str(), name.c_str());
-        });
-        if (hider != usable.end()) {
-          const piece& h = reads.pieces[2 * *hider];
-          fault(index_name, line,
-                "record " + quoted_name(name) + " is never reached: the name " +
-                    quoted_name(without_line_feed(h.bytes)) + " on line " + std::to_string(h.line) +
-                    " comes first and begins it");
-        }
-      }
-      usable.push_back(r);
-      number_lands(reads.pieces[2 * r + 1], number, entries);
     }
-    if (reads.pieces.size() % 2 == 1) {
-      const piece& last = reads.pieces.back();
-      fault(index_name, last.line,
-            "name " + quoted_name(without_line_feed(last.bytes)) +
-                " has no number line after it, so it never matches");
-    }
+    check_unpaired_name();
     for (const help_entry& e : text.entries)
       if (!pointed.count(e.offset))
-        fault(text.file, e.line,
-              "no record of " + index_name + " points to the entry " + quoted_name(e.title));
+        report(text.file, e.line,
+               "no record of " + index_name + " points to the entry " + quoted_name(e.title));
   }
 
-  void number_lands(const piece& p, std::int64_t number, const std::set<std::int64_t>& entries) {
+  // Reports what keeps the name of record r from ever matching, or the
+  // record before it that hides it; true when the name can match.
+  bool check_name(std::size_t r, int& empty_line, const std::vector<std::size_t>& usable) {
+    const piece& name_piece = reads.pieces[2 * r];
+    const std::string name = without_line_feed(name_piece.bytes);
+    const int line = name_piece.line;
+    if (name.empty()) {
+      const std::size_t after = reads.pieces.size() / 2 - r - 1;
+      if (!empty_line)
+        report(index_name, line,
+               "empty name line: it matches every topic, so " + plural(after, "record", "records") +
+                   " after it " + (after == 1 ? "is" : "are") + " never reached");
+      empty_line = line;
+      return false;
+    }
+    if (name.size() > static_cast<std::size_t>(longest_name)) {
+      report(index_name, line, too_long_to_match(name));
+      return false;
+    }
+    if (!printable(name) || name.find('\0') != std::string::npos) {
+      report(index_name, line,
+             "name " + quoted_name(name) +
+                 " holds a byte that no topic can hold, so it never "
+                 "matches");
+      return false;
+    }
+    if (empty_line) return true;
+    const auto hider = std::find_if(usable.begin(), usable.end(), [&](std::size_t e) {
+      return name_matches(reads.pieces[2 * e].bytes.c_str(), name.c_str());
+    });
+    if (hider != usable.end()) {
+      const piece& h = reads.pieces[2 * *hider];
+      report(index_name, line,
+             "record " + quoted_name(name) + " is never reached: the name " +
+                 quoted_name(without_line_feed(h.bytes)) + " on line " + std::to_string(h.line) +
+                 " comes first and begins it");
+    }
+    return true;
+  }
+
+  // A last name line with no number line after it.
+  void check_unpaired_name() {
+    if (reads.pieces.size() % 2 == 0) return;
+    const piece& last = reads.pieces.back();
+    report(index_name, last.line,
+           "name " + quoted_name(without_line_feed(last.bytes)) +
+               " has no number line after it, so it never matches");
+  }
+
+  void check_number(const piece& p, std::int64_t number, const std::set<std::int64_t>& entries) {
     if (entries.count(number)) return;
     std::string message = "number " + quoted_name(without_line_feed(p.bytes)) + " ";
     if (number + 1 <= 0) {
@@ -244,7 +259,7 @@ struct checker {
       if (same_line != text.entries.end())
         message += ", whose entry starts at byte " + std::to_string(same_line->offset);
     }
-    fault(index_name, p.line, message);
+    report(index_name, p.line, message);
   }
 };
 
@@ -260,40 +275,24 @@ bool newer(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-bool find_faults(const std::string& text_name, const std::string& index_name, diagnostics& faults,
-                 std::string& error) {
+bool check_index(const std::string& text_name, const std::string& index_name, diagnostics& faults) {
   help_text text;
-  if (!read_help_text(text_name, text, error)) {
-    error = text_name + ": " + error;
-    return false;
-  }
   index_reads reads;
-  if (!read_index(index_name, reads, error)) return false;
-
+  if (!read_help_text(text_name, text, faults) || !read_index(index_name, reads, faults))
+    return false;
   checker c{text, reads, index_name, faults};
   struct stat text_stat, index_stat;
   if (::stat(text_name.c_str(), &text_stat) == 0 && ::stat(index_name.c_str(), &index_stat) == 0 &&
       newer(text_stat, index_stat))
-    c.fault(index_name, 0, "older than " + text_name + "; run nebhelp-index to build it again");
+    c.report(index_name, 0, "older than " + text_name + "; run nebhelp-index to build it again");
   for (const diagnostic& d : text.notes)
-    c.fault(d.file, d.line, d.message);
+    c.report(d.file, d.line, d.message);
   if (reads.stop_line)
-    c.fault(index_name, reads.stop_line,
-            "the byte 0x1A ends the index here: the records after it are never read");
-  c.long_lines();
-  c.records();
+    c.report(index_name, reads.stop_line,
+             "the byte 0x1A ends the index here: the records after it are never read");
+  c.check_long_lines();
+  c.check_records();
   return true;
-}
-
-int check_index(const char* program, const std::string& text_name, const std::string& index_name) {
-  diagnostics faults;
-  std::string error;
-  if (!find_faults(text_name, index_name, faults, error)) {
-    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-    return 2;
-  }
-  print_diagnostics(program, faults);
-  return faults.empty() ? 0 : 1;
 }
 
 }  // namespace nebhelp

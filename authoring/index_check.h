@@ -4,17 +4,12 @@
 
 #include <string>
 
-#include "authoring/diagnostic.h"
+#include "system/diagnostic.h"
 
 namespace nebhelp {
 
-// The faults found, in the order of the files; false with a message (naming
-// the file) when a file cannot be read.
-bool find_faults(const std::string& text_name, const std::string& index_name, diagnostics& faults,
-                 std::string& error);
-
-// Prints the faults under `program`; gives 0 for none, 1 for faults and 2
-// when a file cannot be read.
-int check_index(const char* program, const std::string& text_name, const std::string& index_name);
+// Adds the faults found to `faults`, in the order of the files; false, with
+// why added last, when a file cannot be read.
+bool check_index(const std::string& text_name, const std::string& index_name, diagnostics& faults);
 
 }  // namespace nebhelp

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +28,9 @@
 
 namespace nebhelp {
 namespace {
+
+// Far above the largest page source shipped, packed or unpacked.
+constexpr std::size_t man_source_limit = 16 << 20;
 
 struct man_file {
   std::string path;
@@ -192,9 +194,10 @@ void resolve(man_file& m) {
     char real[PATH_MAX];
     if (!::realpath(path.c_str(), real)) break;
     path = real;
-    auto source = read_gzip_file(path);
+    diagnostics unread;
+    auto source = read_gzip_file(path, man_source_limit, unread);
     if (!source) {
-      m.problem = "cannot be read";
+      m.problem = unread.back().message;
       return;
     }
     m.source = std::move(*source);
@@ -208,15 +211,6 @@ void resolve(man_file& m) {
     if (!is_file(path)) path += ".gz";
   }
   m.problem = "a link that leads to no page of its manual folder";
-}
-
-void show_progress(const char* program, std::size_t done, std::size_t total) {
-  constexpr int width = 40;
-  const int filled = total ? static_cast<int>(width * done / total) : width;
-  std::fprintf(stderr, "\r%s: [%s%s] %zu/%zu pages", program, std::string(filled, '#').c_str(),
-               std::string(width - filled, ' ').c_str(), done, total);
-  if (done == total) std::fputc('\n', stderr);
-  std::fflush(stderr);
 }
 
 }  // namespace
@@ -255,9 +249,9 @@ struct import_state {
 };
 
 // The files of the pages asked for, or of whole sections; a page that man
-// does not know makes the status 1.
-std::vector<man_file> collect_files(const char* program, const man_import_options& options,
-                                    int& status) {
+// does not know is added to problems and clears all_found.
+std::vector<man_file> collect_files(const man_import_options& options, diagnostics& problems,
+                                    bool& all_found) {
   std::vector<man_file> files;
   if (options.pages.empty()) files = list_sections(options.sections);
   for (const std::string& page : options.pages) {
@@ -266,8 +260,8 @@ std::vector<man_file> collect_files(const char* program, const man_import_option
     if (find_page(page, options.sections, m, why)) {
       files.push_back(std::move(m));
     } else {
-      std::fprintf(stderr, "%s: %s: %s\n", program, page.c_str(), why.c_str());
-      status = 1;
+      problems.push_back({page, 0, why, false});
+      all_found = false;
     }
   }
   std::sort(files.begin(), files.end(), [](const man_file& a, const man_file& b) {
@@ -294,7 +288,8 @@ void fold_links(import_state& in, unsigned workers) {
   }
 }
 
-void render_pages(import_state& in, unsigned workers, const char* program, bool bar) {
+void render_pages(import_state& in, unsigned workers,
+                  const std::function<void(std::size_t, std::size_t)>& progress) {
   in.pages.resize(in.unique.size());
   std::vector<iconv_t> converters(workers);
   for (iconv_t& cd : converters)
@@ -311,9 +306,9 @@ void render_pages(import_state& in, unsigned workers, const char* program, bool 
           r.ok = render_man_page(m.source, cd, r.page, r.why);
         m.source.clear();
       },
-      bar ? std::function<void(std::size_t)>(
-                [&](std::size_t done) { show_progress(program, done, in.unique.size()); })
-          : nullptr);
+      progress ? std::function<void(std::size_t)>(
+                     [&](std::size_t done) { progress(done, in.unique.size()); })
+               : nullptr);
   for (const iconv_t cd : converters)
     if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
 }
@@ -377,27 +372,29 @@ std::string assemble_text(import_state& in, std::size_t& imported) {
 
 }  // namespace
 
-int import_man_pages(const char* program, const man_import_options& options) {
+bool import_man_pages(const man_import_options& options, man_import_report& report,
+                      diagnostics& problems) {
   std::signal(SIGPIPE, SIG_IGN);
   const unsigned workers = options.workers ? options.workers : usable_cores();
-  int status = 0;
+  bool all_found = true;
   import_state in;
-  in.files = collect_files(program, options, status);
+  in.files = collect_files(options, problems, all_found);
   fold_links(in, workers);
-  render_pages(in, workers, program, options.progress && ::isatty(STDERR_FILENO));
-  std::size_t imported = 0;
-  const std::string text = assemble_text(in, imported);
+  render_pages(in, workers, options.progress);
+  const std::string text = assemble_text(in, report.imported);
   for (const auto& [file, why] : in.skipped)
-    std::fprintf(stderr, "%s: %s: skipped: %s\n", program, file.c_str(), why.c_str());
-  std::printf("%s: %zu pages imported, %zu aliases of them (links) folded in, %zu skipped\n",
-              program, imported, in.aliases, in.skipped.size());
-  if (imported == 0) {
-    std::fprintf(stderr, "%s: no page to import; %s and %s are left as they were\n", program,
-                 text_file_name, index_file_name);
-    return 1;
+    problems.push_back({file, 0, "skipped: " + why, false});
+  report.aliases = in.aliases;
+  report.skipped = in.skipped.size();
+  if (report.imported == 0) {
+    problems.push_back({"", 0,
+                        std::string("no page to import; ") + text_file_name + " and " +
+                            index_file_name + " are left as they were",
+                        false});
+    return false;
   }
-  const int written = write_help_pair(program, text, options.verbose);
-  return written ? written : status;
+  report.pair_written = write_help_pair(text, report.written, problems);
+  return report.pair_written && all_found;
 }
 
 }  // namespace nebhelp

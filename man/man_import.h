@@ -2,24 +2,39 @@
 // rendered in parallel, then the index as nebhelp-index builds it.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "authoring/index_build.h"
+#include "system/diagnostic.h"
 
 namespace nebhelp {
 
 struct man_import_options {
   std::vector<std::string> sections = {"2", "3"};
   std::vector<std::string> pages;  // names such as "printf" or "printf(3)"; none for all
-  bool progress = false;           // a bar on standard error
-  bool verbose = false;            // each name the index skips, not only their count
   unsigned workers = 0;            // 0 for one a core
+  // Called now and then while the pages are rendered, and once at the end; may be empty.
+  std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
-// Writes NEBHELP.TXT and NEBHELP.IDX in the current directory and reports on
-// standard output and error under `program`. Gives 0, 1 when nothing could
-// be imported or a page was not found, 2 when a file cannot be written.
-// Ignores SIGPIPE, as the pages are fed to groff through pipes.
-int import_man_pages(const char* program, const man_import_options& options);
+struct man_import_report {
+  std::size_t imported = 0;
+  std::size_t aliases = 0;  // files that lead to a page imported (links)
+  std::size_t skipped = 0;
+  bool pair_written = false;  // the new pair replaced the old one
+  help_pair written;
+};
+
+// Writes NEBHELP.TXT and NEBHELP.IDX in the current directory. Adds each
+// page skipped, the index's warnings and what failed to `problems`. False
+// when a page asked for was not found, nothing could be imported or a file
+// cannot be written. Ignores SIGPIPE, as the pages are fed to groff through
+// pipes.
+bool import_man_pages(const man_import_options& options, man_import_report& report,
+                      diagnostics& problems);
 
 // Whether a page name given by the user is one to pass on: a name of
 // letters, digits and "_.:+@-", not starting with "-", and an optional

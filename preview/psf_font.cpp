@@ -49,12 +49,10 @@ void read_table_2(const std::string& d, std::size_t at, int count, psf_font& fon
 
 }  // namespace
 
-bool load_psf_font(const std::string& path, psf_font& font, std::string& error) {
-  const auto read = read_gzip_file(path);
-  if (!read) {
-    error = path + ": cannot be read";
-    return false;
-  }
+bool load_psf_font(const std::string& path, psf_font& font, diagnostics& problems) {
+  constexpr std::size_t font_limit = 1 << 20;
+  const auto read = read_gzip_file(path, font_limit, problems);
+  if (!read) return false;
   const std::string& d = *read;
   font = psf_font{};
   std::size_t glyphs_at = 0;
@@ -82,7 +80,7 @@ bool load_psf_font(const std::string& path, psf_font& font, std::string& error) 
   const std::size_t bytes = static_cast<std::size_t>(count) * font.row_bytes * font.height;
   if (count < 256 || font.width < 1 || font.width > 64 || font.height < 1 || font.height > 64 ||
       glyphs_at + bytes > d.size()) {
-    error = path + ": not a PSF font with 256 glyphs or more";
+    problems.push_back({path, 0, "is not a PSF font with 256 glyphs or more", false});
     return false;
   }
   font.glyphs.assign(d.begin() + static_cast<std::ptrdiff_t>(glyphs_at),

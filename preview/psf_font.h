@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "system/diagnostic.h"
+
 namespace nebhelp {
 
 struct psf_font {
@@ -24,8 +26,8 @@ struct psf_font {
   int glyph_count() const { return static_cast<int>(glyphs.size()) / (row_bytes * height); }
 };
 
-// False with a message when the file is not a PSF font.
-bool load_psf_font(const std::string& path, psf_font& font, std::string& error);
+// False, with why, when the file cannot be read or is not a PSF font.
+bool load_psf_font(const std::string& path, psf_font& font, diagnostics& problems);
 
 // Copies from `other`, of the same cell size, the glyphs of PC characters
 // that `font` lacks.

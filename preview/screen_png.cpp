@@ -8,7 +8,7 @@
 
 namespace nebhelp {
 
-bool load_pc_font(psf_font& font, std::string& error) {
+bool load_pc_font(psf_font& font, diagnostics& problems) {
   // The first draws the double-line box characters as a PC does; the next
   // ones fill in the few PC characters that it lacks (the last only the
   // triangles 0x10 and 0x11).
@@ -19,17 +19,19 @@ bool load_pc_font(psf_font& font, std::string& error) {
   bool found = false;
   for (const char* name : fonts) {
     psf_font other;
-    std::string why;
-    if (!load_psf_font(folder + name, found ? other : font, why)) continue;
+    diagnostics missing;  // a font that is not there is no fault while another is
+    if (!load_psf_font(folder + name, found ? other : font, missing)) continue;
     if (found) add_missing_glyphs(font, other);
     found = true;
   }
-  if (!found) error = "no PC font found in " + folder + " (install the kbd package)";
+  if (!found)
+    problems.push_back(
+        {"", 0, "no PC font found in " + folder + " (install the kbd package)", false});
   return found;
 }
 
 bool write_screen_png(const screen& s, const psf_font& font, const std::string& path,
-                      std::string& error) {
+                      diagnostics& problems) {
   const int width = s.columns * font.width, height = s.rows * font.height;
   std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
   auto put = [&](int x, int y, unsigned rgb) {
@@ -56,16 +58,16 @@ bool write_screen_png(const screen& s, const psf_font& font, const std::string& 
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
   if (!png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr)) {
-    error = path + ": " + image.message;
+    problems.push_back({path, 0, image.message, false});
     png_image_free(&image);
     return false;
   }
   return true;
 }
 
-bool write_screen_png(const screen& s, const std::string& path, std::string& error) {
+bool write_screen_png(const screen& s, const std::string& path, diagnostics& problems) {
   psf_font font;
-  return load_pc_font(font, error) && write_screen_png(s, font, path, error);
+  return load_pc_font(font, problems) && write_screen_png(s, font, path, problems);
 }
 
 }  // namespace nebhelp

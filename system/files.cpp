@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -23,28 +25,44 @@ mode_t mode_for(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> read_whole_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes;
+std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
+                                           diagnostics& problems) {
+  auto fail = [&](std::string why) {
+    problems.push_back({path, 0, std::move(why), false});
+    return std::nullopt;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  struct closer {
+    int fd;
+    ~closer() { ::close(fd); }
+  } closing{fd};
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(st.st_size);
+  if (::fstat(fd, &st) != 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail("is not a regular file");
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  if (size > limit)
+    return fail("is too large (" + std::to_string(size) + " bytes, at most " +
+                std::to_string(limit) + ")");
+  std::string bytes;
+  bytes.reserve(size);
+  // One byte more than the limit tells a file that grew past it.
   char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      return std::nullopt;
-    }
+  while (bytes.size() <= limit) {
+    const std::size_t want = std::min(sizeof buffer, limit + 1 - bytes.size());
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n == 0) return bytes;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+    bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  ::close(fd);
-  return bytes;
+  return fail("grew past " + std::to_string(limit) + " bytes while it was read");
+}
+
+std::optional<std::string> read_whole_file(const std::string& path) {
+  constexpr std::size_t small_file = 1 << 20;
+  diagnostics ignored;
+  return read_whole_file(path, small_file, ignored);
 }
 
 bool write_all(int fd, const char* data, unsigned long size) {

@@ -3,13 +3,25 @@
 // directory that is then renamed over it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "system/diagnostic.h"
+
 namespace nebhelp {
 
-// The file's bytes; none, with errno set, when it cannot be opened or read.
+// The bytes of a regular file of at most `limit` bytes. It opens without
+// blocking, checks the size before reading and never reads past the limit,
+// even from a file that grows. None, with a diagnostic naming the file and
+// saying why, for a missing file, a FIFO, a directory or a device, one too
+// large, or one that cannot be read.
+std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
+                                           diagnostics& problems);
+
+// The same for a small file of the system's own, such as /proc/self/stat,
+// when only whether it could be read matters.
 std::optional<std::string> read_whole_file(const std::string& path);
 
 // Writes all of data to fd, retrying after signals; false, with errno set, on failure.

@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   put("NEBHELP.TXT", input.substr(0, cut));
   put("NEBHELP.IDX", cut == input.npos ? std::string_view() : input.substr(cut + 3));
   nebhelp::diagnostics faults;
-  std::string error;
-  if (!nebhelp::find_faults("NEBHELP.TXT", "NEBHELP.IDX", faults, error)) std::abort();
+  if (!nebhelp::check_index("NEBHELP.TXT", "NEBHELP.IDX", faults)) std::abort();
   for (const auto& f : faults)
     if (f.message.empty() || (f.file != "NEBHELP.TXT" && f.file != "NEBHELP.IDX")) std::abort();
   files.leave();

@@ -35,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   files.enter();
   put("NEBHELP.TXT", {reinterpret_cast<const char*>(bytes), size});
   nebhelp::help_text text;
-  std::string error;
-  if (!nebhelp::read_help_text("NEBHELP.TXT", text, error)) std::abort();
+  nebhelp::diagnostics problems;
+  if (!nebhelp::read_help_text("NEBHELP.TXT", text, problems)) std::abort();
   const nebhelp::index_build built = nebhelp::build_index(text);
   if (built.errors.empty()) {
     put("NEBHELP.IDX", nebhelp::format_index(built.records, text.crlf));
     nebhelp::diagnostics faults;
-    if (!nebhelp::find_faults("NEBHELP.TXT", "NEBHELP.IDX", faults, error)) std::abort();
+    if (!nebhelp::check_index("NEBHELP.TXT", "NEBHELP.IDX", faults)) std::abort();
     for (const auto& f : faults)
       if (!foretold(f, text, built.warnings)) std::abort();
     nebhelp::memory_host host(nebhelp::blank_screen(80, 25, ' ', 0x07), {});

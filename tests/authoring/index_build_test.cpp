@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <sstream>
@@ -108,9 +109,10 @@ TEST_P(round_trip, every_name_shows_its_own_entry) {
   for (unsigned seed = 1; seed <= (c.filler ? 1u : 4u); ++seed) {
     const generated_text text = generate(seed, c.crlf, c.filler);
     write_file("NEBHELP.TXT", text.bytes);
-    ::testing::internal::CaptureStderr();
-    ASSERT_EQ(write_index("nebhelp-index", "NEBHELP.TXT", "NEBHELP.IDX", line_end::as_text), 0);
-    ::testing::internal::GetCapturedStderr();
+    index_build built;
+    diagnostics problems;
+    ASSERT_TRUE(write_index("NEBHELP.TXT", "NEBHELP.IDX", line_end::as_text, built, problems))
+        << testing::text_of(problems);
     const std::string index = read_file("NEBHELP.IDX");
     EXPECT_EQ(index.find("\r\n") != std::string::npos, c.crlf) << "line ends follow the text";
     const auto records = records_of(index);
@@ -135,17 +137,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(build_index, longest_first_in_text_order_with_the_text_line_ends) {
   scratch_dir dir;
   write_file("NEBHELP.TXT", "#s, str - a\r\nbody\r\n#strcpy, ab - b\r\n#cd, STR - c\r\n");
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(write_index("nebhelp-index", "NEBHELP.TXT", "NEBHELP.IDX", line_end::as_text), 0);
+  index_build built;
+  diagnostics problems;
+  EXPECT_TRUE(write_index("NEBHELP.TXT", "NEBHELP.IDX", line_end::as_text, built, problems));
   EXPECT_EQ(read_file("NEBHELP.IDX"),
             "strcpy\r\n19\r\nstr\r\n0\r\nab\r\n19\r\ncd\r\n36\r\ns\r\n0\r\n");
-  EXPECT_EQ(write_index("nebhelp-index", "NEBHELP.TXT", "NEBHELP.IDX", line_end::lf), 0);
+  EXPECT_EQ(built.records.size(), 5u);
+  ASSERT_EQ(problems.size(), 1u) << testing::text_of(problems);
+  const diagnostic& d = problems[0];
+  EXPECT_EQ(d.file, "NEBHELP.TXT");
+  EXPECT_EQ(d.line, 4);
+  EXPECT_TRUE(d.warning);
+  EXPECT_EQ(d.message, "name 'STR' already names the entry on line 1; skipped");
+  EXPECT_TRUE(write_index("NEBHELP.TXT", "NEBHELP.IDX", line_end::lf, built, problems));
   EXPECT_EQ(read_file("NEBHELP.IDX"), "strcpy\n19\nstr\n0\nab\n19\ncd\n36\ns\n0\n");
-  const std::string warnings = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(warnings.find("nebhelp-index: NEBHELP.TXT:4: warning: name 'STR' already names the "
-                          "entry on line 1; skipped"),
-            std::string::npos)
-      << warnings;
 }
 
 TEST(build_index, skips_names_that_cannot_match_and_says_where) {
@@ -187,12 +192,15 @@ TEST(build_index, an_offset_of_nine_digits_keeps_the_old_index) {
     ASSERT_EQ(::pwrite(fd, "\n#b - far\n", 10, 100'000'000 - 1), 10);
     ::close(fd);
   }
-  ::testing::internal::CaptureStderr();
-  EXPECT_EQ(write_index("nebhelp-index", "NEBHELP.TXT", "NEBHELP.IDX", line_end::as_text), 1);
-  const std::string messages = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(messages.find("nebhelp-index: NEBHELP.TXT:3: this entry starts at byte 100000000"),
-            std::string::npos)
-      << messages;
+  index_build built;
+  diagnostics problems;
+  EXPECT_FALSE(write_index("NEBHELP.TXT", "NEBHELP.IDX", line_end::as_text, built, problems));
+  const auto far = std::find_if(problems.begin(), problems.end(), [](const diagnostic& d) {
+    return d.file == "NEBHELP.TXT" && d.line == 3 && !d.warning &&
+           d.message.starts_with("this entry starts at byte 100000000");
+  });
+  EXPECT_NE(far, problems.end()) << testing::text_of(problems);
+  EXPECT_EQ(problems.back().message, "not written; the old one is kept");
   EXPECT_EQ(read_file("NEBHELP.IDX"), "old\n0\n");
   EXPECT_EQ(std::system("ls | grep -q 'NEBHELP.IDX.'"), 256) << "no temporary file is left";
 }

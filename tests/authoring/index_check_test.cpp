@@ -51,18 +51,15 @@ TEST_P(planted, fault_is_found_where_it_is) {
   scratch_dir dir;
   write_pair(c);
   diagnostics faults;
-  std::string error;
-  ASSERT_TRUE(find_faults("NEBHELP.TXT", "NEBHELP.IDX", faults, error)) << error;
-  std::string all;
+  ASSERT_TRUE(check_index("NEBHELP.TXT", "NEBHELP.IDX", faults)) << testing::text_of(faults);
   bool found = false;
   for (const diagnostic& d : faults) {
-    all += format_diagnostic("nebhelp-index", d) + "\n";
     found = found || (d.file == c.file && d.line == c.line &&
                       d.message.find(c.message) != std::string::npos);
   }
   EXPECT_TRUE(found) << "wanted " << c.file << ":" << c.line << ": ..." << c.message
                      << "...; found:\n"
-                     << all;
+                     << testing::text_of(faults);
 }
 
 const std::string long_name(40, 'n');
@@ -128,10 +125,8 @@ TEST(check, passes_a_clean_pair_with_either_line_ends) {
     }
     write_pair(c);
     diagnostics faults;
-    std::string error;
-    ASSERT_TRUE(find_faults("NEBHELP.TXT", "NEBHELP.IDX", faults, error)) << error;
-    for (const diagnostic& d : faults)
-      ADD_FAILURE() << format_diagnostic("nebhelp-index", d);
+    EXPECT_TRUE(check_index("NEBHELP.TXT", "NEBHELP.IDX", faults));
+    EXPECT_TRUE(faults.empty()) << testing::text_of(faults);
   }
 }
 

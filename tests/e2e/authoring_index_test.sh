@@ -34,7 +34,7 @@ printf '#a - first\n' >NEBHELP.TXT
 truncate -s 99999999 NEBHELP.TXT
 printf "\n#b - far\n" >>NEBHELP.TXT
 err=$("$index" 2>&1) && status=0 || status=$?
-check "nine digits: status 1" test "$status" = 1
+check "nine digits: status 2" test "$status" = 2
 check "nine digits: file and line named" grep -q '^nebhelp-index: NEBHELP.TXT:3: this entry starts at byte 100000000' <<<"$err"
 check "nine digits: the old index is kept" test "$(cat NEBHELP.IDX)" = $'old\n0'
 check "nine digits: no temporary file left" test "$(ls)" = $'NEBHELP.IDX\nNEBHELP.TXT'

@@ -30,7 +30,7 @@ done <NEBHELP.IDX
 
 cp NEBHELP.TXT before.txt
 err=$("$man_import" no_such_page_here 2>&1) && status=0 || status=$?
-check "unknown page: status 1 and a message" test "$status" = 1 -a -n "$(grep 'no_such_page_here: no such page' <<<"$err")"
+check "unknown page: status 2 and a message" test "$status" = 2 -a -n "$(grep 'no_such_page_here: no such page' <<<"$err")"
 check "unknown page: the old files are kept" cmp -s NEBHELP.TXT before.txt
 err=$("$man_import" ../../etc/passwd 2>&1) && status=0 || status=$?
 check "a path is not a page name" test "$status" = 2 -a -n "$(grep 'is not a page name' <<<"$err")"

@@ -32,13 +32,13 @@ head -c 4003 screen.vcsa >short.vcsa
 err=$("$preview" --screen short.vcsa 2>&1 >/dev/null) && status=0 || status=$?
 check "short screen file: message" \
   test "$err" = "nebhelp-preview: short.vcsa: 4003 bytes, expected 4004 for 80x25"
-check "short screen file: status 64" test "$status" = 64
+check "short screen file: status 2" test "$status" = 2
 
 for bad in "--keys 1,300" "--keys x" "--size 0x5 --text code.txt" "--cursor 9,9 --text code.txt --size 5x5" \
   "--screen nowhere.vcsa" "--output html" "--topic a --screen screen.vcsa" "-C /nonexistent"; do
   # shellcheck disable=SC2086
   err=$("$preview" $bad 2>&1 >/dev/null) && status=0 || status=$?
-  check "bad options '$bad': one line and status 64" \
-    test "$status" = 64 -a "$(wc -l <<<"$err")" = 1 -a "${err#nebhelp-preview: }" != "$err"
+  check "bad options '$bad': one line and status 2" \
+    test "$status" = 2 -a "$(wc -l <<<"$err")" = 1 -a "${err#nebhelp-preview: }" != "$err"
 done
 e2e_done

@@ -44,8 +44,8 @@ bool cell_is(const picture& p, const psf_font& f, int x, int y, unsigned rgb) {
 TEST(screen_png, has_the_screen_size_in_cells_and_the_pc_colours) {
   testing::scratch_dir dir;
   psf_font font;
-  std::string error;
-  ASSERT_TRUE(load_pc_font(font, error)) << error;
+  diagnostics problems;
+  ASSERT_TRUE(load_pc_font(font, problems)) << testing::text_of(problems);
   ASSERT_EQ(font.width, 8);
   ASSERT_EQ(font.height, 16);
   for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{40, 50}}) {
@@ -57,7 +57,7 @@ TEST(screen_png, has_the_screen_size_in_cells_and_the_pc_colours) {
     s.cells[s.index(10, 5) + 1] = 0x40;  // blank on red
     s.cells[s.index(11, 5)] = 'A';       // light cyan on black, with blink
     s.cells[s.index(11, 5) + 1] = 0x8B;
-    ASSERT_TRUE(write_screen_png(s, font, "screen.png", error)) << error;
+    ASSERT_TRUE(write_screen_png(s, font, "screen.png", problems)) << testing::text_of(problems);
     const picture p = read_png("screen.png");
     EXPECT_EQ(p.width, columns * 8);
     EXPECT_EQ(p.height, rows * 16);
@@ -108,15 +108,18 @@ TEST(psf_font, reads_both_versions_by_their_tables) {
     testing::scratch_dir dir;
     testing::write_file("font.psf", font_bytes(version));
     psf_font font;
-    std::string error;
-    ASSERT_TRUE(load_psf_font("font.psf", font, error)) << error;
+    diagnostics problems;
+    ASSERT_TRUE(load_psf_font("font.psf", font, problems)) << testing::text_of(problems);
     EXPECT_EQ(font.width, 8);
     EXPECT_EQ(font.height, 16);
     EXPECT_EQ(pc_glyph(font, 0xDB), 5) << "version " << version;
     EXPECT_TRUE(font.pixel(5, 5, 0));
     EXPECT_FALSE(font.pixel(5, 4, 0));
     testing::write_file("short.psf", font_bytes(version).substr(0, 100));
-    EXPECT_FALSE(load_psf_font("short.psf", font, error));
+    EXPECT_FALSE(load_psf_font("short.psf", font, problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].file, "short.psf");
+    EXPECT_EQ(problems[0].message, "is not a PSF font with 256 glyphs or more");
   }
 }
 

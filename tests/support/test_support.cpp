@@ -3,10 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -53,9 +54,34 @@ void write_file(const std::string& name, std::string_view bytes) {
 }
 
 std::string read_file(const std::string& name) {
-  std::optional<std::string> bytes = read_whole_file(name);
-  if (!bytes) ADD_FAILURE() << name << ": cannot be read";
+  diagnostics problems;
+  std::optional<std::string> bytes = read_whole_file(name, std::size_t{1} << 31, problems);
+  if (!bytes) ADD_FAILURE() << text_of(problems);
   return bytes.value_or("");
+}
+
+void make_odd_file(const std::string& kind, const std::string& path) {
+  std::error_code failed;
+  if (kind == "fifo") {
+    if (::mkfifo(path.c_str(), 0644) != 0) failed.assign(errno, std::generic_category());
+  } else if (kind == "directory") {
+    std::filesystem::create_directory(path, failed);
+  } else if (kind == "dev_zero") {
+    std::filesystem::create_symlink("/dev/zero", path, failed);
+  } else if (kind == "sparse_2g") {
+    { std::ofstream{path}; }
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 31, failed);
+  } else {
+    ADD_FAILURE() << "no odd file of kind " << kind;
+  }
+  if (failed) ADD_FAILURE() << path << ": " << failed.message();
+}
+
+std::string text_of(const diagnostics& list) {
+  std::string out;
+  for (const diagnostic& d : list)
+    out += d.file + ":" + std::to_string(d.line) + ": " + d.message + "\n";
+  return out;
 }
 
 std::vector<std::string> rows_of(const screen& s) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/memory.h"
+#include "system/diagnostic.h"
 
 namespace nebhelp::testing {
 
@@ -28,6 +29,24 @@ void write_file(const std::string& name, std::string_view bytes);
 
 // The file's bytes, or "" and a test failure when it cannot be read.
 std::string read_file(const std::string& name);
+
+// Things that a tool may be given in place of a file, by kind ("fifo",
+// "directory", "dev_zero": a link to /dev/zero, "sparse_2g": a sparse file of
+// 2 GiB that takes no room), and how the message about each begins.
+struct odd_file {
+  const char* kind;
+  const char* why;
+};
+inline const odd_file odd_files[] = {{"fifo", "is not a regular file"},
+                                     {"directory", "is not a regular file"},
+                                     {"dev_zero", "is not a regular file"},
+                                     {"sparse_2g", "is too large (2147483648 bytes, at most "}};
+
+// Makes the odd file of that kind at path.
+void make_odd_file(const std::string& kind, const std::string& path);
+
+// The diagnostics one a line, as "file:line: message", for failure messages.
+std::string text_of(const diagnostics& list);
 
 // The rows of a screen as text, trailing blanks cut; code 0 shows as a blank.
 std::vector<std::string> rows_of(const screen& s);

@@ -1,10 +1,13 @@
 // Whole-file reads, plain and through zlib: every byte as stored, and a
-// damaged or missing file as a failure, never as a shorter file.
+// damaged or missing file, or one that is no regular file within the limit,
+// as a failure at once, never as a shorter file.
 #include "system/files.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <zlib.h>
+
+#include <chrono>
 
 #include "system/gzip_file.h"
 #include "test_support.h"
@@ -22,15 +25,53 @@ const std::string packed(
     "\x90\x9A\x97\xC2\x05\x00\x9F\x50\xBF\x6C\x11\x00\x00\x00",
     37);
 
-TEST(read_whole_file, gives_every_byte_or_fails_with_errno) {
+TEST(read_whole_file, gives_every_byte_of_a_regular_file) {
   scratch_dir dir;
   write_file("f", text);
-  EXPECT_EQ(read_whole_file("f"), text);
+  diagnostics problems;
+  EXPECT_EQ(read_whole_file("f", text.size(), problems), text) << "a file of just the limit";
   write_file("empty", "");
-  EXPECT_EQ(read_whole_file("empty"), "");
-  errno = 0;
-  EXPECT_FALSE(read_whole_file("missing"));
-  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(read_whole_file("empty", 0, problems), "");
+  EXPECT_TRUE(problems.empty()) << testing::text_of(problems);
+  EXPECT_TRUE(read_whole_file("/proc/self/stat")) << "a file of the system, sized 0";
+}
+
+TEST(read_whole_file, refuses_at_once_what_is_no_regular_file_within_the_limit) {
+  struct refusal {
+    std::string name;
+    std::size_t limit;
+    std::string why;  // how the message begins
+  };
+  std::vector<refusal> cases = {
+      {"missing", 100, "cannot be read: No such file or directory"},
+      {"over_limit", text.size() - 1, "is too large (17 bytes, at most 16)"},
+      // Sized 0 but holding more: the read stops at the limit.
+      {"/proc/self/status", 10, "grew past 10 bytes while it was read"}};
+  scratch_dir dir;
+  write_file("over_limit", text);
+  for (const testing::odd_file& odd : testing::odd_files) {
+    testing::make_odd_file(odd.kind, odd.kind);
+    cases.push_back({odd.kind, std::size_t{1} << 30, odd.why});
+  }
+  for (const refusal& c : cases) {
+    diagnostics problems;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(read_whole_file(c.name, c.limit, problems)) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.name;
+    ASSERT_EQ(problems.size(), 1u) << c.name;
+    EXPECT_EQ(problems[0].file, c.name);
+    EXPECT_TRUE(problems[0].message.starts_with(c.why)) << problems[0].message;
+  }
+}
+
+// 100,000 zero bytes packed into about a hundred, as in a gzip bomb.
+std::string zeros_packed() {
+  const std::string zeros(100'000, '\0');
+  scratch_dir dir;
+  gzFile out = ::gzopen("zeros.gz", "wb9");
+  ::gzwrite(out, zeros.data(), static_cast<unsigned>(zeros.size()));
+  ::gzclose(out);
+  return testing::read_file("zeros.gz");
 }
 
 TEST(read_gzip_file, unpacks_reads_plain_and_fails_on_damage) {
@@ -38,19 +79,28 @@ TEST(read_gzip_file, unpacks_reads_plain_and_fails_on_damage) {
     const char* name;
     std::string stored;
     std::optional<std::string> read;
+    std::size_t limit = 100;
   };
   const gzip_case cases[] = {
       {"packed", packed, text},
+      {"packed_twice", packed + packed, text + text},
       {"plain", text, text},
       {"cut_short", packed.substr(0, 20), std::nullopt},
       {"bad_checksum", packed.substr(0, 29) + "\x00\x00\x00\x00" + packed.substr(33), std::nullopt},
+      {"unpacks_past_the_limit", zeros_packed(), std::nullopt, 1000},
   };
   scratch_dir dir;
   for (const gzip_case& c : cases) {
     write_file(c.name, c.stored);
-    EXPECT_EQ(read_gzip_file(c.name), c.read) << c.name;
+    diagnostics problems;
+    EXPECT_EQ(read_gzip_file(c.name, c.limit, problems), c.read) << c.name;
+    EXPECT_EQ(problems.size(), c.read ? 0u : 1u) << c.name;
   }
-  EXPECT_FALSE(read_gzip_file("missing"));
+  diagnostics problems;
+  testing::make_odd_file("fifo", "fifo");
+  EXPECT_FALSE(read_gzip_file("fifo", 100, problems));
+  EXPECT_FALSE(read_gzip_file("missing", 100, problems));
+  EXPECT_EQ(problems.size(), 2u);
 }
 
 }  // namespace

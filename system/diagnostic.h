@@ -1,0 +1,21 @@
+// What a library found or why it failed, with its place: a file and a line
+// where there is one. Only the programs print them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace nebhelp {
+
+struct diagnostic {
+  std::string file;  // "" when there is no file to name
+  int line = 0;      // 1-based; 0 for the file as a whole
+  std::string message;
+  bool warning = false;  // printed with "warning: "; does not stop the tool
+};
+
+// A function that can fail says so by its result (false, or no value) and
+// adds why to such a list; what it warns of goes in the same list.
+using diagnostics = std::vector<diagnostic>;
+
+}  // namespace nebhelp
