@@ -1,0 +1,43 @@
+// The programs' messages: every byte from outside shown safely, and the one
+// format for a place, a file or neither.
+#include "apps/cli.h"
+
+#include <gtest/gtest.h>
+
+namespace nebhelp::cli {
+namespace {
+
+TEST(shown, keeps_text_and_shows_every_control_as_hex) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain name.3", "plain name.3"},
+      {"/no\x1B[5m", "/no\\x1B[5m"},
+      {"nn\x1B]0;OWNED\a.3", "nn\\x1B]0;OWNED\\x07.3"},
+      {"tab\tnew\nline\rdel\x7F", "tab\\x09new\\x0Aline\\x0Ddel\\x7F"},
+      {"caf\xC3\xA9 \xE2\x94\x80", "caf\xC3\xA9 \xE2\x94\x80"},  // UTF-8 characters stay
+      {"csi\xC2\x9B"
+       "1m",
+       "csi\\xC2\\x9B1m"},  // a C1 control in UTF-8
+      {"raw\x9B"
+       "1m",
+       "raw\\x9B1m"},  // a lone C1 byte
+      {"cut\xE2\x94", "cut\\xE2\\x94"},
+      {"overlong\xC0\xAF", "overlong\\xC0\\xAF"},
+  };
+  for (const auto& [in, out] : cases)
+    EXPECT_EQ(shown(in), out);
+}
+
+TEST(format, names_the_place_the_file_or_neither) {
+  const std::pair<diagnostic, std::string> cases[] = {
+      {{"NEBHELP.TXT", 12, "a fault", false}, "p: NEBHELP.TXT:12: a fault"},
+      {{"NEBHELP.TXT", 4, "a name skipped", true}, "p: NEBHELP.TXT:4: warning: a name skipped"},
+      {{"NEBHELP.IDX", 0, "is not a regular file", false}, "p: NEBHELP.IDX: is not a regular file"},
+      {{"", 0, "no page to import", false}, "p: no page to import"},
+      {{"x\x1B[2J", 0, "said of \x1B", false}, "p: x\\x1B[2J: said of \\x1B"},
+  };
+  for (const auto& [d, out] : cases)
+    EXPECT_EQ(format("p", d), out);
+}
+
+}  // namespace
+}  // namespace nebhelp::cli
