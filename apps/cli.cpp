@@ -6,27 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "services/cp437.h"
+
 namespace nebhelp::cli {
-namespace {
-
-// The length of the UTF-8 sequence of a character from U+00A0 up at i, else 0.
-std::size_t printable_sequence(std::string_view s, std::size_t i) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  const std::size_t n = c >= 0xC2 && c < 0xE0    ? 2
-                        : c >= 0xE0 && c < 0xF0  ? 3
-                        : c >= 0xF0 && c <= 0xF4 ? 4
-                                                 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  const auto second = static_cast<unsigned char>(s[i + 1]);
-  if (c == 0xC2 && second < 0xA0) return 0;                                    // C1 controls
-  if ((c == 0xE0 && second < 0xA0) || (c == 0xF0 && second < 0x90)) return 0;  // overlong
-  if ((c == 0xED && second >= 0xA0) || (c == 0xF4 && second >= 0x90)) return 0;
-  return n;
-}
-
-}  // namespace
 
 std::optional<int> parse(CLI::App& app, int argc, char** argv) {
   try {
@@ -49,17 +31,21 @@ bool enter_directory(const std::string& directory, const char* program) {
 std::string shown(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x7F) {
-      out += text[i++];
-    } else if (const std::size_t n = printable_sequence(text, i)) {
-      out += text.substr(i, n);
-      i += n;
-    } else {
+    const std::size_t start = i;
+    const char32_t c = next_utf8(text, i);
+    const std::size_t length = i - start;
+    // A malformed byte, a control, or a character below U+00A0 in more bytes
+    // than it needs (a C1 control, or an overlong form).
+    const bool hidden =
+        (c == 0xFFFD && length == 1) || c < 0x20 || c == 0x7F || (c < 0xA0 && length > 1);
+    if (!hidden) {
+      out += text.substr(start, length);
+      continue;
+    }
+    for (std::size_t k = start; k < i; ++k) {
       char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(text[k]));
       out += hex;
-      ++i;
     }
   }
   return out;
