@@ -13,6 +13,7 @@
 #include "hosts/terminal.h"
 #include "hosts/tty_mode.h"
 #include "hosts/vcsa.h"
+#include "hosts/window.h"
 #include "system/files.h"
 
 namespace nebhelp {
@@ -58,11 +59,14 @@ std::optional<screen> console_screen(const std::optional<std::string>& bytes, in
   return bytes ? parse_vcsa(*bytes, columns, rows, error) : std::nullopt;
 }
 
+// The console of any width is read as the 80-column screen that the help
+// reads, and the help is drawn from its top left corner, blanks beside it.
 class vcsa_host : public host {
  public:
   vcsa_host(int vcsa_fd, int tty_fd, int key_fd) : vcsa_(vcsa_fd), tty_(tty_fd) {
     keys_.fd = key_fd;
     keys_.redraw = [this] {
+      terminal_size(tty_, columns_, rows_);
       if (shown_) present(last_);
     };
   }
@@ -74,22 +78,24 @@ class vcsa_host : public host {
 
   // The size is the terminal's: the header cannot tell one past 255.
   screen start_screen() override {
-    int columns = 80, rows = 25;
-    terminal_size(tty_, columns, rows);
-    return console_screen(read_vcsa_bytes(vcsa_), columns, rows)
-        .value_or(unknown_start(columns, rows).start);
+    terminal_size(tty_, columns_, rows_);
+    const auto start = console_screen(read_vcsa_bytes(vcsa_), columns_, rows_);
+    if (!start) return unknown_start(columns_, rows_).start;
+    blank_ = start_attribute(*start);
+    return window_of(*start);
   }
 
   // The cells, and the cursor through the header, in one write; the device
   // ignores the header's size bytes. The header places the cursor up to
   // column and row 255 only, the terminal anywhere.
   void present(const screen& now) override {
-    const std::string bytes = format_vcsa(now);
+    const screen drawn = part_of(now, 0, columns_, rows_, blank_);
+    const std::string bytes = format_vcsa(drawn);
     all_at(::pwrite, vcsa_, bytes.data(), bytes.size(), 0);
     std::string to_tty;
-    if (now.cursor_x > vcsa_header_cap || now.cursor_y > vcsa_header_cap)
-      to_tty =
-          "\x1b[" + std::to_string(now.cursor_y + 1) + ';' + std::to_string(now.cursor_x + 1) + 'H';
+    if (drawn.cursor_x > vcsa_header_cap || drawn.cursor_y > vcsa_header_cap)
+      to_tty = "\x1b[" + std::to_string(drawn.cursor_y + 1) + ';' +
+               std::to_string(drawn.cursor_x + 1) + 'H';
     if (rang_) to_tty += '\a';  // once, however often it rang
     if (tty_ >= 0 && !to_tty.empty()) write_all(tty_, to_tty.data(), to_tty.size());
     rang_ = false;
@@ -104,9 +110,11 @@ class vcsa_host : public host {
   int vcsa_;
   int tty_;
   key_reader keys_;
+  int columns_ = 80, rows_ = 25;
+  unsigned char blank_ = 0x07;
   bool rang_ = false;
   bool shown_ = false;
-  screen last_;  // drawn again whole after a stop
+  screen last_;  // drawn again whole after a stop or a resize
 };
 
 // The virtual console that is our controlling terminal, or 0.
@@ -166,7 +174,8 @@ std::unique_ptr<host> open_vcsa_device_host(const std::string& device, std::stri
   return open_terminal_host([bytes](int columns, int rows) {
     const auto start = console_screen(bytes, columns, rows);
     // The console's colours are the PC's own: no cell is drawn as the default background.
-    return start ? terminal_start{*start, render_style{-1}} : unknown_start(columns, rows);
+    return start ? terminal_start{window_of(*start), render_style{-1}}
+                 : unknown_start(columns, rows);
   });
 }
 

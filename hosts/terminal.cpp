@@ -8,6 +8,7 @@
 
 #include "hosts/key_reader.h"
 #include "hosts/tty_mode.h"
+#include "hosts/window.h"
 #include "system/files.h"
 
 namespace nebhelp {
@@ -26,21 +27,26 @@ class terminal_host : public host {
   }
 
   screen start_screen() override {
-    int columns = 80, rows = 25;
-    terminal_size(tty_, columns, rows);
-    terminal_start start = read_start_(columns, rows);
+    terminal_size(tty_, columns_, rows_);
+    terminal_start start = read_start_(columns_, rows_);
     style_ = start.style;
+    blank_ = start_attribute(start.start);
     return std::move(start.start);
   }
 
+  // The console's cells from the top left corner of the terminal: cut to its
+  // size, or filled out with blanks where the console is narrower.
   void present(const screen& now) override {
-    std::string out = render_update(now, shown_ ? &last_ : nullptr, style_);
+    const bool fits = now.columns == columns_ && now.rows == rows_;
+    const screen drawn = fits ? now : part_of(now, 0, columns_, rows_, blank_);
+    std::string out = render_update(drawn, shown_ ? &drawn_ : nullptr, style_);
     // The bells rung since the last present sound once: a help file full of
     // them must not keep the terminal beeping.
     if (rang_) out += '\a';
     rang_ = false;
     write_all(tty_, out.data(), out.size());
     last_ = now;
+    drawn_ = drawn;
     shown_ = true;
   }
 
@@ -49,9 +55,11 @@ class terminal_host : public host {
   void bell() override { rang_ = true; }
 
  private:
-  // After a stop the terminal shows what the shell left there: all of it again.
+  // After a stop the terminal shows what the shell left there, and after a
+  // resize what the terminal made of it: all of it again, at the size now.
   void redraw() {
     if (!shown_) return;
+    terminal_size(tty_, columns_, rows_);
     shown_ = false;
     present(last_);
   }
@@ -59,9 +67,12 @@ class terminal_host : public host {
   int tty_;
   start_reader read_start_;
   key_reader keys_;
+  int columns_ = 80, rows_ = 25;
+  unsigned char blank_ = 0x07;
   bool shown_ = false;
   bool rang_ = false;
-  screen last_;
+  screen last_;   // the console's cells
+  screen drawn_;  // what the terminal shows of them
   render_style style_;
 };
 

@@ -68,7 +68,7 @@ void init_console(host& h) {
   auto clamp = [](int v, int n) { return v < 0 ? 0 : (v >= n ? n - 1 : v); };
   the_screen.cursor_x = clamp(the_screen.cursor_x, the_screen.columns);
   the_screen.cursor_y = clamp(the_screen.cursor_y, the_screen.rows);
-  attribute = the_screen.attribute(the_screen.cursor_x, the_screen.cursor_y) & 0x7F;
+  attribute = start_attribute(the_screen);
 }
 
 int cursor_column() {

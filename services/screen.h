@@ -23,4 +23,9 @@ struct screen {
 // A screen of the given size whose cells all hold `character` in `attribute`.
 screen blank_screen(int columns, int rows, unsigned char character, unsigned char attribute);
 
+// The attribute of the cell under the cursor without its blink bit, which the
+// console takes as its own at start and clears the screen in; 0x07 when the
+// cursor is off the screen.
+unsigned char start_attribute(const screen& s);
+
 }  // namespace nebhelp

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "hosts/vcsa.h"
+#include "hosts/window.h"
 #include "lookup/run.h"
 #include "services/console.h"
 #include "test_support.h"
@@ -175,25 +176,51 @@ TEST_F(vcsa_file, bells_ring_once_a_present_on_the_tty) {
   ::close(tty[0]);
 }
 
-TEST_F(vcsa_file, the_size_is_the_terminals_and_a_cursor_past_255_is_placed_through_it) {
+// A console of any width is read as the 80-column window around its cursor,
+// and the help is drawn from its left edge, with blanks beside it.
+TEST_F(vcsa_file, the_size_is_the_terminals_and_a_wide_console_is_read_through_the_window) {
   std::ofstream(path_, std::ios::binary) << recorded("wide_300x44.vcsa");
   testing::pseudo_terminal wide(300, 44), narrow(80, 25);
   auto on_narrow = make_vcsa_host(::open(path_.c_str(), O_RDWR), ::dup(narrow.terminal), keys_[0]);
   EXPECT_EQ(on_narrow->start_screen(), blank_screen(80, 25, 0, 0x07));  // not this console's size
 
   auto host = make_vcsa_host(::open(path_.c_str(), O_RDWR), ::dup(wide.terminal), keys_[0]);
-  screen s = host->start_screen();
+  const screen s = host->start_screen();
   std::string error;
-  EXPECT_EQ(s, parse_vcsa(recorded("wide_300x44.vcsa"), 300, 44, error));
-  s.cursor_x = 279;
-  s.cursor_y = 10;
+  const auto console = parse_vcsa(recorded("wide_300x44.vcsa"), 300, 44, error);
+  ASSERT_TRUE(console) << error;
+  EXPECT_EQ(s, window_of(*console));
+  // The cursor stood on the "r" of "strcpy" in "call strcpy(d, s) here", far right.
+  EXPECT_EQ(s.columns, 80);
+  EXPECT_EQ(s.character(0, 9), 's');
+  EXPECT_EQ(s.cursor_x, 2);
+
   host->present(s);
-  EXPECT_EQ(testing::read_file(path_), recorded("wide_cursor_past_255.vcsa"));
+  const auto drawn = parse_vcsa(testing::read_file(path_), 300, 44, error);
+  ASSERT_TRUE(drawn) << error;
+  for (int y = 0; y < 44; ++y)
+    for (int x = 0; x < 300; ++x) {
+      const bool beside = x >= 80;
+      ASSERT_EQ(drawn->character(x, y), beside ? ' ' : s.character(x, y)) << x << "," << y;
+      ASSERT_EQ(drawn->attribute(x, y), beside ? start_attribute(*console) : s.attribute(x, y))
+          << x << "," << y;
+    }
+}
+
+// The header places the cursor up to row 255 only; the terminal places it anywhere.
+TEST_F(vcsa_file, a_cursor_past_row_255_is_placed_through_the_terminal) {
+  write_screen(blank_screen(80, 300, ' ', 0x07));
+  testing::pseudo_terminal tall(80, 300);
+  auto host = make_vcsa_host(::open(path_.c_str(), O_RDWR), ::dup(tall.terminal), keys_[0]);
+  screen s = host->start_screen();
+  ASSERT_EQ(s.rows, 300);
+  s.cursor_y = 279;
+  host->present(s);
   char got[32];
-  pollfd ready = {wide.controller, POLLIN, 0};
+  pollfd ready = {tall.controller, POLLIN, 0};
   ASSERT_EQ(::poll(&ready, 1, 5000), 1);
-  const ssize_t n = ::read(wide.controller, got, sizeof got);
-  EXPECT_EQ(std::string(got, n > 0 ? n : 0), "\x1b[11;280H");
+  const ssize_t n = ::read(tall.controller, got, sizeof got);
+  EXPECT_EQ(std::string(got, n > 0 ? n : 0), "\x1b[280;1H");
 }
 
 TEST_F(vcsa_file, unreadable_content_gives_an_unknown_screen) {
