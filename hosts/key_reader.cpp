@@ -13,16 +13,19 @@
 namespace nebhelp {
 namespace {
 
-// Waits for input on fd for up to ms (-1: no limit), letting SIGCONT in only
-// while waiting, so that one coming just before the wait still ends it.
+// Waits for input on fd for up to ms (-1: no limit), letting SIGCONT and
+// SIGWINCH in only while waiting, so that one coming just before the wait
+// still ends it and the screen is drawn again.
 int wait_for_input(key_reader& r, int ms) {
-  sigset_t cont, outside;
-  sigemptyset(&cont);
-  sigaddset(&cont, SIGCONT);
-  ::sigprocmask(SIG_BLOCK, &cont, &outside);
-  if (take_continued() && r.redraw) r.redraw();
+  sigset_t redraw_signals, outside;
+  sigemptyset(&redraw_signals);
+  sigaddset(&redraw_signals, SIGCONT);
+  sigaddset(&redraw_signals, SIGWINCH);
+  ::sigprocmask(SIG_BLOCK, &redraw_signals, &outside);
+  if (take_redraw() && r.redraw) r.redraw();
   sigset_t during = outside;
   sigdelset(&during, SIGCONT);
+  sigdelset(&during, SIGWINCH);
   const timespec limit = {ms / 1000, (ms % 1000) * 1000000L};
   pollfd p = {r.fd, POLLIN, 0};
   const int ready = ::ppoll(&p, 1, ms < 0 ? nullptr : &limit, &during);

@@ -14,7 +14,8 @@ struct key_reader {
   key_decoder decoder;
   std::deque<int> keys;  // decoded, not yet read
   bool ended = false;
-  // Draws the whole screen again once the program is continued after a stop.
+  // Draws the whole screen again, at the terminal's size now, once the program
+  // is continued after a stop or the terminal changed size.
   std::function<void()> redraw;
 };
 

@@ -16,8 +16,8 @@ int saved_fd = -1;  // terminal whose mode was changed, -1 for none
 int reset_fd = -1;  // terminal whose attributes are reset at the end
 termios saved_mode;
 termios raw_mode;
-volatile sig_atomic_t active = 0;     // from enter_raw_mode to restore_terminal
-volatile sig_atomic_t continued = 0;  // set on SIGCONT, cleared by take_continued
+volatile sig_atomic_t active = 0;      // from enter_raw_mode to restore_terminal
+volatile sig_atomic_t redraw_due = 0;  // set on SIGCONT and SIGWINCH, cleared by take_redraw
 
 // Besides these, the real-time signals end the process by default.
 constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
@@ -72,9 +72,13 @@ void on_continue(int) {
   const pid_t front = saved_fd >= 0 ? ::tcgetpgrp(saved_fd) : -1;
   if (active && (front <= 0 || front == ::getpgrp())) {
     if (saved_fd >= 0) ::tcsetattr(saved_fd, TCSANOW, &raw_mode);  // keeps a key typed since
-    continued = 1;
+    redraw_due = 1;
   }
   errno = saved_errno;
+}
+
+void on_resize(int) {
+  if (active) redraw_due = 1;
 }
 
 void catch_signals() {
@@ -84,6 +88,7 @@ void catch_signals() {
     catch_if_default(sig, on_ending_signal);
   catch_if_default(SIGTSTP, on_stop);
   catch_if_default(SIGCONT, on_continue);
+  catch_if_default(SIGWINCH, on_resize);
 }
 
 }  // namespace
@@ -94,9 +99,9 @@ void restore_terminal() {
   put_back();
 }
 
-bool take_continued() {
-  if (!continued) return false;
-  continued = 0;
+bool take_redraw() {
+  if (!redraw_due) return false;
+  redraw_due = 0;
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Raw mode for key reads on a terminal, undone on every way out: normal end,
 // exit(), and every signal whose default action ends the process. A stop
-// (SIGTSTP) gives the terminal back first; on SIGCONT raw mode returns.
+// (SIGTSTP) gives the terminal back first; on SIGCONT raw mode returns, and
+// on SIGCONT and SIGWINCH the screen is drawn again.
 #pragma once
 
 namespace nebhelp {
@@ -15,8 +16,9 @@ namespace nebhelp {
 // Safe to call more than once, and from a signal handler.
 void restore_terminal();
 
-// Whether the program was continued after a stop, and is in raw mode again,
-// since the last call: the screen on the terminal must be drawn again.
-bool take_continued();
+// Whether the screen on the terminal must be drawn again since the last
+// call: the program was continued after a stop, and is in raw mode again, or
+// the terminal changed its size.
+bool take_redraw();
 
 }  // namespace nebhelp

@@ -94,6 +94,36 @@ for how in "TMUX=/nonexistent/socket,1,0" "PATH=$work/slow:\$PATH" "PATH=$work/n
   check "$how: within the time limit ($ms ms)" test "$ms" -lt 1500
 done
 
+# Resized while the help waits at " <More>": drawn again at each new size
+# from the cells it had, nothing reflowed, the banner still on row 1.
+mkdir resize
+(cd resize && {
+  echo '#lines - a long entry'
+  for i in $(seq -w 1 30); do echo "line $i of the body, long enough to be cut by a narrow pane"; done
+} | e2e_help_set)
+e2e_run "clear; cd resize; printf lines; $nebhelp; echo status=\$?; cd .."
+e2e_wait_for '<More>'
+rows_before=$(e2e_capture)
+# The first ROWS rows that were shown, cut to COLUMNS, and blank rows below.
+cut_to() {
+  { head -n "$2" <<<"$rows_before" | cut -c "1-$1"; for ((r = 25; r < $2; r++)); do echo; done; } |
+    sed 's/ *$//'
+}
+for size in 50x15 100x30 80x25; do
+  tm resize-window -t main -x "${size%x*}" -y "${size#*x}"
+  for ((i = 0; i < 100; i++)); do
+    [ "$(e2e_capture | sed 's/ *$//')" = "$(cut_to "${size%x*}" "${size#*x}")" ] && break
+    sleep 0.05
+  done
+  check "resized to $size: the same cells from the top left, the banner on row 1" \
+    test "$(e2e_capture | sed 's/ *$//')" = "$(cut_to "${size%x*}" "${size#*x}")"
+done
+e2e_type x
+e2e_wait_for 'line 30'
+e2e_type q
+e2e_wait_for 'status=113'
+check "resized: the run goes on to its last key" grep -q 'status=113' <<<"$(e2e_capture)"
+
 e2e_run "clear; setsid -w $nebhelp </dev/null >out 2>err; echo status=\$?"
 e2e_wait_for 'status=255'
 check "no terminal: one line on standard error" \

@@ -4,6 +4,7 @@
 #include "hosts/tty_mode.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -133,6 +134,38 @@ TEST(tty_mode, a_stop_gives_the_terminal_back_and_continuing_takes_it_again) {
   status = wait_status(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(same_mode(pty.terminal, before));
+}
+
+// The terminal resized during the key wait: the screen is drawn again, once,
+// and the next key is still read.
+TEST(tty_mode, a_resize_draws_the_screen_again) {
+  testing::pseudo_terminal pty(80, 25);
+  int drawn[2];
+  ASSERT_EQ(::pipe(drawn), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!enter_raw_mode(pty.terminal, pty.terminal)) ::_exit(1);
+    key_reader keys;
+    keys.fd = pty.terminal;
+    int redraws = 0;
+    keys.redraw = [&] {
+      ++redraws;
+      if (::write(drawn[1], "d", 1) != 1) ::_exit(1);
+    };
+    if (::write(drawn[1], "r", 1) != 1) ::_exit(1);  // about to wait
+    const int key = next_key(keys);
+    restore_terminal();
+    ::_exit(key == 'x' && redraws == 1 ? 0 : 10 + redraws);
+  }
+  ASSERT_TRUE(byte_from(drawn[0]));
+  ::usleep(50000);  // into the wait
+  const winsize smaller = {15, 50, 0, 0};
+  ASSERT_EQ(::ioctl(pty.terminal, TIOCSWINSZ, &smaller), 0);
+  ASSERT_EQ(::kill(child, SIGWINCH), 0);  // the terminal's own would go to its foreground
+  EXPECT_TRUE(byte_from(drawn[0]));
+  ASSERT_EQ(::write(pty.controller, "x", 1), 1);
+  const int status = wait_status(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
