@@ -1,29 +1,47 @@
-# nebhelp in tmux (3.3 or later): F1 shows help on the word under the cursor,
-# in a borderless popup laid exactly over the pane, from the pane itself and
-# from copy mode (emacs and vi keys), where the copy-mode cursor picks the
-# word. The popup closes when nebhelp ends.
+# nebhelp in tmux (3.3 or later): a key, F1 unless @nebhelp-key names another,
+# shows help on the word under the cursor in a borderless popup, from the pane
+# itself and from copy mode (emacs and vi keys), where the copy-mode cursor
+# picks the word. The popup lies exactly over the pane; over a pane narrower
+# than 80 columns or shorter than 25 rows it is 80 by 25, as much of that as
+# the window holds. It closes when nebhelp ends.
 #
-# Load it from ~/.tmux.conf:
-#   source-file /path/to/nebhelp.tmux
+# Load it from ~/.tmux.conf (or through a plugin manager, which runs the
+# nebhelp.tmux at the top of the repository):
+#   source-file /path/to/contrib/nebhelp.tmux
 #
-# nebhelp reads NEBHELP.TXT and NEBHELP.IDX in its current directory. The
-# popup starts in the directory set in @nebhelp-dir, or else in the pane's own
-# directory. @nebhelp-command is the shell command that starts nebhelp
-# (default "nebhelp", found on PATH). Set them before or after this file:
+# nebhelp reads its help set in its current directory, or else in the user's
+# or the installed one. The popup starts in the directory set in @nebhelp-dir,
+# or else in the pane's own directory. @nebhelp-command is the shell command
+# that starts nebhelp (default "nebhelp", looked up on the PATH of the tmux
+# server). @nebhelp-key is read when this file is loaded, so set it first; the
+# others may be set before or after:
+#   set -g @nebhelp-key M-h
 #   set -g @nebhelp-dir /usr/local/share/nebhelp
 #   set -g @nebhelp-command /usr/local/bin/nebhelp
-# To use another key, change F1 in the three lines at the end.
-
-# display-popup takes no formats for its size, so run-shell -C expands the
-# pane's size into the command first. No text of the user's reaches that
-# command as a format or as tmux syntax:
+#
+# No text of the user's reaches a tmux command as a format or as tmux syntax:
 # - "##" hands the popup's position and its directory to display-popup, which
 #   expands them once, so a directory named "#(...)" stays a name;
-# - the shell command is quoted by q: inside double quotes, which tmux's parser
-#   takes back to the text as written; the leading blank keeps a leading "~"
-#   for the shell to expand.
-set -g @nebhelp-popup "display-popup -B -E -x '##{popup_pane_left}' -y '##{popup_pane_bottom}' -w '#{pane_width}' -h '#{pane_height}' -d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\""
+# - values that must stand in a command are quoted by q: inside double quotes,
+#   which tmux's parser takes back to the text as written; the leading blank
+#   of the shell command keeps a leading "~" for the shell to expand;
+# - the popup runs sh by its arguments, with the shell command as one of them.
 
-bind-key -n F1 run-shell -C "#{E:@nebhelp-popup}"
-bind-key -T copy-mode F1 run-shell -C "#{E:@nebhelp-popup}"
-bind-key -T copy-mode-vi F1 run-shell -C "#{E:@nebhelp-popup}"
+# The popup's shell around @nebhelp-command: what the command writes on
+# standard error stays in the popup until a key, with a hint when it could not
+# be started; an @nebhelp-dir without a help set is named in the message line.
+set -g @nebhelp-shell 'e=$(mktemp) || exit 1; [ -z "$NEBHELP_DIR_SET" ] || [ -f NEBHELP.IDX ] || tmux display-message "nebhelp: no help set (NEBHELP.IDX) in @nebhelp-dir $(tmux show-option -gqv @nebhelp-dir | sed s/#/##/g)"; eval "$1" 2>"$e"; s=$?; if [ -s "$e" ]; then cat "$e"; if [ $s = 126 ] || [ $s = 127 ]; then printf "\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$1"; fi; printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; rm -f "$e"; exit $s'
+set -g @nebhelp-run "-d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' #{?@nebhelp-dir,-e NEBHELP_DIR_SET=1,} -- sh -c '#{@nebhelp-shell}' nebhelp \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\""
+# display-popup takes no formats for its size, so run-shell -C expands the
+# pane's size into the command first. display-popup -y names the bottom line,
+# which popup_pane_bottom and popup_pane_top give for a popup over the pane's
+# bottom and top.
+set -g @nebhelp-over "display-popup -B -E -x '##{popup_pane_left}' -y '##{popup_pane_bottom}' -w '#{pane_width}' -h '#{pane_height}' #{E:@nebhelp-run}"
+set -g @nebhelp-large "display-popup -B -E -x '##{popup_pane_left}' -y '##{popup_pane_top}' -w #{?#{e|<|:#{client_width},80},#{client_width},80} -h #{?#{e|<|:#{client_height},25},#{client_height},25} #{E:@nebhelp-run}"
+set -g @nebhelp-popup "#{?#{&&:#{e|>=|:#{pane_width},80},#{e|>=|:#{pane_height},25}},#{E:@nebhelp-over},#{E:@nebhelp-large}}"
+
+# The key, bound once in each of the three tables; a key bound by an earlier
+# load of this file is let go first, so it reaches the pane's program again.
+run-shell -C "#{?@nebhelp-bound,unbind-key -n \"#{q:@nebhelp-bound}\" ; unbind-key -T copy-mode \"#{q:@nebhelp-bound}\" ; unbind-key -T copy-mode-vi \"#{q:@nebhelp-bound}\",}"
+set -gF @nebhelp-bound "#{?@nebhelp-key,#{@nebhelp-key},F1}"
+run-shell -C "bind-key -n \"#{q:@nebhelp-bound}\" run-shell -C \"##{E:@nebhelp-popup}\" ; bind-key -T copy-mode \"#{q:@nebhelp-bound}\" run-shell -C \"##{E:@nebhelp-popup}\" ; bind-key -T copy-mode-vi \"#{q:@nebhelp-bound}\" run-shell -C \"##{E:@nebhelp-popup}\""
