@@ -43,9 +43,11 @@ terminal_start read_tmux_start(const command_runner& run, int columns, int rows)
 std::unique_ptr<host> open_tmux_host() {
   return open_terminal_host([](int columns, int rows) {
     const long long deadline = monotonic_ms() + tmux_timeout_ms;
-    return read_tmux_start(
-        [deadline](const std::vector<std::string>& argv) { return run_command(argv, deadline); },
-        columns, rows);
+    const command_runner run = [deadline](const std::vector<std::string>& argv) {
+      process_result done = run_process({.argv = argv, .deadline_ms = deadline});
+      return succeeded(done) ? std::optional(std::move(done.output)) : std::nullopt;
+    };
+    return read_tmux_start(run, columns, rows);
   });
 }
 

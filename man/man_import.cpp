@@ -22,9 +22,10 @@
 #include "authoring/index_build.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
-#include "man/filter.h"
 #include "man/man_page.h"
+#include "system/clock.h"
 #include "system/gzip_file.h"
+#include "system/process.h"
 
 namespace nebhelp {
 namespace {
@@ -87,9 +88,16 @@ std::string folder_of(const std::string& path) {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// What man itself tells, such as where its pages are; none when it fails.
+std::string ask_man(std::vector<std::string> argv) {
+  constexpr int man_deadline_ms = 10'000;
+  process_result run =
+      run_process({.argv = std::move(argv), .deadline_ms = monotonic_ms() + man_deadline_ms});
+  return succeeded(run) ? std::move(run.output) : "";
+}
+
 std::vector<std::string> manpath() {
-  const filter_result run = run_filter({"manpath", "-q"}, {}, "");
-  std::string list = run.status == 0 ? run.output : "";
+  std::string list = ask_man({"manpath", "-q"});
   while (!list.empty() && (list.back() == '\n' || list.back() == ' '))
     list.pop_back();
   if (list.empty()) list = "/usr/local/share/man:/usr/share/man";
@@ -171,9 +179,9 @@ bool find_page(const std::string& page, const std::vector<std::string>& sections
   if (list.empty())
     for (const std::string& s : sections)
       list += (list.empty() ? "" : ",") + s;
-  const filter_result run = run_filter({"man", "-w", "-s", list, "--", name}, {}, "");
-  const std::string path = run.output.substr(0, run.output.find('\n'));
-  if (run.status != 0 || path.empty() || path[0] != '/' || !is_file(path)) {
+  const std::string found = ask_man({"man", "-w", "-s", list, "--", name});
+  const std::string path = found.substr(0, found.find('\n'));
+  if (path.empty() || path[0] != '/' || !is_file(path)) {
     why = "no such page in section " + list;
     return false;
   }
@@ -303,7 +311,7 @@ void render_pages(import_state& in, unsigned workers,
         if (cd == reinterpret_cast<iconv_t>(-1))
           r.why = "no converter to code page 437";
         else
-          r.ok = render_man_page(m.source, cd, r.page, r.why);
+          r.ok = render_man_page(m.source, cd, page_deadline_ms, r.page, r.why);
         m.source.clear();
       },
       progress ? std::function<void(std::size_t)>(

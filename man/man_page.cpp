@@ -3,10 +3,14 @@
 #include <cerrno>
 #include <vector>
 
-#include "man/filter.h"
+#include "system/clock.h"
+#include "system/process.h"
 
 namespace nebhelp {
 namespace {
+
+// Far more than the longest page renders to (about 1 MB), and a bound on a runaway one.
+constexpr std::size_t largest_rendering = 32 << 20;
 
 // Drops overstruck characters (x BS x for bold, _ BS x for underline: the
 // character before each backspace) and terminal escape sequences.
@@ -128,6 +132,28 @@ std::string name_line(const std::vector<std::string_view>& lines) {
   return out;
 }
 
+// "10 s", or "250 ms" for a deadline under a second.
+std::string duration_text(int ms) {
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+// Why a groff run gave no page.
+std::string groff_failure(const process_result& run, int deadline_ms) {
+  switch (run.end) {
+    case process_end::not_started:
+      return "groff could not be started";
+    case process_end::past_deadline:
+      return "groff did not finish within " + duration_text(deadline_ms) + " and was stopped";
+    case process_end::too_much_output:
+      return "groff printed more than " + std::to_string(largest_rendering >> 20) + " MB";
+    case process_end::signalled:
+      return "groff failed (killed by a signal)";
+    case process_end::exited:
+      break;
+  }
+  return "groff failed (status " + std::to_string(run.status) + ")";
+}
+
 }  // namespace
 
 iconv_t open_cp437_converter() {
@@ -170,7 +196,8 @@ bool help_page_from(std::string_view rendered, iconv_t to_cp437, help_page& page
   return true;
 }
 
-bool render_man_page(std::string_view source, iconv_t to_cp437, help_page& page, std::string& why) {
+bool render_man_page(std::string_view source, iconv_t to_cp437, int deadline_ms, help_page& page,
+                     std::string& why) {
   // The first line may name the preprocessors the page needs: '\" tep
   // No hyphenation, so that names stay whole; no SGR or overstrikes.
   std::vector<std::string> argv = {"groff",  "-k",     "-man", "-Tutf8", "-rLL=79n", "-rLT=79n",
@@ -180,13 +207,13 @@ bool render_man_page(std::string_view source, iconv_t to_cp437, help_page& page,
     for (const char p : std::string_view("tep"))
       if (wanted.find(p) != std::string_view::npos) argv.push_back(std::string("-") + p);
   }
-  const filter_result run = run_filter(argv, {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1"}, source);
-  if (!run.started) {
-    why = "groff could not be started";
-    return false;
-  }
-  if (run.status != 0 || run.output.empty()) {
-    why = "groff failed (status " + std::to_string(run.status) + ")";
+  const process_result run = run_process({.argv = argv,
+                                          .input = source,
+                                          .environment = {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1"},
+                                          .deadline_ms = monotonic_ms() + deadline_ms,
+                                          .output_limit = largest_rendering});
+  if (!succeeded(run) || run.output.empty()) {
+    why = groff_failure(run, deadline_ms);
     return false;
   }
   return help_page_from(run.output, to_cp437, page, why);

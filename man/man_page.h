@@ -21,8 +21,12 @@ struct help_page {
   std::string body;    // lines ending in a line feed, none beginning with "#"
 };
 
-// Renders the source with groff; false with the reason when it fails.
-bool render_man_page(std::string_view source, iconv_t to_cp437, help_page& page, std::string& why);
+// How long groff may take on one page before it is stopped and the page skipped.
+inline constexpr int page_deadline_ms = 10'000;
+
+// Renders the source with groff within deadline_ms; false with the reason when it fails.
+bool render_man_page(std::string_view source, iconv_t to_cp437, int deadline_ms, help_page& page,
+                     std::string& why);
 
 // The part that needs no groff: rendered UTF-8 text to a help entry.
 bool help_page_from(std::string_view rendered, iconv_t to_cp437, help_page& page, std::string& why);

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -16,85 +18,178 @@ extern char** environ;
 namespace nebhelp {
 namespace {
 
-constexpr std::size_t max_output = 1 << 20;
+// The process groups under way, where a signal handler can find them. A run
+// that finds no free slot still runs, untracked.
+static_assert(std::atomic<pid_t>::is_always_lock_free);
+std::atomic<pid_t> running[1024];
+
+std::atomic<pid_t>* track(pid_t group) {
+  for (std::atomic<pid_t>& slot : running) {
+    pid_t free = 0;
+    if (slot.compare_exchange_strong(free, group)) return &slot;
+  }
+  return nullptr;
+}
 
 int left_ms(long long deadline_ms) {
   const long long left = deadline_ms - monotonic_ms();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Reads the pipe to its end; false at the deadline or past max_output.
-bool read_all(int fd, std::string& out, long long deadline_ms) {
-  char buffer[4096];
+std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
+  std::vector<std::string> out;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const std::string_view name = entry.substr(0, entry.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& x : extra)
+      replaced = replaced || x.starts_with(name);
+    if (!replaced) out.emplace_back(entry);
+  }
+  out.insert(out.end(), extra.begin(), extra.end());
+  return out;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (std::string& s : strings)
+    out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// Starts the program reading `input` (or /dev/null when -1) and writing to
+// `output`, as the leader of a new process group; -1 when it cannot start.
+pid_t spawn(const process_request& request, int input, int output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (input >= 0)
+    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  // We may ignore SIGPIPE; the program should still end on a broken pipe.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+  std::vector<std::string> args = request.argv, environment = environment_with(request.environment);
+  std::vector<char*> arg_ptrs = pointers(args), env_ptrs = pointers(environment);
+  pid_t pid = -1;
+  const int failed =
+      ::posix_spawnp(&pid, arg_ptrs[0], &actions, &attributes, arg_ptrs.data(), env_ptrs.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : pid;
+}
+
+struct child {
+  pid_t pid = -1;
+  int pidfd = -1;  // readable once it has ended, so the wait needs no sleep
+  std::atomic<pid_t>* slot = nullptr;
+  int in = -1, out = -1;  // our ends of its standard input and output
+};
+
+// Starts the program with pipes to it; pid -1 when it cannot start.
+child start(const process_request& request) {
+  child c;
+  int to[2] = {-1, -1}, from[2];
+  if (::pipe2(from, O_CLOEXEC) != 0) return c;
+  if (!request.input.empty() && ::pipe2(to, O_CLOEXEC) != 0) {
+    ::close(from[0]);
+    ::close(from[1]);
+    return c;
+  }
+  c.pid = spawn(request, to[0], from[1]);
+  if (to[0] >= 0) ::close(to[0]);
+  ::close(from[1]);
+  c.in = to[1];
+  c.out = from[0];
+  if (c.in >= 0) ::fcntl(c.in, F_SETFL, O_NONBLOCK);
+  if (c.pid > 0) {
+    c.slot = track(c.pid);
+    // glibc 2.36's <sys/pidfd.h> cannot be used from C++ (no extern "C").
+    c.pidfd = static_cast<int>(::syscall(SYS_pidfd_open, c.pid, 0));
+  }
+  return c;
+}
+
+// Feeds the input and drains the output at once, so that neither side waits
+// on a full pipe. Gives `exited` when the output has ended, as the program
+// ends, or why it is to be stopped.
+process_end exchange(child& c, const process_request& request, std::string& output) {
+  std::size_t fed = 0;
+  char buffer[1 << 16];
   for (;;) {
-    pollfd p = {fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, left_ms(deadline_ms));
-    if (ready == 0) return false;
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return false;
+    pollfd fds[2] = {{c.out, POLLIN, 0}, {c.in, POLLOUT, 0}};  // a closed input (-1) is skipped
+    const int ready = ::poll(fds, 2, left_ms(request.deadline_ms));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return process_end::past_deadline;
+    if (fds[1].revents) {
+      const ssize_t n = ::write(c.in, request.input.data() + fed, request.input.size() - fed);
+      if (n > 0) fed += static_cast<std::size_t>(n);
+      if ((n < 0 && errno != EAGAIN && errno != EINTR) || fed == request.input.size()) {
+        ::close(c.in);  // all given, or it reads no more
+        c.in = -1;
+      }
     }
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+    if (fds[0].revents) {
+      const ssize_t n = ::read(c.out, buffer, sizeof buffer);
+      if (n == 0 || (n < 0 && errno != EINTR)) return process_end::exited;
+      if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+      if (output.size() > request.output_limit) return process_end::too_much_output;
     }
-    out.append(buffer, static_cast<std::size_t>(n));
-    if (out.size() > max_output) return false;
   }
 }
 
-constexpr int still_running = -2;
-
-// The child's exit status; -1 when it died of a signal or cannot be waited
-// for, still_running when it has not ended by the deadline.
-int wait_for(pid_t pid, long long deadline_ms) {
+bool ended_by(int pidfd, long long deadline_ms) {
   for (;;) {
-    int status = 0;
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (done < 0 && errno != EINTR) return -1;
-    if (left_ms(deadline_ms) == 0) return still_running;
-    const timespec pause = {0, 1000000};
-    ::nanosleep(&pause, nullptr);
+    pollfd p = {pidfd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, left_ms(deadline_ms));
+    if (ready >= 0 || errno != EINTR) return ready > 0;
   }
+}
+
+// Waits for the program until the deadline, then kills its group: anything
+// it started that runs on, or all of it when it is to be stopped.
+void reap(child& c, long long deadline_ms, process_result& result) {
+  if (result.end == process_end::exited && !ended_by(c.pidfd, deadline_ms))
+    result.end = process_end::past_deadline;
+  ::kill(-c.pid, SIGKILL);
+  if (c.slot) c.slot->store(0);  // before the wait frees its number for reuse
+  int status = 0;
+  while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (result.end != process_end::exited) return;
+  if (WIFEXITED(status))
+    result.status = WEXITSTATUS(status);
+  else
+    result.end = process_end::signalled;
 }
 
 }  // namespace
 
-std::optional<std::string> run_command(const std::vector<std::string>& argv,
-                                       long long deadline_ms) {
-  if (argv.empty()) return std::nullopt;
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) return std::nullopt;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> args;
-  for (const std::string& a : argv)
-    args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  if (spawned != 0) {
-    ::close(out[0]);
-    return std::nullopt;
-  }
-  std::string text;
-  const bool complete = read_all(out[0], text, deadline_ms);
-  ::close(out[0]);
-  const int status = complete ? wait_for(pid, deadline_ms) : still_running;
-  if (status == still_running) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-  }
-  if (status != 0) return std::nullopt;
-  return text;
+process_result run_process(const process_request& request) {
+  process_result result;
+  if (request.argv.empty()) return result;
+  child c = start(request);
+  // Without a pidfd (before Linux 5.3) the wait could not keep the deadline.
+  if (c.pid > 0 && c.pidfd >= 0) result.end = exchange(c, request, result.output);
+  for (const int fd : {c.in, c.out})
+    if (fd >= 0) ::close(fd);
+  if (c.pid > 0) reap(c, request.deadline_ms, result);
+  if (c.pidfd >= 0) ::close(c.pidfd);
+  return result;
+}
+
+void kill_running_processes() {
+  for (std::atomic<pid_t>& slot : running)
+    if (const pid_t group = slot.load(); group > 0) ::kill(-group, SIGKILL);
 }
 
 }  // namespace nebhelp

@@ -1,18 +1,46 @@
-// Runs an external command from an argument vector, never through a shell,
-// and takes what it prints, within a deadline.
+// Runs an external program from an argument vector, never through a shell:
+// bytes in on its standard input, its standard output back, within a deadline
+// and an output limit past which it is killed.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nebhelp {
 
-// What a command printed on standard output, or none when it could not be
-// started, failed, printed more than a screen's worth or was still running at
-// deadline_ms (monotonic_ms), when it is killed.
-std::optional<std::string> run_command(const std::vector<std::string>& argv, long long deadline_ms);
+struct process_request {
+  std::vector<std::string> argv{};         // argv[0] is looked up in PATH
+  std::string_view input{};                // its standard input; /dev/null when empty
+  std::vector<std::string> environment{};  // "NAME=value" added to ours, replacing the same names
+  long long deadline_ms = 0;               // on monotonic_ms()
+  std::size_t output_limit = 1 << 20;      // bytes of standard output
+};
+
+enum class process_end { exited, signalled, not_started, past_deadline, too_much_output };
+
+struct process_result {
+  process_end end = process_end::not_started;
+  int status = -1;     // the exit status, when it exited
+  std::string output;  // what it printed, also when it was stopped
+};
+
+// Runs it in a process group of its own, so that the programs it starts are
+// killed with it at the deadline or the limit; its standard error is
+// discarded. A caller that gives input ignores SIGPIPE, for a program that
+// stops reading.
+process_result run_process(const process_request& request);
+
+// Whether it ran to the end with status 0.
+inline bool succeeded(const process_result& result) {
+  return result.end == process_end::exited && result.status == 0;
+}
+
+// Kills the process groups of every run under way; safe in a signal handler.
+void kill_running_processes();
 
 // The shape in which hosts ask for commands, so tests can replay recorded answers.
 using command_runner = std::function<std::optional<std::string>(const std::vector<std::string>&)>;

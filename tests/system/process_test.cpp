@@ -1,34 +1,120 @@
-// Running external commands: arguments passed as they are, failures and a
-// deadline that is kept even when the command would run on.
+// Running external programs: arguments and input passed as they are, the
+// environment added to, and a deadline and an output limit that are kept
+// whatever the program does.
 #include "system/process.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
 
 #include "system/clock.h"
 
 namespace nebhelp {
 namespace {
 
-TEST(run_command, output_and_arguments_as_given) {
+process_result run(std::vector<std::string> argv, std::string_view input = "",
+                   long long within_ms = 2000) {
+  return run_process({.argv = std::move(argv),
+                      .input = input,
+                      .deadline_ms = monotonic_ms() + within_ms,
+                      .output_limit = 8 << 20});
+}
+
+TEST(run_process, output_and_arguments_as_given) {
   // No shell sees the arguments: quotes, semicolons and $( ) stay text.
-  const auto out = run_command({"printf", "%s|%s", "a;b $(echo x) 'q'", ""}, monotonic_ms() + 2000);
-  ASSERT_TRUE(out);
-  EXPECT_EQ(*out, "a;b $(echo x) 'q'|");
+  const process_result out = run({"printf", "%s|%s", "a;b $(echo x) 'q'", ""});
+  EXPECT_TRUE(succeeded(out));
+  EXPECT_EQ(out.output, "a;b $(echo x) 'q'|");
 }
 
-TEST(run_command, failures_give_nothing) {
-  const long long deadline = monotonic_ms() + 2000;
-  EXPECT_FALSE(run_command({"false"}, deadline));
-  EXPECT_FALSE(run_command({"/nonexistent/tmux"}, deadline));
-  EXPECT_FALSE(run_command({}, deadline));
+TEST(run_process, input_larger_than_a_pipe_buffer) {
+  // cat writes back while it is fed: neither side may wait on a full pipe.
+  std::string input(4 << 20, 'x');
+  for (std::size_t i = 0; i < input.size(); i += 4099)
+    input[i] = static_cast<char>('a' + i % 26);
+  const process_result out = run({"cat"}, input);
+  EXPECT_TRUE(succeeded(out));
+  EXPECT_EQ(out.output, input);
 }
 
-TEST(run_command, a_slow_command_is_killed_at_the_deadline) {
+TEST(run_process, environment_added_and_replaced) {
+  ::setenv("NEBHELP_PROCESS_OLD", "old", 1);
+  const process_result out =
+      run_process({.argv = {"sh", "-c", "echo \"$NEBHELP_PROCESS_OLD $NEBHELP_PROCESS_NEW\""},
+                   .environment = {"NEBHELP_PROCESS_OLD=replaced", "NEBHELP_PROCESS_NEW=new"},
+                   .deadline_ms = monotonic_ms() + 2000});
+  ::unsetenv("NEBHELP_PROCESS_OLD");
+  EXPECT_EQ(out.output, "replaced new\n");
+}
+
+TEST(run_process, how_it_ended) {
+  struct row {
+    std::vector<std::string> argv;
+    process_end end;
+    int status;
+  };
+  const row rows[] = {
+      {{"sh", "-c", "echo out; exit 3"}, process_end::exited, 3},
+      {{"sh", "-c", "kill -9 $$"}, process_end::signalled, -1},
+      {{"/nonexistent/tmux"}, process_end::not_started, -1},
+      {{"no-such-program-nebhelp"}, process_end::not_started, -1},
+      {{}, process_end::not_started, -1},
+  };
+  for (const row& r : rows) {
+    const process_result out = run(r.argv);
+    EXPECT_EQ(out.end, r.end) << (r.argv.empty() ? "(empty argv)" : r.argv[0]);
+    EXPECT_EQ(out.status, r.status) << (r.argv.empty() ? "(empty argv)" : r.argv[0]);
+    EXPECT_FALSE(succeeded(out));
+  }
+}
+
+TEST(run_process, stopped_at_the_deadline_whatever_it_does) {
+  struct row {
+    const char* what;
+    std::vector<std::string> argv;
+    std::string input;
+  };
+  const row rows[] = {
+      {"prints nothing", {"sleep", "5"}, ""},
+      {"closes its output and runs on", {"sh", "-c", "exec >&-; exec sleep 5"}, ""},
+      {"reads none of its input", {"sleep", "5"}, std::string(1 << 20, 'x')},
+      {"prints without end, slowly", {"sh", "-c", "while :; do echo x; sleep 0.01; done"}, ""},
+  };
+  for (const row& r : rows) {
+    const long long start = monotonic_ms();
+    const process_result out = run(r.argv, r.input, 150);
+    EXPECT_EQ(out.end, process_end::past_deadline) << r.what;
+    EXPECT_LT(monotonic_ms() - start, 1000) << r.what;
+  }
+}
+
+TEST(run_process, output_past_the_limit_stops_it) {
   const long long start = monotonic_ms();
-  EXPECT_FALSE(run_command({"sleep", "5"}, start + 100));
-  // One that closes its output but goes on running is stopped too.
-  EXPECT_FALSE(run_command({"sh", "-c", "exec >&-; exec sleep 5"}, monotonic_ms() + 100));
+  const process_result out =
+      run_process({.argv = {"yes"}, .deadline_ms = start + 5000, .output_limit = 100'000});
+  EXPECT_EQ(out.end, process_end::too_much_output);
+  EXPECT_GT(out.output.size(), 100'000u);
   EXPECT_LT(monotonic_ms() - start, 1000);
+}
+
+// Whether the process is gone, or only a zombie that nobody has reaped yet.
+bool gone(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string number, name, state;
+  return !(stat >> number >> name >> state) || state == "Z";
+}
+
+TEST(run_process, what_it_started_is_killed_with_it) {
+  const process_result out = run({"sh", "-c", "sleep 30 & echo $!; wait"}, "", 150);
+  EXPECT_EQ(out.end, process_end::past_deadline);
+  const std::string sleeper = out.output.substr(0, out.output.find('\n'));
+  ASSERT_FALSE(sleeper.empty());
+  const long long until = monotonic_ms() + 2000;
+  while (!gone(sleeper) && monotonic_ms() < until) {
+  }
+  EXPECT_TRUE(gone(sleeper)) << "sleep " << sleeper << " runs on";
 }
 
 }  // namespace
