@@ -296,8 +296,18 @@ void fold_links(import_state& in, unsigned workers) {
   }
 }
 
+// NEBHELP_MAN_PAGE_MS, a number of milliseconds, replaces the page deadline:
+// a slow machine may need more, and a test less.
+int page_deadline() {
+  const char* set = std::getenv("NEBHELP_MAN_PAGE_MS");
+  char* end = nullptr;
+  const long ms = set ? std::strtol(set, &end, 10) : 0;
+  return ms > 0 && ms <= INT_MAX && *end == '\0' ? static_cast<int>(ms) : page_deadline_ms;
+}
+
 void render_pages(import_state& in, unsigned workers,
                   const std::function<void(std::size_t, std::size_t)>& progress) {
+  const int deadline_ms = page_deadline();
   in.pages.resize(in.unique.size());
   std::vector<iconv_t> converters(workers);
   for (iconv_t& cd : converters)
@@ -311,7 +321,7 @@ void render_pages(import_state& in, unsigned workers,
         if (cd == reinterpret_cast<iconv_t>(-1))
           r.why = "no converter to code page 437";
         else
-          r.ok = render_man_page(m.source, cd, page_deadline_ms, r.page, r.why);
+          r.ok = render_man_page(m.source, cd, deadline_ms, r.page, r.why);
         m.source.clear();
       },
       progress ? std::function<void(std::size_t)>(

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# nebhelp-man against what fights back: a page that never ends rendering.
+# Nothing hangs and nothing runs on.
+source "$(dirname "$0")/lib.sh"
+man_import=$build_dir/nebhelp-man
+export MANPATH=$source_dir/tests/fixtures/man
+loop_page=$MANPATH/man3/loop.3
+cd "$work"
+
+# The imports and every filter they start carry this in their environment.
+mark="NEBHELP_E2E_MARK=$$"
+marked() { grep -lszxF -- "$mark" /proc/[0-9]*/environ | wc -l || true; }
+none_marked() {
+  local i
+  for ((i = 0; i < 20; i++)); do
+    [ "$(marked)" = 0 ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+start=$(date +%s%N)
+out=$(env "$mark" NEBHELP_MAN_PAGE_MS=300 timeout 20 "$man_import" tiny loop 2>err) &&
+  status=0 || status=$?
+took=$((($(date +%s%N) - start) / 1000000))
+check "a looping page: status 0" test "$status" = 0
+check "a looping page: skipped, the other imported" \
+  grep -q '1 pages imported, 0 aliases of them (links) folded in, 1 skipped' <<<"$out"
+check "a looping page: one line names it" test "$(cat err)" = \
+  "nebhelp-man: $loop_page: skipped: groff did not finish within 300 ms and was stopped"
+check "a looping page: stopped at its deadline ($took ms)" test "$took" -lt 5000
+check "a looping page: no filter runs on" none_marked
+check "a looping page: the other page is there" \
+  grep -qx '#tiny - a page that renders at once' NEBHELP.TXT
+e2e_done
