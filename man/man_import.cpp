@@ -390,13 +390,18 @@ std::string assemble_text(import_state& in, std::size_t& imported) {
 
 }  // namespace
 
+unsigned worker_count(unsigned requested, std::size_t pages, unsigned cores) {
+  const std::size_t wanted = requested ? std::min(requested, cores) : cores;
+  return static_cast<unsigned>(std::max<std::size_t>(1, std::min(wanted, pages)));
+}
+
 bool import_man_pages(const man_import_options& options, man_import_report& report,
                       diagnostics& problems) {
   std::signal(SIGPIPE, SIG_IGN);
-  const unsigned workers = options.workers ? options.workers : usable_cores();
   bool all_found = true;
   import_state in;
   in.files = collect_files(options, problems, all_found);
+  const unsigned workers = worker_count(options.workers, in.files.size(), usable_cores());
   fold_links(in, workers);
   render_pages(in, workers, options.progress);
   const std::string text = assemble_text(in, report.imported);

@@ -42,4 +42,8 @@ bool import_man_pages(const man_import_options& options, man_import_report& repo
 bool valid_page_name(const std::string& page);
 bool valid_section(const std::string& section);
 
+// How many pages are rendered at once: as many as asked for (0 for one a
+// core), but no more than the cores or the pages, and at least one.
+unsigned worker_count(unsigned requested, std::size_t pages, unsigned cores);
+
 }  // namespace nebhelp

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# nebhelp-man against what fights back: a page that never ends rendering.
-# Nothing hangs and nothing runs on.
+# nebhelp-man against what fights back: a page that never ends rendering, a
+# -j far past the machine. Nothing hangs and nothing runs on.
 source "$(dirname "$0")/lib.sh"
 man_import=$build_dir/nebhelp-man
 export MANPATH=$source_dir/tests/fixtures/man
@@ -32,4 +32,8 @@ check "a looping page: stopped at its deadline ($took ms)" test "$took" -lt 5000
 check "a looping page: no filter runs on" none_marked
 check "a looping page: the other page is there" \
   grep -qx '#tiny - a page that renders at once' NEBHELP.TXT
+
+out=$("$man_import" -j 100000 tiny 2>err) && status=0 || status=$?
+check "-j 100000 on one page: status 0" test "$status" = 0
+check "-j 100000 on one page: imported" grep -q '^nebhelp-man: 1 pages imported' <<<"$out"
 e2e_done
