@@ -1,7 +1,5 @@
 #include "authoring/index_build.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -79,23 +77,18 @@ std::string format_index(const std::vector<index_record>& records, bool crlf) {
   return out;
 }
 
-namespace {
-
-// Adds the build's warnings and errors; true when there is no error.
-bool add_diagnostics(const index_build& built, diagnostics& problems) {
+bool add_build_diagnostics(const index_build& built, diagnostics& problems) {
   problems.insert(problems.end(), built.warnings.begin(), built.warnings.end());
   problems.insert(problems.end(), built.errors.begin(), built.errors.end());
   return built.errors.empty();
 }
-
-}  // namespace
 
 bool write_index(const std::string& text_name, const std::string& index_name, line_end ends,
                  index_build& built, diagnostics& problems) {
   help_text text;
   if (!read_help_text(text_name, text, problems)) return false;
   built = build_index(text);
-  if (!add_diagnostics(built, problems)) {
+  if (!add_build_diagnostics(built, problems)) {
     problems.push_back({index_name, 0, "not written; the old one is kept", false});
     return false;
   }
@@ -104,39 +97,6 @@ bool write_index(const std::string& text_name, const std::string& index_name, li
     problems.push_back({index_name, 0, error, false});
     return false;
   }
-  return true;
-}
-
-bool write_help_pair(const std::string& text, help_pair& written, diagnostics& problems) {
-  std::string text_temp, index_temp, error;
-  if (!write_beside(text_file_name, text, text_temp, error)) {
-    problems.push_back({text_file_name, 0, error, false});
-    return false;
-  }
-  help_text scanned;
-  const bool read = read_help_text(text_temp, scanned, problems);
-  scanned.file = text_file_name;
-  const index_build built = build_index(scanned);
-  if (!read || !add_diagnostics(built, problems)) {
-    problems.push_back(
-        {"", 0, std::string(text_file_name) + " and " + index_file_name + " are left as they were",
-         false});
-    ::unlink(text_temp.c_str());
-    return false;
-  }
-  // The index goes in last, so it is never older than its text.
-  if (!write_beside(index_file_name, format_index(built.records, scanned.crlf), index_temp,
-                    error) ||
-      std::rename(text_temp.c_str(), text_file_name) != 0 ||
-      std::rename(index_temp.c_str(), index_file_name) != 0) {
-    problems.push_back(
-        {"", 0, "cannot write the help files: " + (error.empty() ? std::strerror(errno) : error),
-         false});
-    ::unlink(text_temp.c_str());
-    if (!index_temp.empty()) ::unlink(index_temp.c_str());
-    return false;
-  }
-  written = {scanned.size, built.records.size(), built.warnings.size()};
   return true;
 }
 

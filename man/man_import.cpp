@@ -22,6 +22,7 @@
 #include "authoring/index_build.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
+#include "man/help_pair.h"
 #include "man/man_page.h"
 #include "system/clock.h"
 #include "system/gzip_file.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "authoring/index_build.h"
+#include "man/help_pair.h"
 #include "system/diagnostic.h"
 
 namespace nebhelp {

@@ -1,0 +1,25 @@
+// Writes a help set's two files, NEBHELP.TXT and its NEBHELP.IDX, as one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "system/diagnostic.h"
+
+namespace nebhelp {
+
+// What write_help_pair wrote.
+struct help_pair {
+  std::int64_t text_bytes = 0;
+  std::size_t names = 0;
+  std::size_t warnings = 0;  // the names skipped, among the diagnostics
+};
+
+// Writes a new help text and its index as a pair in the current directory:
+// the text is read back as nebhelp reads it, and only a sound index lets the
+// new pair replace the old. Adds the build's warnings and errors; false, with
+// the old pair as it was, when the text has errors or a file cannot be written.
+bool write_help_pair(const std::string& text, help_pair& written, diagnostics& problems);
+
+}  // namespace nebhelp
