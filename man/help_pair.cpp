@@ -1,5 +1,8 @@
 #include "man/help_pair.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +16,77 @@
 #include "system/files.h"
 
 namespace nebhelp {
+namespace {
+
+std::string cannot_replace(const char* file) {
+  return std::string(file) + ": cannot replace: " + std::strerror(errno);
+}
+
+// After the new text went in and the index could not: the old text back
+// from where the swap left it, or no text when there was none before.
+std::string put_back_text(const std::string& text_temp, bool swapped, bool fresh) {
+  const std::string whole =
+      std::string("; ") + text_file_name + " and " + index_file_name + " are left as they were";
+  if (swapped &&
+      ::renameat2(AT_FDCWD, text_temp.c_str(), AT_FDCWD, text_file_name, RENAME_EXCHANGE) == 0) {
+    remove_temporary(text_temp);  // the new text again
+    return whole;
+  }
+  if (swapped) {
+    forget_temporary(text_temp);
+    return "; the old " + std::string(text_file_name) + " is kept as " + text_temp;
+  }
+  if (fresh && ::unlink(text_file_name) == 0) return whole;
+  return "; " + std::string(text_file_name) + " is new and " + index_file_name +
+         " old: write them again";
+}
+
+// Renames both temporary files over the pair, the index last so that it is
+// never older than its text. The new text is swapped with the old, which
+// stays under the temporary name until the index is in, so that it can be
+// put back. False with the reason; no temporary file is left either way.
+bool rename_pair(const std::string& text_temp, const std::string& index_temp, std::string& error) {
+  struct stat st;
+  const bool text_is_folder = ::lstat(text_file_name, &st) == 0 && S_ISDIR(st.st_mode);
+  const bool swapped = !text_is_folder && ::renameat2(AT_FDCWD, text_temp.c_str(), AT_FDCWD,
+                                                      text_file_name, RENAME_EXCHANGE) == 0;
+  // No old text (ENOENT), or a file system that cannot swap (EINVAL): a plain rename.
+  const bool fresh = !swapped && errno == ENOENT;
+  if (!swapped && (text_is_folder || (!fresh && errno != EINVAL) ||
+                   std::rename(text_temp.c_str(), text_file_name) != 0)) {
+    if (text_is_folder) errno = EISDIR;  // a swap would have moved it
+    error = cannot_replace(text_file_name);
+    remove_temporary(text_temp);
+    remove_temporary(index_temp);
+    return false;
+  }
+  if (!swapped) forget_temporary(text_temp);
+  if (std::rename(index_temp.c_str(), index_file_name) == 0) {
+    forget_temporary(index_temp);
+    if (swapped) remove_temporary(text_temp);  // the old text
+    return true;
+  }
+  error = cannot_replace(index_file_name);
+  remove_temporary(index_temp);
+  error += put_back_text(text_temp, swapped, fresh);
+  return false;
+}
+
+// rename_pair with SIGINT, SIGTERM and SIGHUP held off, so that their
+// handler never finds the pair half renamed; they come once it is done.
+bool put_pair_in_place(const std::string& text_temp, const std::string& index_temp,
+                       std::string& error) {
+  sigset_t held, old;
+  sigemptyset(&held);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP})
+    sigaddset(&held, s);
+  ::pthread_sigmask(SIG_BLOCK, &held, &old);
+  const bool done = rename_pair(text_temp, index_temp, error);
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return done;
+}
+
+}  // namespace
 
 bool write_help_pair(const std::string& text, help_pair& written, diagnostics& problems) {
   std::string text_temp, index_temp, error;
@@ -28,19 +102,17 @@ bool write_help_pair(const std::string& text, help_pair& written, diagnostics& p
     problems.push_back(
         {"", 0, std::string(text_file_name) + " and " + index_file_name + " are left as they were",
          false});
-    ::unlink(text_temp.c_str());
+    remove_temporary(text_temp);
     return false;
   }
-  // The index goes in last, so it is never older than its text.
   if (!write_beside(index_file_name, format_index(built.records, scanned.crlf), index_temp,
-                    error) ||
-      std::rename(text_temp.c_str(), text_file_name) != 0 ||
-      std::rename(index_temp.c_str(), index_file_name) != 0) {
-    problems.push_back(
-        {"", 0, "cannot write the help files: " + (error.empty() ? std::strerror(errno) : error),
-         false});
-    ::unlink(text_temp.c_str());
-    if (!index_temp.empty()) ::unlink(index_temp.c_str());
+                    error)) {
+    problems.push_back({index_file_name, 0, error, false});
+    remove_temporary(text_temp);
+    return false;
+  }
+  if (!put_pair_in_place(text_temp, index_temp, error)) {
+    problems.push_back({"", 0, error, false});
     return false;
   }
   written = {scanned.size, built.records.size(), built.warnings.size()};

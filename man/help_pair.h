@@ -1,4 +1,5 @@
-// Writes a help set's two files, NEBHELP.TXT and its NEBHELP.IDX, as one.
+// Writes a help set's two files, NEBHELP.TXT and its NEBHELP.IDX, as one: a
+// failure at any step leaves the old pair whole.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,8 @@ struct help_pair {
 // Writes a new help text and its index as a pair in the current directory:
 // the text is read back as nebhelp reads it, and only a sound index lets the
 // new pair replace the old. Adds the build's warnings and errors; false, with
-// the old pair as it was, when the text has errors or a file cannot be written.
+// the old pair as it was and no temporary file left, when the text has errors
+// or a file cannot be written.
 bool write_help_pair(const std::string& text, help_pair& written, diagnostics& problems);
 
 }  // namespace nebhelp

@@ -23,6 +23,7 @@
 #include "lookup/entry.h"
 #include "lookup/index.h"
 #include "man/help_pair.h"
+#include "man/import_signals.h"
 #include "man/man_page.h"
 #include "system/clock.h"
 #include "system/gzip_file.h"
@@ -399,6 +400,7 @@ unsigned worker_count(unsigned requested, std::size_t pages, unsigned cores) {
 bool import_man_pages(const man_import_options& options, man_import_report& report,
                       diagnostics& problems) {
   std::signal(SIGPIPE, SIG_IGN);
+  clean_up_on_signals();
   bool all_found = true;
   import_state in;
   in.files = collect_files(options, problems, all_found);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +25,50 @@ mode_t mode_for(const std::string& path) {
   return 0666 & ~mask;
 }
 
+// The temporary files of write_beside, where a signal handler can read them:
+// a slot is claimed (busy), filled and then shown (ready). A file that finds
+// no free slot is still written, unlisted.
+enum slot_state { free_slot, busy_slot, ready_slot };
+struct temporary_slot {
+  std::atomic<int> state{free_slot};
+  char path[PATH_MAX];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+temporary_slot temporaries[16];
+
+void list_temporary(const char* path) {
+  if (std::strlen(path) >= PATH_MAX) return;
+  for (temporary_slot& slot : temporaries) {
+    int expected = free_slot;
+    if (!slot.state.compare_exchange_strong(expected, busy_slot)) continue;
+    std::strcpy(slot.path, path);
+    slot.state.store(ready_slot);
+    return;
+  }
+}
+
 }  // namespace
+
+void forget_temporary(const std::string& temp) {
+  for (temporary_slot& slot : temporaries) {
+    int expected = ready_slot;
+    if (slot.state.load() != ready_slot || temp != slot.path ||
+        !slot.state.compare_exchange_strong(expected, busy_slot))
+      continue;
+    slot.state.store(free_slot);
+    return;
+  }
+}
+
+void remove_temporary(const std::string& temp) {
+  forget_temporary(temp);
+  ::unlink(temp.c_str());
+}
+
+void remove_temporary_files() {
+  for (temporary_slot& slot : temporaries)
+    if (slot.state.load() == ready_slot) ::unlink(slot.path);
+}
 
 std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
                                            diagnostics& problems) {
@@ -88,13 +133,14 @@ bool write_beside(const std::string& path, std::string_view bytes, std::string& 
     error = std::string("cannot create a temporary file beside it: ") + std::strerror(errno);
     return false;
   }
+  list_temporary(name.data());
   const char* what = write_all(fd, bytes.data(), bytes.size()) ? nullptr : "cannot write";
   if (!what && ::fchmod(fd, mode_for(path)) != 0) what = "cannot set permissions";
   if (!what && ::fsync(fd) != 0) what = "cannot write";
   if (::close(fd) != 0 && !what) what = "cannot write";
   if (what) {
     error = std::string(what) + ": " + std::strerror(errno);
-    ::unlink(name.data());
+    remove_temporary(name.data());
     return false;
   }
   temp = name.data();
@@ -106,9 +152,10 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string& 
   if (!write_beside(path, bytes, temp, error)) return false;
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
     error = std::string("cannot replace: ") + std::strerror(errno);
-    ::unlink(temp.c_str());
+    remove_temporary(temp);
     return false;
   }
+  forget_temporary(temp);
   return true;
 }
 

@@ -32,8 +32,20 @@ bool write_all(int fd, const char* data, unsigned long size);
 bool replace_file(const std::string& path, std::string_view bytes, std::string& error);
 
 // The first half of replace_file: the bytes in a new file beside path, with
-// the old file's permissions, named in temp; rename it over path to finish.
+// the old file's permissions, named in temp; rename it over path and then
+// forget_temporary(temp) to finish, or remove_temporary(temp). Until then
+// remove_temporary_files() finds it.
 bool write_beside(const std::string& path, std::string_view bytes, std::string& temp,
                   std::string& error);
+
+// No longer a temporary file of write_beside: renamed, or put to other use.
+void forget_temporary(const std::string& temp);
+
+// Removes a temporary file of write_beside.
+void remove_temporary(const std::string& temp);
+
+// Removes every temporary file of write_beside not yet renamed or removed, so
+// that a program ended by a signal leaves none; safe in a signal handler.
+void remove_temporary_files();
 
 }  // namespace nebhelp

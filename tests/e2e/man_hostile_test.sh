@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # nebhelp-man against what fights back: a page that never ends rendering, a
-# -j far past the machine. Nothing hangs and nothing runs on.
+# -j far past the machine, Ctrl-C in the middle of an import. Nothing hangs,
+# nothing runs on, nothing is left behind, and the old pair stays whole.
 source "$(dirname "$0")/lib.sh"
 man_import=$build_dir/nebhelp-man
 export MANPATH=$source_dir/tests/fixtures/man
@@ -36,4 +37,24 @@ check "a looping page: the other page is there" \
 out=$("$man_import" -j 100000 tiny 2>err) && status=0 || status=$?
 check "-j 100000 on one page: status 0" test "$status" = 0
 check "-j 100000 on one page: imported" grep -q '^nebhelp-man: 1 pages imported' <<<"$out"
+
+# Ctrl-C while the looping page renders: the import ends by SIGINT, as a
+# program should, and takes its filters and temporary files with it.
+cp NEBHELP.TXT old.txt
+cp NEBHELP.IDX old.idx
+e2e_start
+printf -v command '%q ' env "$mark" "MANPATH=$MANPATH" NEBHELP_MAN_PAGE_MS=60000 \
+  "$man_import" tiny loop
+e2e_run "$command"
+for ((i = 0; i < 200 && $(marked) < 3; i++)); do sleep 0.05; done
+check "Ctrl-C: the looping page renders" test "$(marked)" -ge 3
+e2e_type C-c
+e2e_wait_for '^\^C$' >/dev/null
+e2e_run 'echo status=$?'
+check "Ctrl-C: the import ends by SIGINT" e2e_wait_for '^status=130$'
+check "Ctrl-C: no filter runs on" none_marked
+check "Ctrl-C: no temporary file" test "$(ls -A | sort | xargs)" = \
+  "NEBHELP.IDX NEBHELP.TXT err old.idx old.txt"
+check "Ctrl-C: the old text is whole" cmp -s NEBHELP.TXT old.txt
+check "Ctrl-C: the old index is whole" cmp -s NEBHELP.IDX old.idx
 e2e_done
