@@ -48,6 +48,22 @@ std::string name_key(std::string_view name) {
   return out;
 }
 
+void add_name(name_prefixes& names, std::string_view name, std::size_t place) {
+  names.first.emplace(name_key(name), place);
+}
+
+std::size_t earliest_prefix(const name_prefixes& names, std::string_view name) {
+  // One lookup for each prefix: the names that can match are at most a
+  // topic long, so the search stays linear in the number of names.
+  const std::string key = name_key(name);
+  std::size_t earliest = std::string::npos;
+  for (std::size_t length = 1; length <= key.size(); ++length)
+    if (const auto at = names.first.find(std::string_view(key).substr(0, length));
+        at != names.first.end())
+      earliest = std::min(earliest, at->second);
+  return earliest;
+}
+
 bool name_can_match(std::string_view name) {
   return name.size() <= static_cast<std::size_t>(topic_limit) &&
          std::all_of(name.begin(), name.end(), [](char c) {

@@ -3,8 +3,11 @@
 // title without " - " gives its first word.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace nebhelp {
@@ -17,6 +20,26 @@ bool same_name(std::string_view a, std::string_view b);
 
 // The name with the letters a to z folded to capitals, for sets of names.
 std::string name_key(std::string_view name);
+
+// Names met so far, to find at once the earliest that begins a later name:
+// in the index such a name hides every later record whose name it begins.
+struct name_prefixes {
+  struct key_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+  // Folded name to the place it was first added at.
+  std::unordered_map<std::string, std::size_t, key_hash, std::equal_to<>> first;
+};
+
+// Adds a name at a place; places come in increasing order.
+void add_name(name_prefixes& names, std::string_view name, std::size_t place);
+
+// The place of the earliest added name that begins the name, letters a to z
+// folded (the same name begins it too), or npos when none does.
+std::size_t earliest_prefix(const name_prefixes& names, std::string_view name);
 
 // Whether some topic can begin with the name: at most 30 characters, each
 // printable and not a blank (blanks part names).

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "authoring/help_names.h"
 #include "lookup/entry.h"
@@ -26,6 +27,7 @@ index_build build_index(const help_text& text) {
   auto warn = [&](int line, std::string message) {
     out.warnings.push_back({text.file, line, std::move(message), true});
   };
+  std::unordered_map<std::string, int> first_line;  // folded name to its entry's line
   for (const help_entry& entry : text.entries) {
     if (entry.offset > largest_number) {
       out.errors.push_back({text.file, entry.line,
@@ -48,12 +50,10 @@ index_build build_index(const help_text& text) {
                              "match); skipped");
         continue;
       }
-      const auto same =
-          std::find_if(out.records.begin(), out.records.end(),
-                       [&](const index_record& r) { return same_name(r.name, name); });
-      if (same != out.records.end()) {
+      const auto [same, added] = first_line.emplace(name_key(name), entry.line);
+      if (!added) {
         warn(entry.line, "name " + quoted_name(name) + " already names the entry on line " +
-                             std::to_string(same->line) + "; skipped");
+                             std::to_string(same->second) + "; skipped");
         continue;
       }
       out.records.push_back({name, entry.offset, entry.line});

@@ -109,6 +109,8 @@ std::string plural(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+constexpr std::size_t none = std::string::npos;  // no such entry or record
+
 struct checker {
   const help_text& text;
   const index_reads& reads;
@@ -172,31 +174,30 @@ struct checker {
   }
 
   void check_records() {
-    std::set<std::int64_t> entries;
-    for (const help_entry& e : text.entries)
-      entries.insert(e.offset);
-    std::set<std::int64_t> pointed;
+    std::vector<bool> pointed(text.entries.size());  // by entry
     int empty_line = 0;
-    std::vector<std::size_t> usable;  // records whose name can match
+    name_prefixes usable;  // names of the records that can match, by record
     for (std::size_t r = 0; r < reads.pieces.size() / 2; ++r) {
       if (!aligned(r)) continue;
       const std::int64_t number = index_number(reads.pieces[2 * r + 1].bytes.c_str());
-      if (entries.count(number)) pointed.insert(number);
+      const std::size_t entry = entry_at(number);
+      if (entry != none) pointed[entry] = true;
       if (check_name(r, empty_line, usable)) {
-        usable.push_back(r);
-        check_number(reads.pieces[2 * r + 1], number, entries);
+        add_name(usable, without_line_feed(reads.pieces[2 * r].bytes), r);
+        if (entry == none) check_number(reads.pieces[2 * r + 1], number);
       }
     }
     check_unpaired_name();
-    for (const help_entry& e : text.entries)
-      if (!pointed.count(e.offset))
-        report(text.file, e.line,
-               "no record of " + index_name + " points to the entry " + quoted_name(e.title));
+    for (std::size_t e = 0; e < text.entries.size(); ++e)
+      if (!pointed[e])
+        report(text.file, text.entries[e].line,
+               "no record of " + index_name + " points to the entry " +
+                   quoted_name(text.entries[e].title));
   }
 
   // Reports what keeps the name of record r from ever matching, or the
   // record before it that hides it; true when the name can match.
-  bool check_name(std::size_t r, int& empty_line, const std::vector<std::size_t>& usable) {
+  bool check_name(std::size_t r, int& empty_line, const name_prefixes& usable) {
     const piece& name_piece = reads.pieces[2 * r];
     const std::string name = without_line_feed(name_piece.bytes);
     const int line = name_piece.line;
@@ -221,11 +222,9 @@ struct checker {
       return false;
     }
     if (empty_line) return true;
-    const auto hider = std::find_if(usable.begin(), usable.end(), [&](std::size_t e) {
-      return name_matches(reads.pieces[2 * e].bytes.c_str(), name.c_str());
-    });
-    if (hider != usable.end()) {
-      const piece& h = reads.pieces[2 * *hider];
+    const std::size_t hider = earliest_prefix(usable, name);
+    if (hider != none) {
+      const piece& h = reads.pieces[2 * hider];
       report(index_name, line,
              "record " + quoted_name(name) + " is never reached: the name " +
                  quoted_name(without_line_feed(h.bytes)) + " on line " + std::to_string(h.line) +
@@ -243,8 +242,19 @@ struct checker {
                " has no number line after it, so it never matches");
   }
 
-  void check_number(const piece& p, std::int64_t number, const std::set<std::int64_t>& entries) {
-    if (entries.count(number)) return;
+  // The entry whose "#" lies at the offset, or none; the entries come in the
+  // order of the text.
+  std::size_t entry_at(std::int64_t offset) const {
+    const auto at =
+        std::lower_bound(text.entries.begin(), text.entries.end(), offset,
+                         [](const help_entry& e, std::int64_t value) { return e.offset < value; });
+    return at != text.entries.end() && at->offset == offset
+               ? static_cast<std::size_t>(at - text.entries.begin())
+               : none;
+  }
+
+  // Says where a number that gives no entry leads instead.
+  void check_number(const piece& p, std::int64_t number) {
     std::string message = "number " + quoted_name(without_line_feed(p.bytes)) + " ";
     if (number + 1 <= 0) {
       message += "gives no entry position, so nebhelp shows \"Not found\"";
@@ -254,9 +264,11 @@ struct checker {
       const int line = line_at(text, number);
       message += "does not land on the \"#\" that begins an entry: byte " + std::to_string(number) +
                  " lies in line " + std::to_string(line) + " of " + text.file;
-      const auto same_line = std::find_if(text.entries.begin(), text.entries.end(),
-                                          [&](const help_entry& e) { return e.line == line; });
-      if (same_line != text.entries.end())
+      // The entries come in the order of their lines.
+      const auto same_line =
+          std::lower_bound(text.entries.begin(), text.entries.end(), line,
+                           [](const help_entry& e, int at) { return e.line < at; });
+      if (same_line != text.entries.end() && same_line->line == line)
         message += ", whose entry starts at byte " + std::to_string(same_line->offset);
     }
     report(index_name, p.line, message);

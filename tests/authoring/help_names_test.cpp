@@ -39,5 +39,27 @@ TEST(entry_names, fold_only_letters) {
   EXPECT_FALSE(name_can_match("tab\there"));
 }
 
+// Each name in turn against the names before it: the place of the earliest
+// one that begins it, whatever the case of its letters, or none.
+TEST(name_prefixes, find_the_earliest_that_begins_a_name) {
+  constexpr std::size_t none = std::string::npos;
+  const std::pair<const char*, std::size_t> names[] = {
+      {"strcpy", none},  // nothing before it
+      {"str", none},     // a longer name does not begin it
+      {"STRCAT", 1},     // folded
+      {"strcpy", 0},     // the same name hides it too
+      {"s", none},       // four longer names do not begin it
+      {"StrCpyX", 0},    // the earliest of strcpy, str, s, strcpy
+      {"[x]", none},     // not a letter
+      {"{X}", none},     // only a to z fold
+      {"[x]y", 6},       // begun by "[x]" alone
+  };
+  name_prefixes earlier;
+  for (std::size_t k = 0; k < std::size(names); ++k) {
+    EXPECT_EQ(earliest_prefix(earlier, names[k].first), names[k].second) << names[k].first;
+    add_name(earlier, names[k].first, k);
+  }
+}
+
 }  // namespace
 }  // namespace nebhelp
