@@ -8,8 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 old=${1:+$(realpath "$1")}
 scripts/setup.sh
-scripts/build.sh build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-index=$PWD/build-bench/nebhelp-index
+scripts/build.sh release
+index=$PWD/build-release/nebhelp-index
 data=bench/data/scale
 sizes=(10000 40000 100000 1000000)
 old_sizes=(10000 40000)
