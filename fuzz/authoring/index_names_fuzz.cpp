@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lookup/index.h"
 #include "authoring/help_names.h"
+#include "lookup/index.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(bytes), size);
