@@ -4,11 +4,14 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "apps/cli.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
 #include "man/man_import.h"
+#include "system/help_set.h"
 
 namespace {
 
@@ -32,13 +35,32 @@ std::string thousands(std::int64_t n) {
   return out;
 }
 
-void print_report(const nebhelp::man_import_report& report, bool verbose) {
+// Without -C, the user's own help set, which nebhelp finds from anywhere;
+// false, with a message, when there is none to make.
+bool choose_user_set(std::string& directory) {
+  const auto user = nebhelp::user_help_dir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (!user) {
+    nebhelp::cli::print(program, "no -C DIR, and no HOME for the user's help set");
+    return false;
+  }
+  directory = *user;
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (!error) return true;
+  nebhelp::cli::print(program, {{directory, 0, "cannot be made: " + error.message()}});
+  return false;
+}
+
+void print_report(const nebhelp::man_import_report& report, const std::string& directory,
+                  bool verbose) {
   std::printf("%s: %zu pages imported, %zu aliases of them (links) folded in, %zu skipped\n",
               program, report.imported, report.aliases, report.skipped);
   if (!report.pair_written) return;
   const nebhelp::help_pair& pair = report.written;
-  std::printf("%s: wrote %s (%s bytes) and %s (%zu names", program, nebhelp::text_file_name,
-              thousands(pair.text_bytes).c_str(), nebhelp::index_file_name, pair.names);
+  const std::string in = directory.empty() ? "" : nebhelp::cli::shown(directory) + "/";
+  std::printf("%s: wrote %s%s (%s bytes) and %s%s (%zu names", program, in.c_str(),
+              nebhelp::text_file_name, thousands(pair.text_bytes).c_str(), in.c_str(),
+              nebhelp::index_file_name, pair.names);
   if (pair.warnings)
     std::printf("; %zu warnings%s", pair.warnings, verbose ? "" : ", see --verbose");
   std::printf(")\n");
@@ -58,7 +80,9 @@ int main(int argc, char** argv) {
   nebhelp::man_import_options options;
   std::vector<std::string> sections;
   bool verbose = false;
-  app.add_option("-C", directory, "Directory to write NEBHELP.TXT and NEBHELP.IDX in")
+  app.add_option("-C", directory,
+                 "Directory to write NEBHELP.TXT and NEBHELP.IDX in (default: the user's help "
+                 "set, $XDG_DATA_HOME/nebhelp or ~/.local/share/nebhelp)")
       ->type_name("DIR");
   app.add_option("--section", sections, "A section to import (repeatable; default 2 and 3)")
       ->type_name("N")
@@ -75,6 +99,7 @@ int main(int argc, char** argv) {
   app.add_option("-j,--jobs", options.workers, "Pages rendered at once (default: one a core)");
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
   if (!sections.empty()) options.sections = sections;
+  if (directory.empty() && !choose_user_set(directory)) return nebhelp::cli::failure;
   if (!nebhelp::cli::enter_directory(directory, program)) return nebhelp::cli::failure;
   // Transliteration into code page 437 follows the character type locale.
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
@@ -83,6 +108,6 @@ int main(int argc, char** argv) {
   nebhelp::diagnostics problems;
   const bool imported = nebhelp::import_man_pages(options, report, problems);
   nebhelp::cli::print(program, problems, verbose);
-  print_report(report, verbose);
+  print_report(report, directory, verbose);
   return imported ? nebhelp::cli::success : nebhelp::cli::failure;
 }

@@ -34,4 +34,13 @@ check "unknown page: status 2 and a message" test "$status" = 2 -a -n "$(grep 'n
 check "unknown page: the old files are kept" cmp -s NEBHELP.TXT before.txt
 err=$("$man_import" ../../etc/passwd 2>&1) && status=0 || status=$?
 check "a path is not a page name" test "$status" = 2 -a -n "$(grep 'is not a page name' <<<"$err")"
+
+# Without -C, the user's own help set, made where nebhelp looks for it, and said where.
+for data in "" "$work/data"; do
+  user=${data:-$work/.local/share}/nebhelp
+  out=$(cd / && XDG_DATA_HOME=$data "$man_import" printf 2>&1) && status=0 || status=$?
+  check "no -C, XDG_DATA_HOME='$data': status 0" test "$status" = 0
+  check "no -C, XDG_DATA_HOME='$data': written to the user's set" test -s "$user/NEBHELP.IDX"
+  check "no -C, XDG_DATA_HOME='$data': says where" grep -qF "wrote $user/NEBHELP.TXT" <<<"$out"
+done
 e2e_done

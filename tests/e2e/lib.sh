@@ -5,6 +5,8 @@ set -euo pipefail
 build_dir=$(cd "${1:?build dir}" && pwd)
 source_dir=$(cd "${2:?source dir}" && pwd)
 work=$(mktemp -d)
+# No test writes the user's own files: the user's help set, for one, is made under HOME.
+export HOME=$work
 socket="nebhelp-e2e-$$"
 failures=0
 

@@ -21,7 +21,7 @@ none_marked() {
 }
 
 start=$(date +%s%N)
-out=$(env "$mark" NEBHELP_MAN_PAGE_MS=300 timeout 20 "$man_import" tiny loop 2>err) &&
+out=$(env "$mark" NEBHELP_MAN_PAGE_MS=300 timeout 20 "$man_import" -C . tiny loop 2>err) &&
   status=0 || status=$?
 took=$((($(date +%s%N) - start) / 1000000))
 check "a looping page: status 0" test "$status" = 0
@@ -34,7 +34,7 @@ check "a looping page: no filter runs on" none_marked
 check "a looping page: the other page is there" \
   grep -qx '#tiny - a page that renders at once' NEBHELP.TXT
 
-out=$("$man_import" -j 100000 tiny 2>err) && status=0 || status=$?
+out=$("$man_import" -C . -j 100000 tiny 2>err) && status=0 || status=$?
 check "-j 100000 on one page: status 0" test "$status" = 0
 check "-j 100000 on one page: imported" grep -q '^nebhelp-man: 1 pages imported' <<<"$out"
 
@@ -44,7 +44,7 @@ cp NEBHELP.TXT old.txt
 cp NEBHELP.IDX old.idx
 e2e_start
 printf -v command '%q ' env "$mark" "MANPATH=$MANPATH" NEBHELP_MAN_PAGE_MS=60000 \
-  "$man_import" tiny loop
+  "$man_import" -C . tiny loop
 e2e_run "$command"
 for ((i = 0; i < 200 && $(marked) < 3; i++)); do sleep 0.05; done
 check "Ctrl-C: the looping page renders" test "$(marked)" -ge 3
