@@ -97,30 +97,37 @@ TEST(tty_mode, an_ignored_signal_stays_ignored) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
 }
 
-// The key reader waits on the terminal; a stop gives the terminal back, and
-// continuing makes it raw again, draws once and still reads the next key.
+// A child in a process group of its own, which its parent's session can
+// stop, whose key reader waits on the terminal in raw mode. It writes "r" to
+// drawn once it is about to wait and "d" for each redraw, and exits 0 when
+// the key is "x" and it drew again once, in raw mode.
+pid_t start_waiting_reader(const testing::pseudo_terminal& pty, int drawn) {
+  const pid_t child = ::fork();
+  if (child != 0) return child;
+  ::setpgid(0, 0);
+  if (!enter_raw_mode(pty.terminal, pty.terminal)) ::_exit(1);
+  key_reader keys;
+  keys.fd = pty.terminal;
+  int redraws = 0;
+  keys.redraw = [&] {
+    ++redraws;
+    if (!raw(pty.terminal) || ::write(drawn, "d", 1) != 1) ::_exit(1);
+  };
+  if (::write(drawn, "r", 1) != 1) ::_exit(1);
+  const int key = next_key(keys);
+  restore_terminal();
+  ::_exit(key == 'x' && redraws == 1 ? 0 : 10 + redraws);
+}
+
+// A stop gives the terminal back, and continuing makes it raw again, draws
+// once and still reads the next key.
 TEST(tty_mode, a_stop_gives_the_terminal_back_and_continuing_takes_it_again) {
   testing::pseudo_terminal pty(80, 25);
   termios before;
   ASSERT_EQ(::tcgetattr(pty.terminal, &before), 0);
   int drawn[2];
   ASSERT_EQ(::pipe(drawn), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setpgid(0, 0);  // a group of its own, which its parent's session can stop
-    if (!enter_raw_mode(pty.terminal, pty.terminal)) ::_exit(1);
-    key_reader keys;
-    keys.fd = pty.terminal;
-    int redraws = 0;
-    keys.redraw = [&] {
-      ++redraws;
-      if (!raw(pty.terminal) || ::write(drawn[1], "d", 1) != 1) ::_exit(1);
-    };
-    if (::write(drawn[1], "r", 1) != 1) ::_exit(1);  // raw, and about to wait
-    const int key = next_key(keys);
-    restore_terminal();
-    ::_exit(key == 'x' && redraws == 1 ? 0 : 10 + redraws);
-  }
+  const pid_t child = start_waiting_reader(pty, drawn[1]);
   ASSERT_TRUE(byte_from(drawn[0]));
   ::usleep(50000);  // into the wait
   ASSERT_EQ(::kill(child, SIGTSTP), 0);
@@ -142,21 +149,7 @@ TEST(tty_mode, a_resize_draws_the_screen_again) {
   testing::pseudo_terminal pty(80, 25);
   int drawn[2];
   ASSERT_EQ(::pipe(drawn), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (!enter_raw_mode(pty.terminal, pty.terminal)) ::_exit(1);
-    key_reader keys;
-    keys.fd = pty.terminal;
-    int redraws = 0;
-    keys.redraw = [&] {
-      ++redraws;
-      if (::write(drawn[1], "d", 1) != 1) ::_exit(1);
-    };
-    if (::write(drawn[1], "r", 1) != 1) ::_exit(1);  // about to wait
-    const int key = next_key(keys);
-    restore_terminal();
-    ::_exit(key == 'x' && redraws == 1 ? 0 : 10 + redraws);
-  }
+  const pid_t child = start_waiting_reader(pty, drawn[1]);
   ASSERT_TRUE(byte_from(drawn[0]));
   ::usleep(50000);  // into the wait
   const winsize smaller = {15, 50, 0, 0};
