@@ -10,10 +10,17 @@
 
 namespace nebhelp::cli {
 
+std::string version_line(const std::string& program) {
+  return program + " " NEBHELP_VERSION;
+}
+
 std::optional<int> parse(CLI::App& app, int argc, char** argv) {
+  app.set_version_flag("--version", version_line(app.get_name()), "Print the version and exit");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     print(app.get_name().c_str(), e.what());

@@ -18,8 +18,12 @@ inline constexpr int success = 0;
 inline constexpr int faults_found = 1;  // by --check
 inline constexpr int failure = 2;       // a failure, or a usage error
 
+// "PROGRAM VERSION", as --version prints it.
+std::string version_line(const std::string& program);
+
 // Parses the command line; empty to go on, or the status to exit with (after
-// --help, or with the usage error printed). The app is named for the program.
+// --help or --version, or with the usage error printed). The app is named for
+// the program.
 std::optional<int> parse(CLI::App& app, int argc, char** argv);
 
 // Makes `directory` the current one (none for ""); false, with a message, when it cannot.

@@ -3,7 +3,7 @@
 # (Debian packages only).
 set -euo pipefail
 
-packages=(g++ clang libclang-rt-dev clang-format git cmake ninja-build libgtest-dev libgmock-dev libcli11-dev
+packages=(g++ clang libclang-rt-dev clang-format git cmake scdoc lintian ninja-build libgtest-dev libgmock-dev libcli11-dev
   libpng-dev zlib1g-dev tmux hyperfine time python3 kbd man-db groff-base manpages-dev vim-tiny)
 missing=()
 for p in "${packages[@]}"; do
