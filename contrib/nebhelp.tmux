@@ -30,7 +30,8 @@
 # The popup's shell around @nebhelp-command: what the command writes on
 # standard error stays in the popup until a key, with a hint when it could not
 # be started; an @nebhelp-dir without a help set is named in the message line.
-set -g @nebhelp-shell 'e=$(mktemp) || exit 1; [ -z "$NEBHELP_DIR_SET" ] || [ -f NEBHELP.IDX ] || tmux display-message "nebhelp: no help set (NEBHELP.IDX) in @nebhelp-dir $(tmux show-option -gqv @nebhelp-dir | sed s/#/##/g)"; eval "$1" 2>"$e"; s=$?; if [ -s "$e" ]; then cat "$e"; if [ $s = 126 ] || [ $s = 127 ]; then printf "\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$1"; fi; printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; rm -f "$e"; exit $s'
+# Its standard error is caught in a subshell, which costs far less than a file.
+set -g @nebhelp-shell '[ -z "$NEBHELP_DIR_SET" ] || [ -f NEBHELP.IDX ] || tmux display-message "nebhelp: no help set (NEBHELP.IDX) in @nebhelp-dir $(tmux show-option -gqv @nebhelp-dir | sed s/#/##/g)"; r=$(eval "$1" 2>&1 >/dev/tty; echo ":$?"); s=${r##*:}; r=${r%:*}; if [ -n "$r" ]; then printf "%s\n" "$r"; if [ $s = 126 ] || [ $s = 127 ]; then printf "\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$1"; fi; printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; exit $s'
 set -g @nebhelp-run "-d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' #{?@nebhelp-dir,-e NEBHELP_DIR_SET=1,} -- sh -c '#{@nebhelp-shell}' nebhelp \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\""
 # display-popup takes no formats for its size, so run-shell -C expands the
 # pane's size into the command first. display-popup -y names the bottom line,
