@@ -1,6 +1,8 @@
 #include "hosts/linux_console.h"
 
 #include <fcntl.h>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,7 +10,9 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "hosts/console_font.h"
 #include "hosts/key_reader.h"
 #include "hosts/terminal.h"
 #include "hosts/tty_mode.h"
@@ -59,11 +63,33 @@ std::optional<screen> console_screen(const std::optional<std::string>& bytes, in
   return bytes ? parse_vcsa(*bytes, columns, rows, error) : std::nullopt;
 }
 
+// The map of the font of the console that tty_fd is; no pairs, and so the
+// identity, when it is no console or its font has no map.
+font_map console_font_map(int tty_fd) {
+  std::vector<font_pair> pairs;
+  std::vector<unipair> got;
+  // Asked with no room, the console says how many pairs it has; it may load
+  // another font before it is asked again.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    unimapdesc map{static_cast<unsigned short>(got.size()), got.data()};
+    if (::ioctl(tty_fd, GIO_UNIMAP, &map) == 0) {
+      for (int i = 0; i < map.entry_ct && i < static_cast<int>(got.size()); ++i)
+        pairs.push_back({got[i].unicode, got[i].fontpos});
+      break;
+    }
+    if (errno != ENOMEM) break;
+    got.resize(map.entry_ct);
+  }
+  return make_font_map(pairs);
+}
+
 // The console of any width is read as the 80-column screen that the help
 // reads, and the help is drawn from its top left corner, blanks beside it.
+// The device holds font positions, and the help PC codes.
 class vcsa_host : public host {
  public:
-  vcsa_host(int vcsa_fd, int tty_fd, int key_fd) : vcsa_(vcsa_fd), tty_(tty_fd) {
+  vcsa_host(int vcsa_fd, int tty_fd, int key_fd, const font_map& font)
+      : vcsa_(vcsa_fd), tty_(tty_fd), font_(font) {
     keys_.fd = key_fd;
     keys_.redraw = [this] {
       terminal_size(tty_, columns_, rows_);
@@ -82,7 +108,7 @@ class vcsa_host : public host {
     const auto start = console_screen(read_vcsa_bytes(vcsa_), columns_, rows_);
     if (!start) return unknown_start(columns_, rows_).start;
     blank_ = start_attribute(*start);
-    return window_of(*start);
+    return window_of(to_pc_codes(*start, font_));
   }
 
   // The cells, and the cursor through the header, in one write; the device
@@ -90,7 +116,7 @@ class vcsa_host : public host {
   // column and row 255 only, the terminal anywhere.
   void present(const screen& now) override {
     const screen drawn = part_of(now, 0, columns_, rows_, blank_);
-    const std::string bytes = format_vcsa(drawn);
+    const std::string bytes = format_vcsa(to_font_positions(drawn, font_));
     all_at(::pwrite, vcsa_, bytes.data(), bytes.size(), 0);
     std::string to_tty;
     if (drawn.cursor_x > vcsa_header_cap || drawn.cursor_y > vcsa_header_cap)
@@ -109,6 +135,7 @@ class vcsa_host : public host {
  private:
   int vcsa_;
   int tty_;
+  font_map font_;
   key_reader keys_;
   int columns_ = 80, rows_ = 25;
   unsigned char blank_ = 0x07;
@@ -125,8 +152,8 @@ int controlling_console() {
 
 }  // namespace
 
-std::unique_ptr<host> make_vcsa_host(int vcsa_fd, int tty_fd, int key_fd) {
-  return std::make_unique<vcsa_host>(vcsa_fd, tty_fd, key_fd);
+std::unique_ptr<host> make_vcsa_host(int vcsa_fd, int tty_fd, int key_fd, const font_map& font) {
+  return std::make_unique<vcsa_host>(vcsa_fd, tty_fd, key_fd, font);
 }
 
 int console_of_stat(std::string_view stat) {
@@ -158,7 +185,7 @@ std::unique_ptr<host> open_vcsa_device_host(const std::string& device, std::stri
       ::close(vcsa);
       return nullptr;
     }
-    return make_vcsa_host(vcsa, tty, STDIN_FILENO);
+    return make_vcsa_host(vcsa, tty, STDIN_FILENO, console_font_map(tty));
   }
   const int readable = ::open(device.c_str(), O_RDONLY | O_CLOEXEC);
   if (readable < 0) {
@@ -171,10 +198,13 @@ std::unique_ptr<host> open_vcsa_device_host(const std::string& device, std::stri
   }
   const std::optional<std::string> bytes = read_vcsa_bytes(readable);
   ::close(readable);
-  return open_terminal_host([bytes](int columns, int rows) {
+  const int tty = ::open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  const font_map font = console_font_map(tty);
+  if (tty >= 0) ::close(tty);
+  return open_terminal_host([bytes, font](int columns, int rows) {
     const auto start = console_screen(bytes, columns, rows);
     // The console's colours are the PC's own: no cell is drawn as the default background.
-    return start ? terminal_start{window_of(*start), render_style{-1}}
+    return start ? terminal_start{window_of(to_pc_codes(*start, font)), render_style{-1}}
                  : unknown_start(columns, rows);
   });
 }

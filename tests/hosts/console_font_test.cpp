@@ -8,7 +8,6 @@
 
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,14 +18,8 @@ namespace nebhelp {
 namespace {
 
 std::vector<font_pair> recorded(const char* name) {
-  std::istringstream in(
-      testing::read_file(std::string(NEBHELP_SOURCE_DIR) + "/tests/fixtures/console/" + name));
-  std::vector<font_pair> pairs;
-  std::string unicode;
-  int position;
-  while (in >> unicode >> position)
-    pairs.push_back({static_cast<char32_t>(std::stoul(unicode.substr(2), nullptr, 16)), position});
-  return pairs;
+  return testing::read_font_pairs(std::string(NEBHELP_SOURCE_DIR) + "/tests/fixtures/console/" +
+                                  name);
 }
 
 // Every character that each position of a font shows.

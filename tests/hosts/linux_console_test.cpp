@@ -17,6 +17,7 @@
 #include "hosts/window.h"
 #include "lookup/run.h"
 #include "services/console.h"
+#include "services/cp437.h"
 #include "test_support.h"
 
 namespace nebhelp {
@@ -174,6 +175,42 @@ TEST_F(vcsa_file, bells_ring_once_a_present_on_the_tty) {
   EXPECT_EQ(::read(tty[0], got, sizeof got), 1);
   EXPECT_EQ(got[0], '\a');
   ::close(tty[0]);
+}
+
+// A console whose font is not in PC order, Lat15's: the start screen is read
+// as the PC codes of what it shows, and the help is written at the positions
+// that show its glyphs, or their stand-ins.
+TEST_F(vcsa_file, cells_go_through_the_fonts_map_both_ways) {
+  const font_map lat15 = make_font_map(testing::read_font_pairs(
+      std::string(NEBHELP_SOURCE_DIR) + "/tests/fixtures/console/lat15_fixed16.map"));
+  screen start = blank_screen(80, 25, ' ', 0x07);
+  const std::string row = "\xCD\xC4 box \x82";  // Lat15's Ú and ─, "box", é
+  for (std::size_t x = 0; x < row.size(); ++x)
+    start.cells[start.index(static_cast<int>(x), 0)] = static_cast<unsigned char>(row[x]);
+  start.cursor_x = 4;  // on "box"
+  write_screen(start);
+  testing::scratch_dir help;
+  testing::write_file("NEBHELP.TXT", "#box - lines\n\xC9\xCD\xBB \xB2\x01\x82\n");  // ╔═╗ ▓☺é
+  testing::write_file("NEBHELP.IDX", "box\n0\n");
+  auto host = make_vcsa_host(::open(path_.c_str(), O_RDWR), -1, keys_[0], lat15);
+
+  screen read = start;
+  read.cells[read.index(0, 0)] = cp437_unknown;  // Ú: the PC has none
+  read.cells[read.index(7, 0)] = 0x82;
+  EXPECT_EQ(host->start_screen(), read);  // 0xC4 and 0x82 show what the PC has there
+
+  type("x");
+  init_console(*host);
+  EXPECT_EQ(run_help(), 'x');
+  std::string error;
+  const auto shown = parse_vcsa(testing::read_file(path_), error);
+  ASSERT_TRUE(shown) << error;
+  EXPECT_EQ(testing::rows_of(*shown)[0], "NEBHELP box - lines");
+  // Below the title and its blank line: ╔═╗ as the corners and line that Lat15
+  // draws them with, ▓ as ▒, ☺ as ?.
+  const std::string want = "\xDA\xC4\xBF \xB1?\x82";
+  for (std::size_t x = 0; x < want.size(); ++x)
+    EXPECT_EQ(shown->character(static_cast<int>(x), 2), static_cast<unsigned char>(want[x])) << x;
 }
 
 // A console of any width is read as the 80-column window around its cursor,

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "lookup/run.h"
@@ -75,6 +76,16 @@ void make_odd_file(const std::string& kind, const std::string& path) {
     ADD_FAILURE() << "no odd file of kind " << kind;
   }
   if (failed) ADD_FAILURE() << path << ": " << failed.message();
+}
+
+std::vector<font_pair> read_font_pairs(const std::string& path) {
+  std::istringstream in(read_file(path));
+  std::vector<font_pair> pairs;
+  std::string unicode;  // U+XXXX
+  int position;
+  while (in >> unicode >> position)
+    pairs.push_back({static_cast<char32_t>(std::stoul(unicode.substr(2), nullptr, 16)), position});
+  return pairs;
 }
 
 std::string text_of(const diagnostics& list) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/console_font.h"
 #include "hosts/memory.h"
 #include "system/diagnostic.h"
 
@@ -44,6 +45,9 @@ inline const odd_file odd_files[] = {{"fifo", "is not a regular file"},
 
 // Makes the odd file of that kind at path.
 void make_odd_file(const std::string& kind, const std::string& path);
+
+// The pairs of a font map that tests/fixtures/console/record.py wrote to path.
+std::vector<font_pair> read_font_pairs(const std::string& path);
 
 // The diagnostics one a line, as "file:line: message", for failure messages.
 std::string text_of(const diagnostics& list);
