@@ -18,6 +18,10 @@ termios saved_mode;
 termios raw_mode;
 volatile sig_atomic_t active = 0;      // from enter_raw_mode to restore_terminal
 volatile sig_atomic_t redraw_due = 0;  // set on SIGCONT and SIGWINCH, cleared by take_redraw
+volatile sig_atomic_t alternate = 0;   // drawn on the alternate screen
+
+constexpr char enter_alternate[] = "\x1b[?1049h";
+constexpr char leave_alternate[] = "\x1b[?1049l";
 
 // Besides these, the real-time signals end the process by default.
 constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
@@ -28,7 +32,9 @@ constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP,
 // The terminal's own mode and colours, as every way out leaves them.
 void put_back() {
   if (saved_fd >= 0) ::tcsetattr(saved_fd, TCSAFLUSH, &saved_mode);
-  if (reset_fd >= 0) write_all(reset_fd, "\x1b[0m", 4);
+  if (reset_fd < 0) return;
+  write_all(reset_fd, "\x1b[0m", 4);
+  if (alternate) write_all(reset_fd, leave_alternate, sizeof leave_alternate - 1);
 }
 
 void catch_signal(int sig, void (*handler)(int)) {
@@ -72,6 +78,8 @@ void on_continue(int) {
   const pid_t front = saved_fd >= 0 ? ::tcgetpgrp(saved_fd) : -1;
   if (active && (front <= 0 || front == ::getpgrp())) {
     if (saved_fd >= 0) ::tcsetattr(saved_fd, TCSANOW, &raw_mode);  // keeps a key typed since
+    if (alternate && reset_fd >= 0)
+      write_all(reset_fd, enter_alternate, sizeof enter_alternate - 1);
     redraw_due = 1;
   }
   errno = saved_errno;
@@ -92,6 +100,10 @@ void catch_signals() {
 }
 
 }  // namespace
+
+void use_alternate_screen() {
+  alternate = 1;
+}
 
 void restore_terminal() {
   if (!active) return;
@@ -114,6 +126,7 @@ bool enter_raw_mode(int tty_fd, int key_fd) {
     std::atexit(restore_terminal);
     catch_signals();
   }
+  if (alternate) write_all(tty_fd, enter_alternate, sizeof enter_alternate - 1);
   if (!::isatty(key_fd)) return true;
   termios mode;
   if (::tcgetattr(key_fd, &mode) != 0) return false;

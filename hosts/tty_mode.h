@@ -12,6 +12,11 @@ namespace nebhelp {
 // ignored or handled by someone else when it is first called are left so.
 [[nodiscard]] bool enter_raw_mode(int tty_fd, int key_fd);
 
+// Makes enter_raw_mode switch the terminal to its alternate screen, and
+// every way out, a stop included, switch it back: the screen that was there
+// comes back as it was. A continue switches again before the redraw.
+void use_alternate_screen();
+
 // Puts the terminal back in the mode it was found in and resets its colours.
 // Safe to call more than once, and from a signal handler.
 void restore_terminal();

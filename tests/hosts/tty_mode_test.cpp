@@ -14,6 +14,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "hosts/key_reader.h"
 #include "test_support.h"
@@ -37,6 +39,19 @@ bool byte_from(int fd) {
   pollfd p = {fd, POLLIN, 0};
   char byte;
   return ::poll(&p, 1, 5000) == 1 && ::read(fd, &byte, 1) == 1;
+}
+
+// Reads fd until what it gave ends with `end`; false after 5 s without it.
+bool output_ends_with(int fd, std::string_view end) {
+  std::string got;
+  pollfd p = {fd, POLLIN, 0};
+  char buffer[256];
+  while (!got.ends_with(end)) {
+    const ssize_t n = ::poll(&p, 1, 5000) == 1 ? ::read(fd, buffer, sizeof buffer) : -1;
+    if (n <= 0) return false;
+    got.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 // The child's status once it has ended or stopped, or -1 after 5 s.
@@ -140,6 +155,37 @@ TEST(tty_mode, a_stop_gives_the_terminal_back_and_continuing_takes_it_again) {
   ASSERT_EQ(::write(pty.controller, "x", 1), 1);
   status = wait_status(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(same_mode(pty.terminal, before));
+}
+
+// On the alternate screen: switched to it at the start, back to the caller's
+// screen on a stop, to it again on continuing, and back at an ending signal.
+TEST(tty_mode, the_alternate_screen_is_left_on_every_way_out) {
+  testing::pseudo_terminal pty(80, 25);
+  termios before;
+  ASSERT_EQ(::tcgetattr(pty.terminal, &before), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setpgid(0, 0);
+    use_alternate_screen();
+    if (!enter_raw_mode(pty.terminal, pty.terminal)) ::_exit(1);
+    key_reader keys;
+    keys.fd = pty.terminal;
+    next_key(keys);
+    ::_exit(1);
+  }
+  const std::string_view enter = "\x1b[?1049h", leave = "\x1b[0m\x1b[?1049l";
+  ASSERT_TRUE(output_ends_with(pty.controller, enter));
+  ::usleep(50000);  // into the wait
+  ASSERT_EQ(::kill(child, SIGTSTP), 0);
+  EXPECT_TRUE(output_ends_with(pty.controller, leave)) << "stopped";
+  ASSERT_TRUE(WIFSTOPPED(wait_status(child, WUNTRACED)));
+  ASSERT_EQ(::kill(child, SIGCONT), 0);
+  EXPECT_TRUE(output_ends_with(pty.controller, enter)) << "continued";
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  EXPECT_TRUE(output_ends_with(pty.controller, leave)) << "ended";
+  const int status = wait_status(child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
   EXPECT_TRUE(same_mode(pty.terminal, before));
 }
 

@@ -1,0 +1,35 @@
+#include "hosts/line.h"
+
+#include <algorithm>
+
+#include "hosts/tty_mode.h"
+#include "hosts/window.h"
+#include "lookup/topic.h"
+#include "services/cp437.h"
+
+namespace nebhelp {
+
+terminal_start line_start(std::string_view line, int cursor, int rows) {
+  std::vector<unsigned char> codes;
+  for (std::size_t i = 0; i < line.size();)
+    codes.push_back(cp437_code(next_utf8(line, i)));
+  const int width = std::max({topic_row_columns, static_cast<int>(codes.size()), cursor});
+  screen row = blank_screen(width, 1, ' ', 0x07);
+  for (std::size_t x = 0; x < codes.size(); ++x)
+    row.cells[2 * x] = codes[x];
+  row.cursor_x = cursor - 1;
+  // The line's own width is as wide as the screen it stands for: the same
+  // window as a wide tmux pane.
+  const screen window = window_of(row);
+  // As on a terminal that cannot be read back, the blank under the cursor
+  // counts as the terminal's default background.
+  return {part_of(window, 0, topic_row_columns, rows, 0x07), render_style{0}};
+}
+
+std::unique_ptr<host> open_line_host(std::string line, int cursor) {
+  use_alternate_screen();
+  return open_terminal_host(
+      [line = std::move(line), cursor](int, int rows) { return line_start(line, cursor, rows); });
+}
+
+}  // namespace nebhelp

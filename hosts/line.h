@@ -1,0 +1,27 @@
+// The line host: the row comes from the caller (a shell's command line, an
+// editor's line) instead of the screen, and the help is drawn on the
+// terminal's alternate screen, so that the caller's screen comes back whole.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "hosts/terminal.h"
+
+namespace nebhelp {
+
+// The largest cursor column taken; past the line's end stand blanks.
+inline constexpr int line_cursor_limit = 1'000'000;
+
+// The start screen of `rows` rows: the 80-column window onto the row that
+// line makes, one character a cell (UTF-8, a character that CP437 lacks, or a
+// malformed byte, as a code that ends a word), blanks past its end and on
+// the other rows, the cursor on character `cursor` (from 1) of row 1.
+terminal_start line_start(std::string_view line, int cursor, int rows);
+
+// The terminal host with the start screen of line_start; none when there is
+// no controlling terminal, or its keys cannot be read in raw mode.
+std::unique_ptr<host> open_line_host(std::string line, int cursor);
+
+}  // namespace nebhelp
