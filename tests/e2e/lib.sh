@@ -32,6 +32,28 @@ e2e_start() {
   e2e_wait_for '\$'
 }
 
+# Starts the detached session "main" of 80x25 running COMMAND (a shell
+# command line) in $work, with a clean environment in a UTF-8 locale whose
+# PATH finds the nebhelp under test first.
+e2e_start_command() {
+  tm new-session -d -s main -x 80 -y 25 -c "$work" \
+    "env -i PATH=$build_dir:$PATH HOME=$work TERM=screen LANG=C.UTF-8 $1"
+  tm set -g status off
+  tm set -g remain-on-exit on
+}
+
+# Installs the Debian packages when the program is missing; fails the test
+# when it cannot.
+e2e_need() {
+  local program=$1 sudo=""
+  shift
+  command -v "$program" >/dev/null && return 0
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  echo "installing ${*} for $program"
+  { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "$@"; } \
+    >/dev/null 2>&1 || { echo "FAILED: cannot install $*" >&2; exit 1; }
+}
+
 e2e_capture() { tm capture-pane -p -t main "$@"; }
 
 # Waits up to 10 s for the pane to show a line matching the extended regex.
