@@ -55,6 +55,12 @@ void print_report(const nebhelp::man_import_report& report, const std::string& d
                   bool verbose) {
   std::printf("%s: %zu pages imported, %zu aliases of them (links) folded in, %zu skipped\n",
               program, report.imported, report.aliases, report.skipped);
+  if (report.skipped) {
+    std::string causes;
+    for (const auto& [cause, pages] : report.skip_causes)
+      causes += (causes.empty() ? "" : ", ") + std::to_string(pages) + " " + cause;
+    std::printf("%s: skipped: %s%s\n", program, causes.c_str(), verbose ? "" : "; see --verbose");
+  }
   if (!report.pair_written) return;
   const nebhelp::help_pair& pair = report.written;
   const std::string in = directory.empty() ? "" : nebhelp::cli::shown(directory) + "/";
@@ -72,7 +78,7 @@ int main(int argc, char** argv) {
   CLI::App app{
       "Builds NEBHELP.TXT from man pages, one entry a page whose header is the page's\n"
       "NAME line, and then NEBHELP.IDX as nebhelp-index does. With no PAGE it takes\n"
-      "every page of the sections named: 2 and 3, the C library, by default.\n\n"
+      "every page of the sections named: 3 and 2, the C library, by default.\n\n"
       "Exit status: 0 done, 2 failed (a page not found, nothing to import, a file\n"
       "that cannot be written, bad options).",
       program};
@@ -84,7 +90,9 @@ int main(int argc, char** argv) {
                  "Directory to write NEBHELP.TXT and NEBHELP.IDX in (default: the user's help "
                  "set, $XDG_DATA_HOME/nebhelp or ~/.local/share/nebhelp)")
       ->type_name("DIR");
-  app.add_option("--section", sections, "A section to import (repeatable; default 2 and 3)")
+  app.add_option("--section", sections,
+                 "A section to import (repeatable; the first named wins a name that pages of two "
+                 "share; default 3, then 2)")
       ->type_name("N")
       ->allow_extra_args(false)
       ->check([](const std::string& s) {
@@ -95,7 +103,7 @@ int main(int argc, char** argv) {
       ->check([](const std::string& s) {
         return nebhelp::valid_page_name(s) ? "" : "'" + s + "' is not a page name";
       });
-  app.add_flag("-v,--verbose", verbose, "List each name that the index skips");
+  app.add_flag("-v,--verbose", verbose, "List each page and each name that the import skips");
   app.add_option("-j,--jobs", options.workers, "Pages rendered at once (default: one a core)");
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
   if (!sections.empty()) options.sections = sections;
@@ -107,6 +115,7 @@ int main(int argc, char** argv) {
   nebhelp::man_import_report report;
   nebhelp::diagnostics problems;
   const bool imported = nebhelp::import_man_pages(options, report, problems);
+  if (verbose) nebhelp::cli::print(program, report.skipped_pages);
   nebhelp::cli::print(program, problems, verbose);
   print_report(report, directory, verbose);
   return imported ? nebhelp::cli::success : nebhelp::cli::failure;

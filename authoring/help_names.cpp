@@ -67,7 +67,7 @@ std::size_t earliest_prefix(const name_prefixes& names, std::string_view name) {
 bool name_can_match(std::string_view name) {
   return name.size() <= static_cast<std::size_t>(topic_limit) &&
          std::all_of(name.begin(), name.end(), [](char c) {
-           return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F;
+           return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
          });
 }
 

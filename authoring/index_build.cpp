@@ -18,7 +18,7 @@ constexpr std::int64_t largest_number = 99'999'999;
 
 }  // namespace
 
-index_build build_index(const help_text& text) {
+index_build build_index(const help_text& text, const entry_names_of& names_of) {
   index_build out;
   for (diagnostic d : text.notes) {
     d.warning = true;
@@ -28,7 +28,8 @@ index_build build_index(const help_text& text) {
     out.warnings.push_back({text.file, line, std::move(message), true});
   };
   std::unordered_map<std::string, int> first_line;  // folded name to its entry's line
-  for (const help_entry& entry : text.entries) {
+  for (std::size_t e = 0; e < text.entries.size(); ++e) {
+    const help_entry& entry = text.entries[e];
     if (entry.offset > largest_number) {
       out.errors.push_back({text.file, entry.line,
                             "this entry starts at byte " + std::to_string(entry.offset) +
@@ -37,7 +38,7 @@ index_build build_index(const help_text& text) {
                             false});
       continue;
     }
-    const std::vector<std::string> names = entry_names(entry.title);
+    const std::vector<std::string> names = names_of ? names_of(e) : entry_names(entry.title);
     std::size_t kept = 0;
     for (const std::string& name : names) {
       if (name.size() > static_cast<std::size_t>(longest_name)) {
@@ -46,7 +47,7 @@ index_build build_index(const help_text& text) {
       }
       if (!name_can_match(name)) {
         warn(entry.line, "name " + quoted_name(name) +
-                             " holds a byte that no topic can hold (only 0x21 to 0x7E can "
+                             " holds a byte that no topic can hold (only 0x20 to 0x7E can "
                              "match); skipped");
         continue;
       }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,14 @@ struct index_build {
   diagnostics errors;                 // any of these means no index is written
 };
 
+// The names of the entry of that number (from 0, in the order of the text),
+// for a help set whose names do not follow its titles.
+using entry_names_of = std::function<std::vector<std::string>(std::size_t entry)>;
+
 // Longest names first, and within one length the order of the text, so a
-// name that begins a longer one comes after it.
-index_build build_index(const help_text& text);
+// name that begins a longer one comes after it. The names of an entry are
+// those of its title by the name rule, or else what names_of gives.
+index_build build_index(const help_text& text, const entry_names_of& names_of = nullptr);
 
 enum class line_end { as_text, lf, crlf };
 

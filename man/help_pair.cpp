@@ -88,7 +88,8 @@ bool put_pair_in_place(const std::string& text_temp, const std::string& index_te
 
 }  // namespace
 
-bool write_help_pair(const std::string& text, help_pair& written, diagnostics& problems) {
+bool write_help_pair(const std::string& text, help_pair& written, diagnostics& problems,
+                     const entry_names_of& names_of) {
   std::string text_temp, index_temp, error;
   if (!write_beside(text_file_name, text, text_temp, error)) {
     problems.push_back({text_file_name, 0, error, false});
@@ -97,7 +98,7 @@ bool write_help_pair(const std::string& text, help_pair& written, diagnostics& p
   help_text scanned;
   const bool read = read_help_text(text_temp, scanned, problems);
   scanned.file = text_file_name;
-  const index_build built = build_index(scanned);
+  const index_build built = build_index(scanned, names_of);
   if (!read || !add_build_diagnostics(built, problems)) {
     problems.push_back(
         {"", 0, std::string(text_file_name) + " and " + index_file_name + " are left as they were",

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "authoring/index_build.h"
 #include "system/diagnostic.h"
 
 namespace nebhelp {
@@ -21,7 +22,9 @@ struct help_pair {
 // the text is read back as nebhelp reads it, and only a sound index lets the
 // new pair replace the old. Adds the build's warnings and errors; false, with
 // the old pair as it was and no temporary file left, when the text has errors
-// or a file cannot be written.
-bool write_help_pair(const std::string& text, help_pair& written, diagnostics& problems);
+// or a file cannot be written. The index holds the names that names_of gives,
+// when it is given, and else those of the name rule.
+bool write_help_pair(const std::string& text, help_pair& written, diagnostics& problems,
+                     const entry_names_of& names_of = nullptr);
 
 }  // namespace nebhelp

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "authoring/help_names.h"
@@ -43,6 +44,7 @@ struct man_file {
   std::string real;    // the source it comes down to after links
   std::string source;  // kept only for the first file of each source
   std::string problem;
+  const char* cause = nullptr;  // of the problem, for the sum of the skips
 };
 
 struct rendered {
@@ -126,7 +128,7 @@ bool split_file_name(const std::string& file, std::string& name, std::string& se
 }
 
 // The order in which man looks through sections, then any other.
-int section_rank(const std::string& section) {
+int man_rank(const std::string& section) {
   static const std::vector<std::string> order = {"1", "n",     "l",      "8",   "3",     "0",
                                                  "2", "3type", "3posix", "3pm", "3perl", "3am",
                                                  "5", "4",     "9",      "6",   "7"};
@@ -145,6 +147,16 @@ bool in_sections(const std::string& section, const std::vector<std::string>& sec
   return std::any_of(sections.begin(), sections.end(), [&](const std::string& s) {
     return section == s || (s.size() == 1 && section.starts_with(s));
   });
+}
+
+// Where a section comes among those asked for: the first option that takes
+// it, then man's order among the sections one option takes ("3" takes 3type).
+std::pair<std::size_t, int> section_rank(const std::string& section,
+                                         const std::vector<std::string>& sections) {
+  std::size_t option = 0;
+  while (option < sections.size() && !in_sections(section, {sections[option]}))
+    ++option;
+  return {option, man_rank(section)};
 }
 
 std::vector<man_file> list_sections(const std::vector<std::string>& sections) {
@@ -208,6 +220,7 @@ void resolve(man_file& m) {
     auto source = read_gzip_file(path, man_source_limit, unread);
     if (!source) {
       m.problem = unread.back().message;
+      m.cause = "could not be read";
       return;
     }
     m.source = std::move(*source);
@@ -221,6 +234,7 @@ void resolve(man_file& m) {
     if (!is_file(path)) path += ".gz";
   }
   m.problem = "a link that leads to no page of its manual folder";
+  m.cause = "are links that lead to no page";
 }
 
 }  // namespace
@@ -250,11 +264,19 @@ bool valid_page_name(const std::string& page) {
 namespace {
 
 // What one import has gathered, from the files found to the pages rendered.
+struct skip {
+  std::string file;
+  const char* cause;  // what the skips are summed up by
+  std::string why;    // the page's own reason
+};
+
 struct import_state {
-  std::vector<man_file> files;                               // sorted by name and section
-  std::vector<std::size_t> unique;                           // the first file of each source
-  std::vector<rendered> pages;                               // one for each of unique
-  std::vector<std::pair<std::string, std::string>> skipped;  // file, why
+  std::vector<std::string> sections;            // as asked for, in their order
+  std::vector<man_file> files;                  // sorted by name and section
+  std::vector<std::size_t> unique;              // the first file of each source
+  std::vector<rendered> pages;                  // one for each of unique
+  std::vector<std::vector<std::string>> names;  // of each of pages, for the index
+  std::vector<skip> skipped;
   std::size_t aliases = 0;
 };
 
@@ -288,7 +310,7 @@ void fold_links(import_state& in, unsigned workers) {
   for (std::size_t i = 0; i < in.files.size(); ++i) {
     man_file& m = in.files[i];
     if (!m.problem.empty()) {
-      in.skipped.emplace_back(m.path, m.problem);
+      in.skipped.push_back({m.path, m.cause, m.problem});
     } else if (first_of.emplace(m.real, i).second) {
       in.unique.push_back(i);
     } else {
@@ -333,61 +355,133 @@ void render_pages(import_state& in, unsigned workers,
     if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
 }
 
+// The names of a page from its NAME line, the part of its title before the
+// first " - ", split at commas only: a command of several words ("gcloud app
+// describe") is one name, with one blank between its words. A title without
+// " - " gives its first word, as the name rule does.
+std::vector<std::string> name_line_names(std::string_view title) {
+  const std::size_t dash = title.find(" - ");
+  if (dash == std::string_view::npos) return entry_names(title);
+  std::vector<std::string> out;
+  std::string name;
+  auto end_name = [&] {
+    if (!name.empty() && name.back() == ' ') name.pop_back();
+    if (!name.empty()) out.push_back(std::move(name));
+    name.clear();
+  };
+  for (const char c : title.substr(0, dash)) {
+    if (c == ',')
+      end_name();
+    else if (c != ' ' && c != '\t')
+      name += c;
+    else if (!name.empty() && name.back() != ' ')
+      name += ' ';
+  }
+  end_name();
+  return out;
+}
+
+// Each page's names: those of its NAME line, and for a page "tool-sub" whose
+// "tool" is a page too, "tool sub" as well, as the command is typed.
+void name_pages(import_state& in) {
+  std::set<std::string> page_names;
+  for (const man_file& m : in.files)
+    page_names.insert(m.name);
+  in.names.resize(in.pages.size());
+  for (std::size_t k = 0; k < in.pages.size(); ++k) {
+    if (!in.pages[k].ok) continue;
+    std::vector<std::string>& names = in.names[k];
+    names = name_line_names(in.pages[k].page.header.substr(1));
+    const std::string& own = in.files[in.unique[k]].name;
+    const std::size_t dash = own.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == own.size() ||
+        !page_names.contains(own.substr(0, dash)))
+      continue;
+    std::string typed = own;
+    typed[dash] = ' ';
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return same_name(n, typed); }))
+      names.push_back(std::move(typed));
+  }
+}
+
 // The order of the entries. A repeated name finds its first entry, so a
 // page's own name should lead to that page, not to an overview that also
 // lists it (bstring(3) names memcpy): pages whose NAME line lacks their own
-// name go last. Then the sections in the order man looks through them, so
-// readdir(3) wins over readdir(2); within a section, a page on few
-// functions comes before a survey of many.
+// name go last. Then the sections in the order they were asked for, and
+// among those one option takes, the order man looks through them, so kill(1)
+// wins over kill(2) for --section 1 --section 2, and readdir(3) over
+// readdir(2) by default; within a section, a page on few functions comes
+// before a survey of many.
 std::vector<std::size_t> entry_order(import_state& in) {
   std::vector<std::size_t> order;
   for (std::size_t k = 0; k < in.unique.size(); ++k)
     if (in.pages[k].ok)
       order.push_back(k);
     else
-      in.skipped.emplace_back(in.files[in.unique[k]].path, in.pages[k].why);
-  auto names = [&](std::size_t k) { return entry_names(in.pages[k].page.header.substr(1)); };
+      in.skipped.push_back({in.files[in.unique[k]].path, "could not be rendered", in.pages[k].why});
   auto own_name = [&](std::size_t k) {
-    const std::vector<std::string> all = names(k);
+    const std::vector<std::string>& all = in.names[k];
     return std::find(all.begin(), all.end(), in.files[in.unique[k]].name) != all.end();
+  };
+  auto rank = [&](std::size_t k) {
+    return section_rank(in.files[in.unique[k]].section, in.sections);
   };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const bool own_a = own_name(a), own_b = own_name(b);
     if (own_a != own_b) return own_a;
-    const int rank_a = section_rank(in.files[in.unique[a]].section),
-              rank_b = section_rank(in.files[in.unique[b]].section);
-    if (rank_a != rank_b) return rank_a < rank_b;
-    return names(a).size() < names(b).size();
+    if (rank(a) != rank(b)) return rank(a) < rank(b);
+    return in.names[a].size() < in.names[b].size();
   });
   return order;
 }
 
 // The help text, without the pages none of whose names can be looked up,
-// which could never be shown.
-std::string assemble_text(import_state& in, std::size_t& imported) {
+// which could never be shown; and the names of its entries, in its order.
+std::string assemble_text(import_state& in, std::size_t& imported,
+                          std::vector<std::vector<std::string>>& entry_names) {
   std::map<std::string, std::size_t> taken;  // name key, page
   std::string text;
   imported = 0;
   for (const std::size_t k : entry_order(in)) {
+    const char* cause = "have no name of 30 characters or fewer";
     std::string why = "none of its names has 30 characters or fewer";
     bool usable = false;
-    for (const std::string& name : entry_names(in.pages[k].page.header.substr(1))) {
+    for (const std::string& name : in.names[k]) {
       if (!name_can_match(name)) continue;
       const auto [at, added] = taken.emplace(name_key(name), k);
-      if (added)
+      if (added) {
         usable = true;
-      else if (!usable)
+      } else if (!usable) {
+        cause = "have all their names taken by earlier pages";
         why = "its names are taken by earlier pages, such as " +
               page_name(in.files[in.unique[at->second]]);
+      }
     }
     if (!usable) {
-      in.skipped.emplace_back(in.files[in.unique[k]].path, why);
+      in.skipped.push_back({in.files[in.unique[k]].path, cause, why});
       continue;
     }
     text += in.pages[k].page.header + "\n" + in.pages[k].page.body;
+    entry_names.push_back(in.names[k]);
     ++imported;
   }
   return text;
+}
+
+// The skips summed up by cause, in the order the causes first came, and
+// each skip as a line of its own.
+void report_skips(const import_state& in, man_import_report& report) {
+  report.skipped = in.skipped.size();
+  for (const skip& s : in.skipped) {
+    auto same = [&](const auto& c) { return c.first == s.cause; };
+    const auto at = std::find_if(report.skip_causes.begin(), report.skip_causes.end(), same);
+    if (at == report.skip_causes.end())
+      report.skip_causes.emplace_back(s.cause, 1);
+    else
+      ++at->second;
+    report.skipped_pages.push_back({s.file, 0, "skipped: " + s.why, false});
+  }
 }
 
 }  // namespace
@@ -403,15 +497,16 @@ bool import_man_pages(const man_import_options& options, man_import_report& repo
   clean_up_on_signals();
   bool all_found = true;
   import_state in;
+  in.sections = options.sections;
   in.files = collect_files(options, problems, all_found);
   const unsigned workers = worker_count(options.workers, in.files.size(), usable_cores());
   fold_links(in, workers);
   render_pages(in, workers, options.progress);
-  const std::string text = assemble_text(in, report.imported);
-  for (const auto& [file, why] : in.skipped)
-    problems.push_back({file, 0, "skipped: " + why, false});
+  name_pages(in);
+  std::vector<std::vector<std::string>> entry_names;
+  const std::string text = assemble_text(in, report.imported, entry_names);
+  report_skips(in, report);
   report.aliases = in.aliases;
-  report.skipped = in.skipped.size();
   if (report.imported == 0) {
     problems.push_back({"", 0,
                         std::string("no page to import; ") + text_file_name + " and " +
@@ -419,7 +514,9 @@ bool import_man_pages(const man_import_options& options, man_import_report& repo
                         false});
     return false;
   }
-  report.pair_written = write_help_pair(text, report.written, problems);
+  report.pair_written = write_help_pair(text, report.written, problems, [&](std::size_t entry) {
+    return entry < entry_names.size() ? entry_names[entry] : std::vector<std::string>{};
+  });
   return report.pair_written && all_found;
 }
 

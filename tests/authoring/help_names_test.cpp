@@ -37,6 +37,7 @@ TEST(entry_names, fold_only_letters) {
   EXPECT_FALSE(name_can_match(std::string(31, 'a')));
   EXPECT_FALSE(name_can_match("caf\x82"));
   EXPECT_FALSE(name_can_match("tab\there"));
+  EXPECT_TRUE(name_can_match("git commit")) << "a command of several words";
 }
 
 // Each name in turn against the names before it: the place of the earliest

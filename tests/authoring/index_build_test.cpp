@@ -181,6 +181,29 @@ TEST(build_index, skips_names_that_cannot_match_and_says_where) {
   EXPECT_TRUE(built.errors.empty());
 }
 
+// Names given for each entry, as the man import gives them, in place of the
+// name rule: blanks inside a name kept, the same checks, the same order.
+TEST(build_index, takes_the_names_given_for_each_entry) {
+  help_text text;
+  text.file = "NEBHELP.TXT";
+  text.entries = {{0, 1, "git - the tool"}, {40, 3, "git-commit - record"}, {90, 5, "x - y"}};
+  const std::vector<std::vector<std::string>> names = {
+      {"git"}, {"git-commit", "git commit", "GIT"}, {"tab\there", std::string(31, 'n')}};
+  const index_build built = build_index(text, [&](std::size_t e) { return names[e]; });
+  std::vector<std::pair<std::string, std::int64_t>> records;
+  for (const index_record& r : built.records)
+    records.emplace_back(r.name, r.number);
+  const std::vector<std::pair<std::string, std::int64_t>> expected = {
+      {"git-commit", 40}, {"git commit", 40}, {"git", 0}};
+  EXPECT_EQ(records, expected);
+  ASSERT_EQ(built.warnings.size(), 4u) << testing::text_of(built.warnings);
+  EXPECT_TRUE(
+      built.warnings[0].message.starts_with("name 'GIT' already names the entry on line 1"));
+  EXPECT_TRUE(built.warnings[1].message.starts_with("name 'tab\\x09here' holds a byte"));
+  EXPECT_TRUE(built.warnings[2].message.starts_with("name '" + std::string(31, 'n') + "' has 31"));
+  EXPECT_TRUE(built.warnings[3].message.starts_with("this entry has no name"));
+}
+
 TEST(build_index, an_offset_of_nine_digits_keeps_the_old_index) {
   scratch_dir dir;
   write_file("NEBHELP.IDX", "old\n0\n");

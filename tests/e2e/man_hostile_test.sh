@@ -21,13 +21,14 @@ none_marked() {
 }
 
 start=$(date +%s%N)
-out=$(env "$mark" NEBHELP_MAN_PAGE_MS=300 timeout 20 "$man_import" -C . tiny loop 2>err) &&
+out=$(env "$mark" NEBHELP_MAN_PAGE_MS=300 timeout 20 "$man_import" -C . -v tiny loop 2>err) &&
   status=0 || status=$?
 took=$((($(date +%s%N) - start) / 1000000))
 check "a looping page: status 0" test "$status" = 0
 check "a looping page: skipped, the other imported" \
   grep -q '1 pages imported, 0 aliases of them (links) folded in, 1 skipped' <<<"$out"
-check "a looping page: one line names it" test "$(cat err)" = \
+check "a looping page: summed up by cause" grep -qx 'nebhelp-man: skipped: 1 could not be rendered' <<<"$out"
+check "a looping page: one line names it under --verbose" test "$(cat err)" = \
   "nebhelp-man: $loop_page: skipped: groff did not finish within 300 ms and was stopped"
 check "a looping page: stopped at its deadline ($took ms)" test "$took" -lt 5000
 check "a looping page: no filter runs on" none_marked

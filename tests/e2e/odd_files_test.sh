@@ -57,7 +57,7 @@ if man -w 3 printf >/dev/null 2>&1; then
   cp "$(man -w 3 printf)" man/man3/
   mkfifo man/man3/fifo.3 $'man/man3/nn\e]0;OWNED\a.3'
   ln -s /dev/zero man/man3/zero.3
-  out=$(cd imported && MANPATH=$work/man timeout 20 "$man_import" -C . --section 3 2>"$work/err") &&
+  out=$(cd imported && MANPATH=$work/man timeout 20 "$man_import" -C . -v --section 3 2>"$work/err") &&
     status=0 || status=$?
   err=$(cat "$work/err")
   check "man: the page imported, the odd ones skipped" test "$status" = 0 -a \
