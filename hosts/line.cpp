@@ -18,8 +18,8 @@ terminal_start line_start(std::string_view line, int cursor, int rows) {
   for (std::size_t x = 0; x < codes.size(); ++x)
     row.cells[2 * x] = codes[x];
   row.cursor_x = cursor - 1;
-  // The line's own width is as wide as the screen it stands for: the same
-  // window as a wide tmux pane.
+  // A line longer than 80 characters, or a cursor past column 80, stands for
+  // a wider screen, read through the same window as a wide tmux pane.
   const screen window = window_of(row);
   // As on a terminal that cannot be read back, the blank under the cursor
   // counts as the terminal's default background.
