@@ -13,7 +13,7 @@ cd "$work"
 # The title of the entry that a topic finds, as the help's first row shows it.
 found() { "$preview" --topic "$1" --output text | head -1; }
 
-out=$("$man_import" --section 1 --section 2 2>err) && status=0 || status=$?
+out=$("$man_import" -C . --section 1 --section 2 2>err) && status=0 || status=$?
 check "sections 1 then 2: status 0" test "$status" = 0
 check "sections 1 then 2: the skips summed up by cause" test "$(sed -n 2p <<<"$out")" = \
   "nebhelp-man: skipped: 1 could not be rendered, 2 have all their names taken by earlier pages; see --verbose"
@@ -34,7 +34,7 @@ kill -9 1234|kill - send a signal to a process
 CASES
 check "kill -9: the page of section 1" grep -q 'The command that sends signals' <<<"$("$preview" --topic 'kill -9' --output text)"
 
-out=$("$man_import" --section 2 --section 1 -v 2>err) && status=0 || status=$?
+out=$("$man_import" -C . --section 2 --section 1 -v 2>err) && status=0 || status=$?
 check "sections 2 then 1: status 0" test "$status" = 0
 check "sections 2 then 1: kill finds the page of section 2" \
   grep -q 'The system call that sends signals' <<<"$("$preview" --topic 'kill -9' --output text)"

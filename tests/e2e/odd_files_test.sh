@@ -70,9 +70,9 @@ fi
 
 # Names and values from the command line echo with their control bytes shown.
 bad=(
-  "$preview|-C|/no"$'\e'"[5m|/no\\x1B[5m"
-  "$index|-C|/no"$'\e'"[5m|/no\\x1B[5m"
-  "$man_import|-C|/no"$'\e'"[5m|/no\\x1B[5m"
+  "$preview|-C|/dev/null/no"$'\e'"[5m|/dev/null/no\\x1B[5m"
+  "$index|-C|/dev/null/no"$'\e'"[5m|/dev/null/no\\x1B[5m"
+  "$man_import|-C|/dev/null/no"$'\e'"[5m|/dev/null/no\\x1B[5m"
   "$preview|--keys|1,"$'\e'"[5m|'\\x1B[5m'"
   "$preview|--output|"$'\e'"[5m|\\x1B[5m"
   "$man_import|--section|"$'\e'"[5m|\\x1B[5m"
