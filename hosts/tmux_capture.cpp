@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <wchar.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "services/colour.h"
@@ -221,11 +222,14 @@ std::optional<pane_view> parse_pane_view(std::string_view answer) {
   if (!in_mode) return std::nullopt;
   // In copy mode the user's cursor is the copy-mode cursor, over the view scrolled back.
   const bool copy_mode = *in_mode == 1 && !fields[6].empty();
-  const auto x = number(fields[copy_mode ? 6 : 3], *columns - 1);
+  // Once output has filled a row, tmux reports the cursor one past the last
+  // column until the next character wraps; it draws it in the last column.
+  const auto x = number(fields[copy_mode ? 6 : 3], copy_mode ? *columns - 1 : *columns);
   const auto y = number(fields[copy_mode ? 7 : 4], *rows - 1);
   const auto scroll = copy_mode ? number(fields[8], 1 << 30) : std::optional<int>(0);
   if (!x || !y || !scroll) return std::nullopt;
-  return pane_view{std::string(fields[0]), *columns, *rows, *x, *y, *scroll};
+  return pane_view{std::string(fields[0]),     *columns, *rows,
+                   std::min(*x, *columns - 1), *y,       *scroll};
 }
 
 captured_cells parse_capture(std::string_view text, int columns, int rows) {

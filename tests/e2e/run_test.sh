@@ -33,6 +33,15 @@ check "no black painted for the default background" test "${screen/$'\e[40m'/}" 
 e2e_type F1
 e2e_wait_for 'status=0'
 
+# A row filled to its end leaves tmux's cursor one past the last column until
+# the next character wraps; tmux draws it in the last column, on the blank
+# just right of the word.
+e2e_run "clear; printf '%73s%s ' '' strcpy; $nebhelp; echo status=\$?"
+e2e_wait_for 'Copies the string'
+check "cursor after a full row: the word left of it" test "$(row1)" = "NEBHELP strcpy - copy a string"
+e2e_type Escape
+e2e_wait_for 'status=27'
+
 # Killed at the prompt from outside: the mode is restored all the same. A
 # script runs it, as an interactive shell drops the rest of a line after SIGINT.
 # The mode is saved before the status shows, so the check never reads it half written.
