@@ -45,10 +45,12 @@ int next_key(key_reader& r) {
     if (ready == 0) {
       settle_keys(r.decoder, decoded);
     } else if (ready > 0) {
-      char bytes[64];
-      const ssize_t n = ::read(r.fd, bytes, sizeof bytes);
+      // One byte a read: the keys typed after the run's last one stay for
+      // the program after it.
+      char byte;
+      const ssize_t n = ::read(r.fd, &byte, 1);
       if (n > 0) {
-        decode_keys(r.decoder, {bytes, static_cast<std::size_t>(n)}, monotonic_ms(), decoded);
+        decode_keys(r.decoder, {&byte, 1}, monotonic_ms(), decoded);
       } else if (n == 0 || errno != EINTR) {
         settle_keys(r.decoder, decoded);
         r.ended = true;  // end of input, or the terminal went away

@@ -30,8 +30,9 @@ constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP,
                                   SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 
 // The terminal's own mode and colours, as every way out leaves them.
+// TCSANOW: keys typed ahead stay for the program after us.
 void put_back() {
-  if (saved_fd >= 0) ::tcsetattr(saved_fd, TCSAFLUSH, &saved_mode);
+  if (saved_fd >= 0) ::tcsetattr(saved_fd, TCSANOW, &saved_mode);
   if (reset_fd < 0) return;
   write_all(reset_fd, "\x1b[0m", 4);
   if (alternate) write_all(reset_fd, leave_alternate, sizeof leave_alternate - 1);
@@ -137,7 +138,7 @@ bool enter_raw_mode(int tty_fd, int key_fd) {
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   raw_mode = mode;
-  return ::tcsetattr(key_fd, TCSAFLUSH, &mode) == 0;
+  return ::tcsetattr(key_fd, TCSANOW, &mode) == 0;  // keeps the keys typed while we started
 }
 
 }  // namespace nebhelp
