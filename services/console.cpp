@@ -9,6 +9,7 @@ namespace {
 host* the_host = nullptr;
 screen the_screen;
 unsigned char attribute = 0x07;
+int unread = -1;  // the key the next read_key gives again, or -1
 
 void scroll_up() {
   const std::size_t row_bytes = 2 * static_cast<std::size_t>(the_screen.columns);
@@ -69,6 +70,7 @@ void init_console(host& h) {
   the_screen.cursor_x = clamp(the_screen.cursor_x, the_screen.columns);
   the_screen.cursor_y = clamp(the_screen.cursor_y, the_screen.rows);
   attribute = start_attribute(the_screen);
+  unread = -1;
 }
 
 int cursor_column() {
@@ -123,7 +125,16 @@ void write_text(const char* format, ...) {
 int read_key() {
   if (!the_host) return end_of_keys;
   the_host->present(the_screen);
+  if (unread >= 0) {
+    const int key = unread;
+    unread = -1;
+    return key;
+  }
   return the_host->read_key() & 0xFF;
+}
+
+void unread_key(int key) {
+  unread = key & 0xFF;
 }
 
 const screen& console_screen() {

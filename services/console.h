@@ -30,6 +30,10 @@ void write_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Shows the screen on the host, then waits for one key code, 0-255.
 int read_key();
 
+// Makes the next read_key give key again, after showing the screen, without
+// asking the host: a key that ends more than one wait.
+void unread_key(int key);
+
 // The model as it stands, for tools and tests.
 const screen& console_screen();
 unsigned char current_attribute();
