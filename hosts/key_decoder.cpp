@@ -1,6 +1,7 @@
 #include "hosts/key_decoder.h"
 
 #include <cstring>
+#include <optional>
 
 #include "services/cp437.h"
 
@@ -14,8 +15,9 @@ constexpr std::size_t max_params = 16;
 
 // PC scan codes of the keys without a character.
 constexpr int back_tab = 15, f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f7 = 65, f8 = 66,
-              f9 = 67, f10 = 68, home = 71, up = 72, page_up = 73, left = 75, right = 77, end = 79,
-              down = 80, page_down = 81, insert = 82, del = 83, f11 = 133, f12 = 134;
+              f9 = 67, f10 = 68, home = 71, up = 72, page_up = 73, left = 75, keypad_5 = 76,
+              right = 77, end = 79, down = 80, page_down = 81, insert = 82, del = 83, f11 = 133,
+              f12 = 134;
 
 // A key as the decoder passes it on: a character's code, or scan(n) for a key
 // that gives 0 and then n; 0 is no key.
@@ -23,6 +25,10 @@ constexpr int scan_key = 0x100;
 constexpr int scan(int code) {
   return scan_key | code;
 }
+
+// The modifier keys as terminals count them: the parameter after ';' is one
+// more than the sum of these.
+constexpr int shift = 1, alt = 2, ctrl = 4;
 
 // The keys that escape sequences stand for, one row each, as terminal programs
 // list them.
@@ -37,13 +43,13 @@ constexpr int scan(int code) {
 // A complete sequence is matched by equal bytes once it is written plainly
 // (sequence_key): the introducer, the first parameter as a decimal number
 // without leading zeros (0, the default, left out) and the final byte. The
-// modifier parameter after ';' is dropped, in first_parameter alone, so
-// Ctrl-Up is Up; ESC O sequences keep no parameters at all. If no row has the
-// number, the sequence is looked up again without it, since the 1 of a cursor
-// key with a modifier (ESC [ 1 ; 5 A) only holds a place. So a row without a
-// number stands for every number and a row with one (ESC [ 5 ~) for its own:
-// the most specific row wins, which is where rows for a key with a modifier
-// will fit.
+// parameters are read in key_parameters alone: the one after ';' (in ESC O
+// sequences the only one) names the modifier keys held down, which
+// with_modifiers turns into the PC's code for the key with them. If no row has
+// the number, the sequence is looked up again without it, since the 1 of a
+// cursor key with a modifier (ESC [ 1 ; 5 A) only holds a place. So a row
+// without a number stands for every number and a row with one (ESC [ 5 ~) for
+// its own. The rows of the host's table come before these.
 struct key_row {
   std::string_view bytes;
   int key;
@@ -93,22 +99,116 @@ constexpr key_row key_rows[] = {
     {"\x1b[21~", scan(f10)},
     {"\x1b[23~", scan(f11)},
     {"\x1b[24~", scan(f12)},
+    // xterm's F13 to F35, which it counts as F1 to F12 with Shift, then with
+    // Ctrl: a PC has no more keys, so they give those.
+    {"\x1b[25~", scan(84)},
+    {"\x1b[26~", scan(85)},
+    {"\x1b[28~", scan(86)},
+    {"\x1b[29~", scan(87)},
+    {"\x1b[31~", scan(88)},
+    {"\x1b[32~", scan(89)},
+    {"\x1b[33~", scan(90)},
+    {"\x1b[34~", scan(91)},
+    {"\x1b[42~", scan(92)},
+    {"\x1b[43~", scan(93)},
+    {"\x1b[44~", scan(135)},
+    {"\x1b[45~", scan(136)},
+    {"\x1b[46~", scan(94)},
+    {"\x1b[47~", scan(95)},
+    {"\x1b[48~", scan(96)},
+    {"\x1b[49~", scan(97)},
+    {"\x1b[50~", scan(98)},
+    {"\x1b[51~", scan(99)},
+    {"\x1b[52~", scan(100)},
+    {"\x1b[53~", scan(101)},
+    {"\x1b[54~", scan(102)},
+    {"\x1b[55~", scan(103)},
+    {"\x1b[56~", scan(137)},
     // The Linux console's F1 to F5.
     {"\x1b[[A", scan(f1)},
     {"\x1b[[B", scan(f2)},
     {"\x1b[[C", scan(f3)},
     {"\x1b[[D", scan(f4)},
     {"\x1b[[E", scan(f5)},
-    // Shift-Tab, and keypad Enter in application keypad mode.
+    // Shift-Tab.
     {"\x1b[Z", scan(back_tab)},
+    // The keypad: 5 without Num Lock, then in application keypad mode, where
+    // its keys send their own sequences.
+    {"\x1b[E", scan(keypad_5)},
+    {"\x1b[G", scan(keypad_5)},
+    {"\x1bOE", scan(keypad_5)},
+    {"\x1bOp", '0'},
+    {"\x1bOq", '1'},
+    {"\x1bOr", '2'},
+    {"\x1bOs", '3'},
+    {"\x1bOt", '4'},
+    {"\x1bOu", '5'},
+    {"\x1bOv", '6'},
+    {"\x1bOw", '7'},
+    {"\x1bOx", '8'},
+    {"\x1bOy", '9'},
+    {"\x1bOn", '.'},
+    {"\x1bOl", ','},
+    {"\x1bOk", '+'},
+    {"\x1bOm", '-'},
+    {"\x1bOj", '*'},
+    {"\x1bOo", '/'},
+    {"\x1bOX", '='},
     {"\x1bOM", 13},
 };
 
-int row_key(std::string_view bytes) {
+// The Linux console sends F11 to F20 for Shift-F1 to Shift-F10, and its own
+// F11 and F12 keys send what its Shift-F1 and Shift-F2 do.
+constexpr key_row linux_console_rows[] = {
+    {"\x1b[23~", scan(84)}, {"\x1b[24~", scan(85)}, {"\x1b[25~", scan(86)}, {"\x1b[26~", scan(87)},
+    {"\x1b[28~", scan(88)}, {"\x1b[29~", scan(89)}, {"\x1b[31~", scan(90)}, {"\x1b[32~", scan(91)},
+    {"\x1b[33~", scan(92)}, {"\x1b[34~", scan(93)},
+};
+
+int row_key(key_table table, std::string_view bytes) {
+  if (table == key_table::linux_console)
+    for (const key_row& r : linux_console_rows)
+      if (r.bytes == bytes) return r.key;
   for (const key_row& r : key_rows)
     if (r.bytes == bytes) return r.key;
   return 0;
 }
+
+// What the PC gives for a key with Shift, with Ctrl and with Alt; where more
+// are held, Alt counts before Ctrl and Ctrl before Shift, as on the PC.
+struct modified_row {
+  int key, with_shift, with_ctrl, with_alt;
+};
+
+constexpr modified_row modified_rows[] = {
+    {scan(f1), scan(84), scan(94), scan(104)},
+    {scan(f2), scan(85), scan(95), scan(105)},
+    {scan(f3), scan(86), scan(96), scan(106)},
+    {scan(f4), scan(87), scan(97), scan(107)},
+    {scan(f5), scan(88), scan(98), scan(108)},
+    {scan(f6), scan(89), scan(99), scan(109)},
+    {scan(f7), scan(90), scan(100), scan(110)},
+    {scan(f8), scan(91), scan(101), scan(111)},
+    {scan(f9), scan(92), scan(102), scan(112)},
+    {scan(f10), scan(93), scan(103), scan(113)},
+    {scan(f11), scan(135), scan(137), scan(139)},
+    {scan(f12), scan(136), scan(138), scan(140)},
+    {scan(home), scan(home), scan(119), scan(151)},
+    {scan(up), scan(up), scan(141), scan(152)},
+    {scan(page_up), scan(page_up), scan(132), scan(153)},
+    {scan(left), scan(left), scan(115), scan(155)},
+    {scan(keypad_5), '5', scan(143), scan(keypad_5)},
+    {scan(right), scan(right), scan(116), scan(157)},
+    {scan(end), scan(end), scan(117), scan(159)},
+    {scan(down), scan(down), scan(145), scan(160)},
+    {scan(page_down), scan(page_down), scan(118), scan(161)},
+    {scan(insert), scan(insert), scan(146), scan(162)},
+    {scan(del), scan(del), scan(147), scan(163)},
+    {8, 8, 127, scan(14)},  // Backspace
+    {9, scan(back_tab), scan(148), scan(165)},
+    {13, 13, 10, scan(28)},  // Enter
+    {27, 27, 27, scan(1)},
+};
 
 void give(int key, std::vector<int>& keys) {
   if (key & scan_key) {
@@ -119,53 +219,133 @@ void give(int key, std::vector<int>& keys) {
   }
 }
 
-// Alt and a letter, digit or punctuation key gives 0 and that key's scan code.
-int alt_key(unsigned char c) {
+// Alt and a letter, digit or punctuation key, shifted or not, gives 0 and
+// that key's scan code; so do Ctrl and Alt with a letter. Alt with any other
+// character, such as Space, gives that character, as on the PC.
+int alt_key(int c) {
   struct row {
     const char* keys;
     int first;
   };
-  static constexpr row rows[] = {
-      {"qwertyuiop[]", 16}, {"asdfghjkl;'`", 30}, {"\\zxcvbnm,./", 43}, {"1234567890-=", 120}};
-  if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-  if (c == 0) return 0;
-  for (const row& r : rows)
-    if (const char* p = std::strchr(r.keys, c)) return scan(r.first + static_cast<int>(p - r.keys));
-  return 0;
+  static constexpr row rows[] = {{"qwertyuiop[]", 16},  {"QWERTYUIOP{}", 16}, {"asdfghjkl;'`", 30},
+                                 {"ASDFGHJKL:\"~", 30}, {"\\zxcvbnm,./", 43}, {"|ZXCVBNM<>?", 43},
+                                 {"1234567890-=", 120}, {"!@#$%^&*()_+", 120}};
+  const int letter = c >= 1 && c <= 26 ? c - 1 + 'a' : c;
+  if (letter > 0 && letter < 0x80)
+    for (const row& r : rows)
+      if (const char* p = std::strchr(r.keys, letter))
+        return scan(r.first + static_cast<int>(p - r.keys));
+  return c;
 }
 
-// The number of a CSI sequence's first parameter, or -1 when a private or
-// intermediate byte comes before the first ';': a report, not a key.
-int first_parameter(std::string_view params) {
-  int n = 0;
-  for (char c : params) {
-    if (c == ';') break;
-    if (c < '0' || c > '9') return -1;
-    if (n < 1000) n = n * 10 + (c - '0');  // no key has a larger number
+// Ctrl and a character, where the terminal tells them apart (CSI u): the
+// control code of the key, as the PC gives it, or the character.
+int ctrl_key(int c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return c & 0x1F;
+  switch (c) {
+    case '@':
+    case '2':
+      return scan(3);
+    case '[':
+      return 27;
+    case '\\':
+      return 28;
+    case ']':
+      return 29;
+    case '^':
+    case '6':
+      return 30;
+    case '-':
+    case '_':
+      return 31;
+    default:
+      return c;
   }
-  return n;
+}
+
+// The key with the modifier keys of a sequence's parameter held down.
+int with_modifiers(int key, int modifier_parameter) {
+  const int held = modifier_parameter > 1 ? (modifier_parameter - 1) & (shift | alt | ctrl) : 0;
+  if (!held) return key;
+  for (const modified_row& r : modified_rows)
+    if (r.key == key) return held & alt ? r.with_alt : held & ctrl ? r.with_ctrl : r.with_shift;
+  if (key & scan_key) return key;
+  if (held & alt) return alt_key(key);
+  if (held & ctrl) return ctrl_key(key);
+  return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
+}
+
+// The key of a byte that is a key of its own.
+int byte_key(unsigned char c) {
+  if (c == 127) return 8;      // Backspace, as the PC gives it
+  if (c == 0) return scan(3);  // Ctrl-@
+  return c;
+}
+
+// A sequence's parameters: up to three numbers, 0 where left out; none when a
+// private or intermediate byte marks a report, not a key. After ':' come
+// details of a parameter that no key here needs.
+struct key_parameters {
+  int number[3] = {0, 0, 0};
+  int count = 0;
+};
+
+std::optional<key_parameters> parameters_of(std::string_view params) {
+  key_parameters p;
+  bool detail = false;
+  for (char c : params) {
+    if (c == ';') {
+      ++p.count;
+      detail = false;
+    } else if (c == ':') {
+      detail = true;
+    } else if (c < '0' || c > '9') {
+      return std::nullopt;
+    } else if (!detail && p.count < 3 && p.number[p.count] < 10'000'000) {
+      p.number[p.count] = p.number[p.count] * 10 + (c - '0');  // no key has a larger number
+    }
+  }
+  p.count = params.empty() ? 0 : p.count + 1;
+  return p;
 }
 
 // The key of a complete sequence: its row written plainly, else its row
 // without the number.
-int sequence_key(std::string_view introducer, int number, unsigned char final) {
+int sequence_key(key_table table, std::string_view introducer, int number, unsigned char final) {
   std::string plain(introducer);
   if (number) plain += std::to_string(number);
   plain += static_cast<char>(final);
-  if (int key = row_key(plain)) return key;
-  return number ? sequence_key(introducer, 0, final) : 0;
+  if (int key = row_key(table, plain)) return key;
+  return number ? sequence_key(table, introducer, 0, final) : 0;
+}
+
+// A decoded UTF-8 character: its PC code where the set has its glyph, and
+// cp437_unknown for one it lacks, so that the press still counts.
+int utf8_key(char32_t c) {
+  const bool valid = c >= 0x80 && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+  return valid ? cp437_code(c) : cp437_unknown;
+}
+
+// A key that a terminal reports by its character's number and the modifier
+// keys (CSI u, and xterm's ESC [ 27 ; modifier ; number ~).
+int character_key(int code, int modifier_parameter) {
+  return with_modifiers(code < 0x80 ? byte_key(static_cast<unsigned char>(code))
+                                    : utf8_key(static_cast<char32_t>(code)),
+                        modifier_parameter);
 }
 
 int csi_key(const key_decoder& d, unsigned char final) {
-  const int n = d.overlong ? -1 : first_parameter(d.params);
-  return n < 0 ? 0 : sequence_key("\x1b[", n, final);
+  const auto p = d.overlong ? std::nullopt : parameters_of(d.params);
+  if (!p) return 0;
+  const int* n = p->number;
+  if (final == 'u' && p->count >= 1) return character_key(n[0], n[1]);
+  if (final == '~' && n[0] == 27 && p->count == 3) return character_key(n[2], n[1]);
+  return with_modifiers(sequence_key(d.table, "\x1b[", n[0], final), n[1]);
 }
 
-// A decoded UTF-8 character: its PC code where the set has its glyph.
-int utf8_key(char32_t c) {
-  if (c < 0x80) return 0;  // an overlong form of ASCII
-  const unsigned char code = cp437_code(c);
-  return cp437_glyph(code) == c ? code : 0;
+int ss3_key(const key_decoder& d, unsigned char final) {
+  const auto p = d.overlong ? std::nullopt : parameters_of(d.params);
+  return p ? with_modifiers(sequence_key(d.table, "\x1bO", 0, final), p->number[0]) : 0;
 }
 
 // The sequence or character is complete and gives its key, if any.
@@ -192,17 +372,15 @@ void param_byte(key_decoder& d, unsigned char c) {
 void in_ground(key_decoder& d, unsigned char c, std::vector<int>& keys) {
   if (c == esc) {
     d.at = state::escape;
-  } else if (c == 127) {
-    keys.push_back(8);  // Backspace, as the PC gives it
-  } else if (c == 0) {
-    give(scan(3), keys);  // Ctrl-@
   } else if (c < 0x80) {
-    keys.push_back(c);
+    give(byte_key(c), keys);
   } else if (c >= 0xC2 && c <= 0xF4) {
     d.at = state::utf8;
     d.utf8_left = c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
     d.code_point = c & (0x3F >> d.utf8_left);
-  }  // other bytes cannot start a character and are dropped
+  } else {
+    keys.push_back(cp437_unknown);  // starts no character, yet was typed
+  }
 }
 
 void after_escape(key_decoder& d, unsigned char c, std::vector<int>& keys) {
@@ -216,8 +394,10 @@ void after_escape(key_decoder& d, unsigned char c, std::vector<int>& keys) {
     d.at = state::osc;
   else if (c == esc)
     keys.push_back(27);  // the first of two Escapes stands alone
+  else if (c >= 0x80)
+    restart(d, c, keys);  // Alt with a character the PC has no Alt code for
   else
-    complete(d, alt_key(c), keys);
+    complete(d, with_modifiers(byte_key(c), 1 + alt), keys);
 }
 
 void in_csi(key_decoder& d, unsigned char c, std::vector<int>& keys) {
@@ -235,7 +415,7 @@ void in_ss3(key_decoder& d, unsigned char c, std::vector<int>& keys) {
   if (c >= 0x30 && c <= 0x3F)
     param_byte(d, c);
   else if (c >= 0x40 && c <= 0x7E)
-    complete(d, sequence_key("\x1bO", 0, c), keys);
+    complete(d, ss3_key(d, c), keys);
   else
     restart(d, c, keys);
 }
@@ -243,7 +423,7 @@ void in_ss3(key_decoder& d, unsigned char c, std::vector<int>& keys) {
 // ESC [ [ and one printable byte.
 void in_linux_function(key_decoder& d, unsigned char c, std::vector<int>& keys) {
   if (c >= 0x20 && c < 0x7F)
-    complete(d, sequence_key("\x1b[[", 0, c), keys);
+    complete(d, sequence_key(d.table, "\x1b[[", 0, c), keys);
   else
     restart(d, c, keys);
 }
@@ -263,7 +443,10 @@ void in_osc_escape(key_decoder& d, unsigned char c) {
 }
 
 void in_utf8(key_decoder& d, unsigned char c, std::vector<int>& keys) {
-  if ((c & 0xC0) != 0x80) return restart(d, c, keys);
+  if ((c & 0xC0) != 0x80) {
+    keys.push_back(cp437_unknown);  // the cut-off character was a press all the same
+    return restart(d, c, keys);
+  }
   d.code_point = (d.code_point << 6) | (c & 0x3F);
   if (--d.utf8_left == 0) complete(d, utf8_key(d.code_point), keys);
 }
@@ -319,8 +502,11 @@ void settle_keys(key_decoder& d, std::vector<int>& keys) {
     case state::osc:
       if (bare) give(alt_key(']'), keys);
       break;
+    case state::utf8:
+      keys.push_back(cp437_unknown);
+      break;
     default:
-      break;  // a cut-off sequence or character is dropped
+      break;  // a cut-off sequence is dropped
   }
   d.at = state::ground;
 }

@@ -13,8 +13,14 @@ namespace nebhelp {
 // How long the rest of a sequence may take before its start counts on its own.
 inline constexpr int escape_timeout_ms = 50;
 
-// Where the decoder stands inside a key's bytes; private to the decoder.
+// Whose keys the bytes are: the sequences that xterm and tmux send, or the
+// Linux console's, which differ for its shifted function keys.
+enum class key_table { xterm, linux_console };
+
+// Where the decoder stands inside a key's bytes; private to the decoder but
+// for the table, which the host sets.
 struct key_decoder {
+  key_table table = key_table::xterm;
   enum class state { ground, escape, csi, ss3, linux_function, osc, osc_escape, utf8 };
   state at = state::ground;
   std::string params;     // a sequence's parameter and intermediate bytes so far
@@ -33,7 +39,7 @@ int key_wait_ms(const key_decoder& d, long long now_ms);
 
 // Gives the pending bytes their meaning alone, at the timeout or the end of
 // input: a lone Escape is 27, an Escape and '[', 'O' or ']' the Alt key of
-// that character, a cut-off sequence nothing.
+// that character, a cut-off character cp437_unknown, a cut-off sequence nothing.
 void settle_keys(key_decoder& d, std::vector<int>& keys);
 
 }  // namespace nebhelp

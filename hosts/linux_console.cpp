@@ -91,6 +91,7 @@ class vcsa_host : public host {
   vcsa_host(int vcsa_fd, int tty_fd, int key_fd, const font_map& font)
       : vcsa_(vcsa_fd), tty_(tty_fd), font_(font) {
     keys_.fd = key_fd;
+    keys_.decoder.table = key_table::linux_console;
     keys_.redraw = [this] {
       terminal_size(tty_, columns_, rows_);
       if (shown_) present(last_);
@@ -201,12 +202,14 @@ std::unique_ptr<host> open_vcsa_device_host(const std::string& device, std::stri
   const int tty = ::open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
   const font_map font = console_font_map(tty);
   if (tty >= 0) ::close(tty);
-  return open_terminal_host([bytes, font](int columns, int rows) {
-    const auto start = console_screen(bytes, columns, rows);
-    // The console's colours are the PC's own: no cell is drawn as the default background.
-    return start ? terminal_start{window_of(to_pc_codes(*start, font)), render_style{-1}}
-                 : unknown_start(columns, rows);
-  });
+  return open_terminal_host(
+      [bytes, font](int columns, int rows) {
+        const auto start = console_screen(bytes, columns, rows);
+        // The console's colours are the PC's own: no cell is drawn as the default background.
+        return start ? terminal_start{window_of(to_pc_codes(*start, font)), render_style{-1}}
+                     : unknown_start(columns, rows);
+      },
+      key_table::linux_console);
 }
 
 std::unique_ptr<host> open_linux_console_host(std::string& note) {

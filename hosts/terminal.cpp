@@ -16,9 +16,10 @@ namespace {
 
 class terminal_host : public host {
  public:
-  terminal_host(int tty, int key_fd, const start_reader& read_start)
+  terminal_host(int tty, int key_fd, const start_reader& read_start, key_table keys)
       : tty_(tty), read_start_(read_start) {
     keys_.fd = key_fd;
+    keys_.decoder.table = keys;
     keys_.redraw = [this] { redraw(); };
   }
   ~terminal_host() override {
@@ -90,7 +91,7 @@ terminal_start unknown_start(int columns, int rows) {
   return {blank_screen(columns, rows, 0, 0x07), render_style{0}};
 }
 
-std::unique_ptr<host> open_terminal_host(const start_reader& read_start) {
+std::unique_ptr<host> open_terminal_host(const start_reader& read_start, key_table keys) {
   const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (tty < 0) return nullptr;
   // Keys that echo and wait for Enter cannot end the help as they should.
@@ -99,7 +100,7 @@ std::unique_ptr<host> open_terminal_host(const start_reader& read_start) {
     ::close(tty);
     return nullptr;
   }
-  return std::make_unique<terminal_host>(tty, STDIN_FILENO, read_start);
+  return std::make_unique<terminal_host>(tty, STDIN_FILENO, read_start, keys);
 }
 
 }  // namespace nebhelp

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "hosts/key_decoder.h"
 #include "hosts/render.h"
 #include "services/host.h"
 
@@ -31,7 +32,8 @@ bool terminal_size(int fd, int& columns, int& rows);
 terminal_start unknown_start(int columns, int rows);
 
 // Gives none when there is no controlling terminal, or its keys cannot be
-// read in raw mode.
-std::unique_ptr<host> open_terminal_host(const start_reader& read_start = unknown_start);
+// read in raw mode. The keys are decoded by the given table.
+std::unique_ptr<host> open_terminal_host(const start_reader& read_start = unknown_start,
+                                         key_table keys = key_table::xterm);
 
 }  // namespace nebhelp

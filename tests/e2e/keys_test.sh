@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Keys as a user presses them in a tmux pane, checked by nebhelp's exit
-# status: keys typed ahead of the reads and after the last one are kept, and
+# status: keys typed ahead of the reads and after the last one are kept, keys
+# with Shift, Ctrl and Alt give the PC's codes, every character counts, and
 # Ctrl-C ends a long entry at its pause.
 source "$(dirname "$0")/lib.sh"
 nebhelp=$build_dir/nebhelp
@@ -31,6 +32,40 @@ e2e_type -l "qecho typed after"
 e2e_type Enter
 e2e_wait_for "^typed after"
 check "typed after the final key: kept for the shell" grep -q "run$n status=113" <<<"$(e2e_capture)"
+
+# A key without a character at the last " <More>" leaves its second code for
+# the final read, which gives it at once: the PC's code of the key with its
+# modifiers is the status. The others are pressed as the final key.
+for pressed in "S-F1 84" "C-F1 94" "M-F1 104" "S-F10 93" "S-F11 135" "C-F12 138" "M-F12 140" \
+  "C-Left 115" "C-Right 116" "C-End 117" "C-NPage 118" "C-Home 119" "C-PPage 132" \
+  "M-BSpace 14" "M-Enter 28" "M-a 30" "M-Up 152"; do
+  set -- $pressed
+  n=$((n + 1))
+  e2e_run "clear; printf long; $nebhelp; echo run$n status=\$?"
+  e2e_wait_for '<More>'
+  e2e_type "$1"
+  e2e_wait_for "run$n status="
+  check "$1 at the last pause: 0 and then $2" grep -q "run$n status=$2\$" <<<"$(e2e_capture)"
+done
+for pressed in "Enter 13" "M-Space 32" "C-c 3"; do
+  set -- $pressed
+  n=$((n + 1))
+  e2e_run "clear; printf printf; $nebhelp; echo run$n status=\$?"
+  e2e_wait_for 'formatted output'
+  e2e_type "$1"
+  e2e_wait_for "run$n status="
+  check "$1 as the final key: $2" grep -q "run$n status=$2\$" <<<"$(e2e_capture)"
+done
+
+# Characters that the PC set lacks still count, as 254.
+for typed in € Д; do
+  n=$((n + 1))
+  e2e_run "clear; printf printf; $nebhelp; echo run$n status=\$?"
+  e2e_wait_for 'formatted output'
+  e2e_type -l "$typed"
+  e2e_wait_for "run$n status="
+  check "$typed: one code, 254" grep -q "run$n status=254\$" <<<"$(e2e_capture)"
+done
 
 # Ctrl-C at " <More>" ends the run at once, as its final key would.
 n=$((n + 1))

@@ -1,5 +1,6 @@
 // The key decoder: the bytes that xterm, tmux and the Linux console send, with
-// their timing, and the PC key codes they give.
+// their timing, and the PC key codes they give: the PC's own codes for keys
+// with Shift, Ctrl and Alt, and one code for every press.
 #include "hosts/key_decoder.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ struct key_case {
   std::vector<chunk> input;
   bool then_quiet;  // the timeout passes after the last chunk
   std::vector<int> keys;
+  key_table table = key_table::xterm;
 };
 
 // Case names, not bytes, in test listings.
@@ -30,6 +32,7 @@ void PrintTo(const key_case& c, std::ostream* os) {
 
 std::vector<int> decode(const key_case& c) {
   key_decoder d;
+  d.table = c.table;
   std::vector<int> keys;
   for (const chunk& k : c.input)
     decode_keys(d, k.bytes, k.at_ms, keys);
@@ -89,14 +92,46 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  {0, 63, 0, 64, 0, 65, 0, 66, 0, 67, 0, 68, 0, 133, 0, 134}},
         key_case{"linux_console_f1_to_f5", {{0, "\x1b[[A\x1b[[E"}}, false, {0, 59, 0, 63}},
-        key_case{"modifiers_keep_the_key",
-                 {{0, "\x1b[1;5A\x1b[3;2~\x1b[1;2P"}},
+        key_case{"f1_to_f4_with_shift_ctrl_alt",
+                 {{0, "\x1b[1;2P\x1b[1;5Q\x1b[1;3R\x1b[1;2S\x1bO2P\x1bO5S"}},
                  false,
-                 {0, 72, 0, 83, 0, 59}},
+                 {0, 84, 0, 95, 0, 106, 0, 87, 0, 84, 0, 97}},
+        key_case{"f5_to_f10_with_shift_ctrl_alt",
+                 {{0, "\x1b[15;2~\x1b[17;5~\x1b[18;3~\x1b[21;2~\x1b[21;5~\x1b[21;3~"}},
+                 false,
+                 {0, 88, 0, 99, 0, 110, 0, 93, 0, 103, 0, 113}},
+        key_case{"f11_f12_with_shift_ctrl_alt",
+                 {{0, "\x1b[23;2~\x1b[24;2~\x1b[23;5~\x1b[24;5~\x1b[23;3~\x1b[24;3~"}},
+                 false,
+                 {0, 135, 0, 136, 0, 137, 0, 138, 0, 139, 0, 140}},
+        key_case{"ctrl_cursor_keys",
+                 {{0, "\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[6;5~\x1b[1;5H\x1b[5;5~\x1bO5A"}},
+                 false,
+                 {0, 115, 0, 116, 0, 117, 0, 118, 0, 119, 0, 132, 0, 141}},
+        key_case{"alt_cursor_keys", {{0, "\x1b[1;3A\x1b[3;3~"}}, false, {0, 152, 0, 163}},
+        key_case{"alt_over_ctrl_over_shift",
+                 {{0, "\x1b[1;7P\x1b[1;6P\x1b[1;8P\x1b[1;65P"}},
+                 false,
+                 {0, 104, 0, 94, 0, 104, 0, 59}},
+        key_case{"shift_keeps_cursor_and_editing_keys",
+                 {{0, "\x1b[1;2A\x1b[2;2~\x1b[3;2~"}},
+                 false,
+                 {0, 72, 0, 82, 0, 83}},
+        key_case{"xterm_f13_to_f35_as_shift_and_ctrl_f_keys",
+                 {{0, "\x1b[25~\x1b[34~\x1b[42~\x1b[45~\x1b[46~\x1b[56~"}},
+                 false,
+                 {0, 84, 0, 91, 0, 92, 0, 136, 0, 94, 0, 137}},
         key_case{"shift_tab", {{0, "\x1b[Z"}}, false, {0, 15}},
-        key_case{"keypad_enter", {{0, "\x1bOM"}}, false, {13}},
+        key_case{"keypad_in_application_mode",
+                 {{0, "\x1bOp\x1bOu\x1bOy\x1bOn\x1bOk\x1bOm\x1bOj\x1bOo\x1bOM"}},
+                 false,
+                 {'0', '5', '9', '.', '+', '-', '*', '/', 13}},
+        key_case{"keypad_5_without_num_lock",
+                 {{0, "\x1b[E\x1b[G\x1bOE\x1b[1;5E"}},
+                 false,
+                 {0, 76, 0, 76, 0, 76, 0, 143}},
         key_case{"unknown_sequences_swallowed_whole",
-                 {{0, "\x1b[200~\x1b[?1;2c\x1b[<0;3;4M\x1b[E\x1b[99~\x1bOx\x1b[[Zx"}},
+                 {{0, "\x1b[200~\x1b[?1;2c\x1b[<0;3;4M\x1b[99~\x1bOz\x1b[[Z\x1b[u\x1b[27;5~x"}},
                  false,
                  {'x'}},
         key_case{"strings_swallowed_to_their_end",
@@ -117,12 +152,54 @@ INSTANTIATE_TEST_SUITE_P(
                    "1"}},
                  false,
                  {0, 30, 0, 44, 0, 120}},
+        key_case{"alt_with_enter_backspace_space_tab",
+                 {{0, "\x1b\r\x1b\x7f\x1b\b\x1b \x1b\t"}},
+                 false,
+                 {0, 28, 0, 14, 0, 14, ' ', 0, 165}},
+        key_case{"alt_with_shifted_keys_and_ctrl_letters",
+                 {{0, "\x1b!\x1b?\x1b{\x1b\x01"}},
+                 false,
+                 {0, 120, 0, 53, 0, 26, 0, 30}},
+        key_case{"alt_with_a_character_without_alt_code", {{0, "\x1b\xc3\xa9"}}, false, {0x82}},
+        key_case{"csi_u_characters_with_modifiers",
+                 {{0, "\x1b[99;5u\x1b[97;3u\x1b[97;2u\x1b[64;5u\x1b[91;5u\x1b[49;5u\x1b[97u"}},
+                 false,
+                 {3, 0, 30, 'A', 0, 3, 27, '1', 'a'}},
+        key_case{"csi_u_enter_tab_backspace_escape",
+                 {{0, "\x1b[13;5u\x1b[13;3u\x1b[9;2u\x1b[9;5u\x1b[127;3u\x1b[127;5u\x1b[27;3u"}},
+                 false,
+                 {10, 0, 28, 0, 15, 0, 148, 0, 14, 127, 0, 1}},
+        key_case{
+            "csi_u_beyond_ascii", {{0, "\x1b[233u\x1b[8364u\x1b[57399u"}}, false, {0x82, 254, 254}},
+        key_case{"csi_u_details_after_colon", {{0, "\x1b[97:65;2u"}}, false, {'A'}},
+        key_case{"xterm_modify_other_keys",
+                 {{0, "\x1b[27;5;99~\x1b[27;2;13~\x1b[27;3;127~"}},
+                 false,
+                 {3, 13, 0, 14}},
         key_case{"alt_bracket_after_timeout", {{0, "\x1b["}}, true, {0, 26}},
         key_case{"utf8_to_pc_codes", {{0, "é☺░"}}, false, {0x82, 0x01, 0xB0}},
         key_case{"utf8_split_within_timeout", {{0, "\xc3"}, {5, "\xa9"}}, false, {0x82}},
-        key_case{"characters_the_pc_lacks_swallowed", {{0, "€漢😀z"}}, false, {'z'}},
+        key_case{"characters_the_pc_lacks_give_one_code_each",
+                 {{0, "€Д漢😀z"}},
+                 false,
+                 {254, 254, 254, 254, 'z'}},
+        key_case{"broken_utf8_a_code_for_each_press",
+                 {{0, "\xc3(\x80\xff\xe9!"}},
+                 false,
+                 {254, '(', 254, 254, 254, '!'}},
+        key_case{"cut_off_character_after_timeout", {{0, "\xe2\x82"}}, true, {254}},
         key_case{
-            "broken_utf8_restarts_at_the_next_byte", {{0, "\xc3(\x80\xff!"}}, false, {'(', '!'}},
+            "linux_console_shift_f1_to_f10",
+            {{0,
+              "\x1b[23~\x1b[24~\x1b[25~\x1b[26~\x1b[28~\x1b[29~\x1b[31~\x1b[32~\x1b[33~\x1b[34~"}},
+            false,
+            {0, 84, 0, 85, 0, 86, 0, 87, 0, 88, 0, 89, 0, 90, 0, 91, 0, 92, 0, 93},
+            key_table::linux_console},
+        key_case{"linux_console_other_keys_as_xterm",
+                 {{0, "\x1b[[A\x1b[21~\x1b[G\x1b[3~"}},
+                 false,
+                 {0, 59, 0, 68, 0, 76, 0, 83},
+                 key_table::linux_console},
         key_case{"sequence_broken_by_a_control", {{0, "\x1b[1\r"}}, false, {13}}),
     [](const auto& info) { return std::string(info.param.name); });
 
