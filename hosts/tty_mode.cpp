@@ -16,9 +16,10 @@ int saved_fd = -1;  // terminal whose mode was changed, -1 for none
 int reset_fd = -1;  // terminal whose attributes are reset at the end
 termios saved_mode;
 termios raw_mode;
-volatile sig_atomic_t active = 0;      // from enter_raw_mode to restore_terminal
-volatile sig_atomic_t redraw_due = 0;  // set on SIGCONT and SIGWINCH, cleared by take_redraw
-volatile sig_atomic_t alternate = 0;   // drawn on the alternate screen
+volatile sig_atomic_t keypad_switched = 0;  // reset_fd's keypad sends its own sequences
+volatile sig_atomic_t active = 0;           // from enter_raw_mode to restore_terminal
+volatile sig_atomic_t redraw_due = 0;       // set on SIGCONT and SIGWINCH, cleared by take_redraw
+volatile sig_atomic_t alternate = 0;        // drawn on the alternate screen
 
 constexpr char enter_alternate[] = "\x1b[?1049h";
 constexpr char leave_alternate[] = "\x1b[?1049l";
@@ -29,13 +30,17 @@ constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP,
                                   SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
                                   SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 
-// The terminal's own mode and colours, as every way out leaves them.
+// The terminal's own mode, colours and keypad, as every way out leaves them.
 // TCSANOW: keys typed ahead stay for the program after us.
 void put_back() {
   if (saved_fd >= 0) ::tcsetattr(saved_fd, TCSANOW, &saved_mode);
   if (reset_fd < 0) return;
-  write_all(reset_fd, "\x1b[0m", 4);
+  write_all(reset_fd, "\x1b[0m\x1b>", keypad_switched ? 6 : 4);
   if (alternate) write_all(reset_fd, leave_alternate, sizeof leave_alternate - 1);
+}
+
+void switch_keypad() {
+  if (keypad_switched) write_all(reset_fd, "\x1b=", 2);
 }
 
 void catch_signal(int sig, void (*handler)(int)) {
@@ -81,6 +86,7 @@ void on_continue(int) {
     if (saved_fd >= 0) ::tcsetattr(saved_fd, TCSANOW, &raw_mode);  // keeps a key typed since
     if (alternate && reset_fd >= 0)
       write_all(reset_fd, enter_alternate, sizeof enter_alternate - 1);
+    switch_keypad();
     redraw_due = 1;
   }
   errno = saved_errno;
@@ -118,8 +124,9 @@ bool take_redraw() {
   return true;
 }
 
-bool enter_raw_mode(int tty_fd, int key_fd) {
+bool enter_raw_mode(int tty_fd, int key_fd, bool application_keypad) {
   reset_fd = tty_fd;
+  keypad_switched = 0;
   active = 1;
   static bool registered = false;
   if (!registered) {
@@ -138,7 +145,11 @@ bool enter_raw_mode(int tty_fd, int key_fd) {
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   raw_mode = mode;
-  return ::tcsetattr(key_fd, TCSANOW, &mode) == 0;  // keeps the keys typed while we started
+  // TCSANOW keeps the keys typed while we started.
+  if (::tcsetattr(key_fd, TCSANOW, &mode) != 0) return false;
+  keypad_switched = application_keypad && tty_fd >= 0;
+  switch_keypad();
+  return true;
 }
 
 }  // namespace nebhelp

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keys as a user presses them in a tmux pane, checked by nebhelp's exit
 # status: keys typed ahead of the reads and after the last one are kept, keys
-# with Shift, Ctrl and Alt give the PC's codes, every character counts, and
+# with Shift, Ctrl and Alt give the PC's codes, the keypad is read in
+# application mode and given back numeric, every character counts, and
 # Ctrl-C ends a long entry at its pause.
 source "$(dirname "$0")/lib.sh"
 nebhelp=$build_dir/nebhelp
@@ -36,6 +37,7 @@ check "typed after the final key: kept for the shell" grep -q "run$n status=113"
 # A key without a character at the last " <More>" leaves its second code for
 # the final read, which gives it at once: the PC's code of the key with its
 # modifiers is the status. The others are pressed as the final key.
+keypad() { tm display-message -p -t main '#{keypad_flag}'; }
 for pressed in "S-F1 84" "C-F1 94" "M-F1 104" "S-F10 93" "S-F11 135" "C-F12 138" "M-F12 140" \
   "C-Left 115" "C-Right 116" "C-End 117" "C-NPage 118" "C-Home 119" "C-PPage 132" \
   "M-BSpace 14" "M-Enter 28" "M-a 30" "M-Up 152"; do
@@ -47,15 +49,24 @@ for pressed in "S-F1 84" "C-F1 94" "M-F1 104" "S-F10 93" "S-F11 135" "C-F12 138"
   e2e_wait_for "run$n status="
   check "$1 at the last pause: 0 and then $2" grep -q "run$n status=$2\$" <<<"$(e2e_capture)"
 done
-for pressed in "Enter 13" "M-Space 32" "C-c 3"; do
+for pressed in "KPEnter 13" "Enter 13" "KP5 53" "KP/ 47" "M-Space 32" "C-c 3"; do
   set -- $pressed
   n=$((n + 1))
   e2e_run "clear; printf printf; $nebhelp; echo run$n status=\$?"
   e2e_wait_for 'formatted output'
+  [ "$1" != KPEnter ] || check "application keypad while reading keys" test "$(keypad)" = 1
   e2e_type "$1"
   e2e_wait_for "run$n status="
   check "$1 as the final key: $2" grep -q "run$n status=$2\$" <<<"$(e2e_capture)"
 done
+check "numeric keypad again after the run" test "$(keypad)" = 0
+n=$((n + 1))
+e2e_run "clear; printf printf; sh -c 'echo \$\$ >pid; exec \"\$1\"' sh $nebhelp; echo run$n status=\$?"
+e2e_wait_for 'formatted output'
+check "application keypad before the kill" test "$(keypad)" = 1
+kill -TERM "$(cat pid)"
+e2e_wait_for "run$n status=143"
+check "numeric keypad again after SIGTERM" test "$(keypad)" = 0
 
 # Characters that the PC set lacks still count, as 254.
 for typed in € Д; do

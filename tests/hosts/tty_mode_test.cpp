@@ -54,6 +54,22 @@ bool output_ends_with(int fd, std::string_view end) {
   return true;
 }
 
+// What was written to the terminal since the last call.
+std::string sent_to(int controller) {
+  std::string out;
+  char piece[256];
+  pollfd p = {controller, POLLIN, 0};
+  while (::poll(&p, 1, 0) == 1) {
+    const ssize_t n = ::read(controller, piece, sizeof piece);
+    if (n <= 0) break;
+    out.append(piece, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+// Application keypad on, then colours reset and the keypad numeric again.
+const std::string keypad_on = "\x1b=", put_back = "\x1b[0m\x1b>";
+
 // The child's status once it has ended or stopped, or -1 after 5 s.
 int wait_status(pid_t child, int options = 0) {
   for (int i = 0; i < 500; ++i) {
@@ -88,14 +104,41 @@ TEST(tty_mode, every_ending_signal_leaves_the_mode_as_it_was) {
     if (child == 0) {
       const rlimit no_core = {0, 0};
       ::setrlimit(RLIMIT_CORE, &no_core);
-      if (!enter_raw_mode(pty.terminal, pty.terminal) || !raw(pty.terminal)) ::_exit(1);
+      if (!enter_raw_mode(pty.terminal, pty.terminal, true) || !raw(pty.terminal)) ::_exit(1);
       ::raise(c.sig);
       ::_exit(2);
     }
     const int status = wait_status(child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << c.name << ": " << status;
     EXPECT_TRUE(same_mode(pty.terminal, before)) << c.name;
+    EXPECT_EQ(sent_to(pty.controller), keypad_on + put_back) << c.name;
     ASSERT_EQ(::tcsetattr(pty.terminal, TCSANOW, &before), 0);
+  }
+}
+
+TEST(tty_mode, keypad_switched_only_when_asked_on_a_terminal) {
+  testing::pseudo_terminal pty(80, 25);
+  int not_a_terminal[2];
+  ASSERT_EQ(::pipe(not_a_terminal), 0);
+  struct keypad_case {
+    bool application;
+    int key_fd;
+    std::string sent;
+  } cases[] = {
+      {true, pty.terminal, keypad_on + put_back},
+      {false, pty.terminal, "\x1b[0m"},
+      {true, not_a_terminal[0], "\x1b[0m"},
+  };
+  for (const keypad_case& c : cases) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (!enter_raw_mode(pty.terminal, c.key_fd, c.application)) ::_exit(1);
+      restore_terminal();
+      ::_exit(0);
+    }
+    const int status = wait_status(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(sent_to(pty.controller), c.sent) << c.application << ' ' << c.key_fd;
   }
 }
 
@@ -104,7 +147,7 @@ TEST(tty_mode, an_ignored_signal_stays_ignored) {
   const pid_t child = ::fork();
   if (child == 0) {
     std::signal(SIGHUP, SIG_IGN);  // as nohup leaves it
-    if (!enter_raw_mode(pty.terminal, pty.terminal)) ::_exit(1);
+    if (!enter_raw_mode(pty.terminal, pty.terminal, true)) ::_exit(1);
     ::raise(SIGHUP);
     ::_exit(raw(pty.terminal) ? 7 : 1);
   }
@@ -120,7 +163,7 @@ pid_t start_waiting_reader(const testing::pseudo_terminal& pty, int drawn) {
   const pid_t child = ::fork();
   if (child != 0) return child;
   ::setpgid(0, 0);
-  if (!enter_raw_mode(pty.terminal, pty.terminal)) ::_exit(1);
+  if (!enter_raw_mode(pty.terminal, pty.terminal, true)) ::_exit(1);
   key_reader keys;
   keys.fd = pty.terminal;
   int redraws = 0;
@@ -149,13 +192,16 @@ TEST(tty_mode, a_stop_gives_the_terminal_back_and_continuing_takes_it_again) {
   int status = wait_status(child, WUNTRACED);
   ASSERT_TRUE(WIFSTOPPED(status)) << status;
   EXPECT_TRUE(same_mode(pty.terminal, before));
+  EXPECT_EQ(sent_to(pty.controller), keypad_on + put_back);
   ASSERT_EQ(::kill(child, SIGCONT), 0);
   EXPECT_TRUE(byte_from(drawn[0]));  // drawn again, in raw mode
   EXPECT_TRUE(raw(pty.terminal));
+  EXPECT_EQ(sent_to(pty.controller), keypad_on);
   ASSERT_EQ(::write(pty.controller, "x", 1), 1);
   status = wait_status(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(same_mode(pty.terminal, before));
+  EXPECT_EQ(sent_to(pty.controller), put_back);
 }
 
 // On the alternate screen: switched to it at the start, back to the caller's
@@ -168,13 +214,13 @@ TEST(tty_mode, the_alternate_screen_is_left_on_every_way_out) {
   if (child == 0) {
     ::setpgid(0, 0);
     use_alternate_screen();
-    if (!enter_raw_mode(pty.terminal, pty.terminal)) ::_exit(1);
+    if (!enter_raw_mode(pty.terminal, pty.terminal, true)) ::_exit(1);
     key_reader keys;
     keys.fd = pty.terminal;
     next_key(keys);
     ::_exit(1);
   }
-  const std::string_view enter = "\x1b[?1049h", leave = "\x1b[0m\x1b[?1049l";
+  const std::string_view enter = "\x1b[?1049h\x1b=", leave = "\x1b[0m\x1b>\x1b[?1049l";
   ASSERT_TRUE(output_ends_with(pty.controller, enter));
   ::usleep(50000);  // into the wait
   ASSERT_EQ(::kill(child, SIGTSTP), 0);
