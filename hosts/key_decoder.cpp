@@ -43,7 +43,7 @@ constexpr int shift = 1, alt = 2, ctrl = 4;
 // A complete sequence is matched by equal bytes once it is written plainly
 // (sequence_key): the introducer, the first parameter as a decimal number
 // without leading zeros (0, the default, left out) and the final byte. The
-// parameters are read in key_parameters alone: the one after ';' (in ESC O
+// parameters are read in parameters_of alone: the one after ';' (in ESC O
 // sequences the only one) names the modifier keys held down, which
 // with_modifiers turns into the PC's code for the key with them. If no row has
 // the number, the sequence is looked up again without it, since the 1 of a
