@@ -1,5 +1,6 @@
 #include "hosts/tty_mode.h"
 
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ int saved_fd = -1;  // terminal whose mode was changed, -1 for none
 int reset_fd = -1;  // terminal whose attributes are reset at the end
 termios saved_mode;
 termios raw_mode;
+int cooked_bytes = 0;  // bytes typed before raw mode, Enter as a line feed, not yet read
 volatile sig_atomic_t keypad_switched = 0;  // reset_fd's keypad sends its own sequences
 volatile sig_atomic_t active = 0;           // from enter_raw_mode to restore_terminal
 volatile sig_atomic_t redraw_due = 0;       // set on SIGCONT and SIGWINCH, cleared by take_redraw
@@ -118,6 +120,12 @@ void restore_terminal() {
   put_back();
 }
 
+bool take_cooked_byte() {
+  if (cooked_bytes == 0) return false;
+  --cooked_bytes;
+  return true;
+}
+
 bool take_redraw() {
   if (!redraw_due) return false;
   redraw_due = 0;
@@ -127,6 +135,7 @@ bool take_redraw() {
 bool enter_raw_mode(int tty_fd, int key_fd, bool application_keypad) {
   reset_fd = tty_fd;
   keypad_switched = 0;
+  cooked_bytes = 0;
   active = 1;
   static bool registered = false;
   if (!registered) {
@@ -147,6 +156,8 @@ bool enter_raw_mode(int tty_fd, int key_fd, bool application_keypad) {
   raw_mode = mode;
   // TCSANOW keeps the keys typed while we started.
   if (::tcsetattr(key_fd, TCSANOW, &mode) != 0) return false;
+  if ((saved_mode.c_iflag & ICRNL) && ::ioctl(key_fd, FIONREAD, &cooked_bytes) != 0)
+    cooked_bytes = 0;
   keypad_switched = application_keypad && tty_fd >= 0;
   switch_keypad();
   return true;

@@ -25,6 +25,10 @@ void use_alternate_screen();
 // once, and from a signal handler.
 void restore_terminal();
 
+// Whether the next byte read from key_fd was typed before raw mode, under a
+// mode that made the carriage return of Enter a line feed; counts it off.
+bool take_cooked_byte();
+
 // Whether the screen on the terminal must be drawn again since the last
 // call: the program was continued after a stop, and is in raw mode again, or
 // the terminal changed its size.

@@ -18,11 +18,13 @@ e2e_start 80x25 pane
 n=0
 
 # Typed while the shell starts nebhelp, before it reads a key: the first one
-# goes on from " <More>", the second ends the run with its code.
+# goes on from " <More>", the second ends the run with its code, Enter's 13.
+# (Without echo, so that the keys do not move the cursor off the word first.)
 n=$((n + 1))
-e2e_run "clear; printf long; sleep 0.5; $nebhelp; echo run$n status=\$?"
-e2e_type x q
-e2e_wait_for "run$n status=113"
+e2e_run "clear; printf long; stty -echo; sleep 0.5; $nebhelp; s=\$?; stty echo; echo run$n status=\$s"
+e2e_type x Enter
+e2e_wait_for "run$n status="
+check "typed ahead: Enter is 13" grep -q "run$n status=13\$" <<<"$(e2e_capture)"
 check "typed ahead: the pause and the final key" grep -q 'line 25' <<<"$(e2e_capture)"
 
 # Typed with the final key: what nebhelp does not read reaches the shell.

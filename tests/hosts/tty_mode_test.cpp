@@ -142,6 +142,28 @@ TEST(tty_mode, keypad_switched_only_when_asked_on_a_terminal) {
   }
 }
 
+// Keys typed before raw mode are kept, and Enter among them, which the mode
+// before made a line feed, is Enter again; a line feed typed in raw mode is Ctrl-J.
+TEST(tty_mode, keys_typed_ahead_are_kept_with_enter_as_enter) {
+  testing::pseudo_terminal pty(80, 25);
+  ASSERT_EQ(::write(pty.controller, "a\rb", 3), 3);
+  int raw_now[2];
+  ASSERT_EQ(::pipe(raw_now), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!enter_raw_mode(pty.terminal, pty.terminal, false)) ::_exit(1);
+    if (::write(raw_now[1], "r", 1) != 1) ::_exit(1);
+    key_reader keys;
+    keys.fd = pty.terminal;
+    const int typed[] = {next_key(keys), next_key(keys), next_key(keys), next_key(keys)};
+    ::_exit(typed[0] == 'a' && typed[1] == 13 && typed[2] == 'b' && typed[3] == 10 ? 0 : 1);
+  }
+  ASSERT_TRUE(byte_from(raw_now[0]));
+  ASSERT_EQ(::write(pty.controller, "\n", 1), 1);
+  const int status = wait_status(child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 TEST(tty_mode, an_ignored_signal_stays_ignored) {
   testing::pseudo_terminal pty(80, 25);
   const pid_t child = ::fork();
