@@ -22,6 +22,10 @@ n=0
 # (Without echo, so that the keys do not move the cursor off the word first.)
 n=$((n + 1))
 e2e_run "clear; printf long; stty -echo; sleep 0.5; $nebhelp; s=\$?; stty echo; echo run$n status=\$s"
+for ((i = 0; i < 200; i++)); do
+  [ "$(tm display-message -p -t main '#{pane_current_command}')" = sleep ] && break
+  sleep 0.01
+done
 e2e_type x Enter
 e2e_wait_for "run$n status="
 check "typed ahead: Enter is 13" grep -q "run$n status=13\$" <<<"$(e2e_capture)"
