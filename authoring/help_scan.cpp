@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
+#include "authoring/help_names.h"
 #include "lookup/entry.h"
 #include "services/text_file.h"
 #include "system/files.h"
@@ -44,19 +46,112 @@ void note(help_text& t, int line, std::string message) {
   t.notes.push_back({t.file, line, std::move(message), false});
 }
 
-// A whole line as text mode gives it, without its line feed.
-void finish_line(help_text& t, const std::string& content, std::int64_t first, int line) {
-  const bool header = !content.empty() && content[0] == '#';
-  if (header) t.entries.push_back({first, line, content.substr(1)});
-  if (t.entries.empty()) return;
-  // A line read takes 79 characters at a time, the header's from after its "#".
-  for (std::size_t at = (header ? 1 : 0) + piece; at < content.size(); at += piece)
-    if (content[at] == '#')
-      note(t, line,
-           "the '#' in column " + std::to_string(at + 1) +
-               " starts a piece of this long line, which ends the entry when shown; break the "
-               "line before it");
+std::string lines_text(std::size_t n) {
+  return count_of(n, "line", "lines");
 }
+
+// What the display makes of a title or body line longer than it shows as
+// one, or "" for one that fits. Each read takes 79 characters at most, and
+// a piece without its line feed is followed by a carriage return alone.
+std::string split_line_note(std::size_t length, bool title) {
+  if (length <= longest_shown_line) return "";
+  const std::string said = std::string(title ? "title" : "line") + " of " + std::to_string(length) +
+                           " characters, more than the " + std::to_string(longest_shown_line) +
+                           " that nebhelp shows as one " + (title ? "title" : "line") + ": ";
+  if (length == piece)
+    return said + "its line feed is read as " +
+           (title ? "an empty first body line" : "a line of its own, so it counts twice") +
+           " toward the 20 lines before \" <More>\"" +
+           (title ? "" : ", and the prompt can stay over its first 7 characters");
+  if (title)
+    return said + "the title shows its first " + std::to_string(piece) + ", and the other " +
+           std::to_string(length - piece) +
+           " follow as the first body line, with no blank row before it";
+  // Every piece is written over the one before, from column 1 of one row.
+  const std::size_t reads = length / piece + 1, rest = length % piece;
+  std::string shows =
+      rest == 0
+          ? "characters " + std::to_string(length - piece + 1) + " to " + std::to_string(length)
+          : "characters " + std::to_string(length - rest + 1) + " to " + std::to_string(length) +
+                " and then " + std::to_string(length - piece + 1) + " to " +
+                std::to_string(length - rest);
+  return said + "it is read as " + lines_text(reads) + " of at most " + std::to_string(piece) +
+         ", each written over the one before, so its row shows " + shows;
+}
+
+// A 0x1A that stops the reads of an entry, and what of the entry lies after it.
+struct stop {
+  int line = 0;
+  std::size_t column = 0;     // of the 0x1A, in what text mode gives
+  bool in_title = false;      // the 0x1A lies in a header line
+  bool rest_of_line = false;  // it begins its line, or more of the line follows it
+  std::size_t lines_after = 0;
+};
+
+// Walks the lines as they are finished: entries, the long lines, and what a
+// 0x1A keeps from being shown.
+struct line_scan {
+  help_text& out;
+  std::optional<stop> stopped;  // until the next header
+
+  void stop_reads(int line, const std::string& so_far) {
+    // Nothing before the first entry is shown; a second stop in one entry hides nothing more.
+    const bool header = !so_far.empty() && so_far[0] == '#';
+    if (stopped || (out.entries.empty() && !header)) return;
+    stopped = stop{line, so_far.size() + 1, header, false, 0};
+  }
+
+  // Says what a stop hid, if it hid anything, once the entry it lies in is over.
+  void end_stop() {
+    if (!stopped) return;
+    const stop s = *stopped;
+    stopped.reset();
+    const std::size_t body_lines = s.lines_after + (s.rest_of_line && !s.in_title ? 1 : 0);
+    if (body_lines == 0 && !(s.in_title && s.rest_of_line)) return;
+    const std::string entry = quoted_name(out.entries.back().title);
+    std::string message = "the byte 0x1A in column " + std::to_string(s.column) +
+                          " ends the entry " + entry + " for nebhelp: ";
+    if (s.in_title)
+      message += "it shows its title up to there" +
+                 (s.lines_after ? " and none of its " + lines_text(s.lines_after) + " of body"
+                                : std::string());
+    else
+      message += "what follows it in the entry is never shown (" + lines_text(body_lines) +
+                 " from this one on)";
+    note(out, s.line,
+         message +
+             "; the entries after it are shown as usual, since each is read from its own "
+             "\"#\"; remove it");
+  }
+
+  // A whole line as text mode gives it, without its line feed.
+  void finish_line(const std::string& content, std::int64_t first, int line) {
+    const bool header = !content.empty() && content[0] == '#';
+    if (stopped && stopped->line == line) {
+      // A line that the 0x1A begins is lost whole, even an empty one.
+      stopped->rest_of_line = content.size() >= stopped->column || stopped->column == 1;
+      // A 0x1A just before a header's "#" ends the entry before it, exactly where its line ends.
+      if (stopped->column == 1 && header && !stopped->in_title) stopped.reset();
+    } else if (stopped && !header) {
+      ++stopped->lines_after;
+    }
+    if (header && !(stopped && stopped->line == line)) end_stop();
+    if (header) out.entries.push_back({first, line, content.substr(1)});
+    if (out.entries.empty() || stopped) return;  // lines never shown
+    // A line read takes 79 characters at a time, the header's from after its "#".
+    for (std::size_t at = (header ? 1 : 0) + piece; at < content.size(); at += piece)
+      if (content[at] == '#') {
+        note(out, line,
+             "the '#' in column " + std::to_string(at + 1) +
+                 " starts a piece of this long line, which ends the entry when shown; break the "
+                 "line before it");
+        return;
+      }
+    if (const std::string split = split_line_note(content.size() - (header ? 1 : 0), header);
+        !split.empty())
+      note(out, line, split);
+  }
+};
 
 }  // namespace
 
@@ -89,6 +184,7 @@ std::string next_piece(const std::string& raw, std::size_t& pos, std::int64_t& s
 // alongside for the stored offsets, into lines and entries; false when the
 // two disagree, as when the file changed in between.
 bool scan_lines(text_file* file, const std::string& raw, help_text& out) {
+  line_scan scan{out, std::nullopt};
   std::vector<char> buffer(scan_limit);
   std::size_t pos = 0;
   std::string line;
@@ -103,8 +199,7 @@ bool scan_lines(text_file* file, const std::string& raw, help_text& out) {
       ok = expected.empty();
       if (!ok || pos == raw.size() || raw.find_first_not_of('\x1A', pos) == std::string::npos)
         break;
-      note(out, line_number,
-           "the byte 0x1A ends the text for nebhelp here, but more follows; remove it");
+      scan.stop_reads(line_number, line);
       set_read_position(file, static_cast<std::int32_t>(++pos));
       continue;
     }
@@ -119,12 +214,13 @@ bool scan_lines(text_file* file, const std::string& raw, help_text& out) {
     line += expected;
     if (line.back() == '\n') {
       line.pop_back();
-      finish_line(out, line, first, line_number++);
+      scan.finish_line(line, first, line_number++);
       line.clear();
       first = -1;
     }
   }
-  if (!line.empty()) finish_line(out, line, first, line_number);
+  if (!line.empty()) scan.finish_line(line, first, line_number);
+  scan.end_stop();
   return ok;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lookup/entry.h"
 #include "system/diagnostic.h"
 
 namespace nebhelp {
@@ -14,6 +15,10 @@ namespace nebhelp {
 // The largest help file the tools read: the text-file service positions
 // reads with 32-bit offsets.
 inline constexpr std::size_t help_file_limit = 0x7FFF'FFFF;
+
+// The longest title or body line that nebhelp shows as one line: a read takes
+// at most 79 bytes, and a line needs one of them for its line feed.
+inline constexpr std::size_t longest_shown_line = line_read_limit - 2;
 
 struct help_entry {
   std::int64_t offset = 0;  // of its "#", carriage returns counted
@@ -28,8 +33,9 @@ struct help_text {
   std::vector<std::int64_t> line_offsets;  // where each line begins, as stored
   bool crlf = false;  // most of its line ends are a carriage return and a line feed
   // Places where nebhelp would show something else than the author wrote: a
-  // 0x1A with data after it, text that looks like UTF-8, a "#" that starts
-  // a 79-character piece of a long line and so ends the entry.
+  // 0x1A that cuts an entry short, text that looks like UTF-8, a line too
+  // long for one read, a "#" that starts a piece of such a line and so ends
+  // the entry.
   diagnostics notes;
 };
 

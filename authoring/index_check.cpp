@@ -105,10 +105,6 @@ bool printable(const std::string& s) {
   });
 }
 
-std::string plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 constexpr std::size_t none = std::string::npos;  // no such entry or record
 
 struct checker {
@@ -167,8 +163,9 @@ struct checker {
           ++count;
         }
       if (count)
-        message += "; it damages " + plural(static_cast<std::size_t>(count), "record", "records") +
-                   ", on lines " + std::to_string(first) + " to " + std::to_string(last);
+        message += "; it damages " +
+                   count_of(static_cast<std::size_t>(count), "record", "records") + ", on lines " +
+                   std::to_string(first) + " to " + std::to_string(last);
       report(index_name, line, message);
     }
   }
@@ -205,8 +202,9 @@ struct checker {
       const std::size_t after = reads.pieces.size() / 2 - r - 1;
       if (!empty_line)
         report(index_name, line,
-               "empty name line: it matches every topic, so " + plural(after, "record", "records") +
-                   " after it " + (after == 1 ? "is" : "are") + " never reached");
+               "empty name line: it matches every topic, so " +
+                   count_of(after, "record", "records") + " after it " +
+                   (after == 1 ? "is" : "are") + " never reached");
       empty_line = line;
       return false;
     }

@@ -2,6 +2,7 @@
 // where there is one. Only the programs print them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,10 @@ struct diagnostic {
 // A function that can fail says so by its result (false, or no value) and
 // adds why to such a list; what it warns of goes in the same list.
 using diagnostics = std::vector<diagnostic>;
+
+// A count with its noun, for messages: "1 name", "2 names".
+inline std::string count_of(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 }  // namespace nebhelp

@@ -98,8 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "name 'gamma' has no number line after it"},
         fault_case{"entry_without_record", clean_text, "alpha\n0\n", "NEBHELP.TXT", 3,
                    "no record of NEBHELP.IDX points to the entry 'beta, b - b'"},
-        fault_case{"end_of_data_in_text", "#alpha - a\nbo\x1Ay\n#beta, b - b\n", clean_index,
-                   "NEBHELP.TXT", 2, "the byte 0x1A ends the text for nebhelp here"},
+        fault_case{"end_of_data_in_a_body", "#alpha - a\nbo\x1Ay\nmore\n#beta, b - b\n",
+                   clean_index, "NEBHELP.TXT", 2,
+                   "the byte 0x1A in column 3 ends the entry 'alpha - a' for nebhelp: what "
+                   "follows it in the entry is never shown (2 lines from this one on); the "
+                   "entries after it are shown as usual"},
+        fault_case{"end_of_data_at_a_line_start", "#alpha - a\nbody\n\x1A\nmore\n#beta, b - b\n",
+                   clean_index, "NEBHELP.TXT", 3, "never shown (2 lines from this one on)"},
+        fault_case{"end_of_data_in_a_title", "#alpha\x1A - a\nbody\n#beta, b - b\n",
+                   "alpha\n0\nbeta\n@\nb\n@\n", "NEBHELP.TXT", 1,
+                   "the byte 0x1A in column 7 ends the entry 'alpha - a' for nebhelp: it shows its "
+                   "title up to there and none of its 1 line of body"},
+        fault_case{"end_of_data_after_a_title", "#alpha - a\x1A\nbody\n#beta, b - b\n", clean_index,
+                   "NEBHELP.TXT", 1, "up to there and none of its 1 line of body"},
         fault_case{"end_of_data_in_index", clean_text,
                    "alpha\n0\n\x1A"
                    "beta\n@\n",
@@ -110,20 +121,64 @@ INSTANTIATE_TEST_SUITE_P(
                    "NEBHELP.TXT", 2,
                    "looks like UTF-8, but nebhelp shows it as code page 437; convert it with "
                    "iconv -f UTF-8 -t CP437//TRANSLIT"},
+        fault_case{"line_of_79", "#alpha - a\n" + std::string(79, 'x') + "\n#beta, b - b\n",
+                   clean_index, "NEBHELP.TXT", 2,
+                   "line of 79 characters, more than the 78 that nebhelp shows as one line: its "
+                   "line feed is read as a line of its own, so it counts twice toward the 20 lines "
+                   "before \" <More>\""},
+        fault_case{"line_of_100", "#alpha - a\n" + std::string(100, 'x') + "\n#beta, b - b\n",
+                   clean_index, "NEBHELP.TXT", 2,
+                   "line of 100 characters, more than the 78 that nebhelp shows as one line: it "
+                   "is read as 2 lines of at most 79, each written over the one before, so its "
+                   "row shows characters 80 to 100 and then 22 to 79"},
+        fault_case{"line_of_two_whole_reads",
+                   "#alpha - a\n" + std::string(158, 'x') + "\n#beta, b - b\n", clean_index,
+                   "NEBHELP.TXT", 2,
+                   "it is read as 3 lines of at most 79, each written over the one before, so its "
+                   "row shows characters 80 to 158"},
+        fault_case{"line_of_100_in_crlf",
+                   "#alpha - a\r\n" + std::string(100, 'x') + "\r\n#beta, b - b\r\n",
+                   "alpha\n0\nbeta\n@\nb\n@\n", "NEBHELP.TXT", 2, "line of 100 characters"},
+        fault_case{"title_of_79", "#alpha - " + std::string(71, 'a') + "\nbody\n#beta, b - b\n",
+                   clean_index, "NEBHELP.TXT", 1,
+                   "title of 79 characters, more than the 78 that nebhelp shows as one title: its "
+                   "line feed is read as an empty first body line"},
+        fault_case{"title_of_100", "#alpha - " + std::string(92, 'a') + "\nbody\n#beta, b - b\n",
+                   clean_index, "NEBHELP.TXT", 1,
+                   "title of 100 characters, more than the 78 that nebhelp shows as one title: the "
+                   "title shows its first 79, and the other 21 follow as the first body line, "
+                   "with no blank row before it"},
         fault_case{"hash_starting_a_piece", "#alpha - a\n" + std::string(79, 'x') + "#x\n#beta\n",
                    "alpha\n0\nbeta\n@\n", "NEBHELP.TXT", 2,
                    "the '#' in column 80 starts a piece of this long line"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(check, passes_a_clean_pair_with_either_line_ends) {
-  for (const bool crlf : {false, true}) {
+// Pairs that nebhelp shows as written: lines that just fit, and a 0x1A that
+// hides nothing (before the first entry, right before a header, at the end).
+TEST(check, passes_a_clean_pair) {
+  const std::string fits = "#alpha - " + std::string(70, 'a') + "\n" + std::string(78, 'b') +
+                           "\n#beta, b - b\n" + std::string(78, 'c') + "\n";
+  const struct {
+    const char* name;
+    std::string text, index;
+  } cases[] = {
+      {"lf", clean_text, clean_index},
+      {"crlf", "#alpha - a\r\nbody\r\n#beta, b - b\r\nmore\r\n",
+       "alpha\r\n0\r\nbeta\r\n@\r\nb\r\n@\r\n"},
+      {"lines_of_78", fits, clean_index},
+      {"lines_of_78_in_crlf", "#alpha - a\r\n" + std::string(78, 'b') + "\r\n#beta, b - b\r\n",
+       clean_index},
+      {"0x1A_before_the_first_entry",
+       "pre\x1A"
+       "amble\n#alpha - a\nbody\n#beta, b - b\n",
+       "alpha\n10\nbeta\n@\nb\n@\n"},
+      {"0x1A_before_a_header", "#alpha - a\nbody\n\x1A#beta, b - b\nmore\n", clean_index},
+      {"0x1A_at_the_end", clean_text + "\x1A\x1A", clean_index},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     scratch_dir dir;
-    fault_case c{"clean", clean_text, clean_index, "", 0, ""};
-    if (crlf) {
-      c.text = "#alpha - a\r\nbody\r\n#beta, b - b\r\nmore\r\n";
-      c.index = "alpha\r\n0\r\nbeta\r\n@\r\nb\r\n@\r\n";
-    }
-    write_pair(c);
+    write_pair({c.name, c.text, c.index, "", 0, ""});
     diagnostics faults;
     EXPECT_TRUE(check_index("NEBHELP.TXT", "NEBHELP.IDX", faults));
     EXPECT_TRUE(faults.empty()) << testing::text_of(faults);
