@@ -462,7 +462,10 @@ std::string assemble_text(import_state& in, std::size_t& imported,
       in.skipped.push_back({in.files[in.unique[k]].path, cause, why});
       continue;
     }
-    text += in.pages[k].page.header + "\n" + in.pages[k].page.body;
+    // The index holds every name; the title, which nebhelp shows, what fits.
+    const std::string page = page_name(in.files[in.unique[k]]);
+    text += "#" + fitted_title(in.pages[k].page.header.substr(1), page.substr(0, page.rfind('('))) +
+            "\n" + in.pages[k].page.body;
     entry_names.push_back(in.names[k]);
     ++imported;
   }

@@ -1,5 +1,6 @@
 #include "man/man_page.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -60,8 +61,19 @@ std::string to_code_page(iconv_t cd, std::string_view utf8) {
   return out;
 }
 
+// Whether a piece of a line holds nothing but the lines and corners of a
+// table's border, as code page 437 draws them, and blanks.
+bool border_only(std::string_view piece) {
+  return std::all_of(piece.begin(), piece.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return c == ' ' || (b >= 0xB3 && b <= 0xDA);
+  });
+}
+
 // One rendered line to lines nebhelp shows whole: tabs expanded, control
-// bytes dropped, at most 79 characters, none beginning with "#".
+// bytes dropped, at most man_width characters, none beginning with "#". What
+// a wide table leaves past the width that is only border is dropped, as it
+// holds no text.
 void add_lines(std::string& body, std::string_view line) {
   std::string text;
   for (const char c : line) {
@@ -83,9 +95,11 @@ void add_lines(std::string& body, std::string_view line) {
         --at;
       }
     }
+    while (!part.empty() && part.back() == ' ')
+      part.pop_back();
     body += part;
     body += '\n';
-  } while (at < text.size());
+  } while (at < text.size() && !border_only(std::string_view(text).substr(at)));
 }
 
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -151,10 +165,67 @@ std::string groff_failure(const process_result& run, int deadline_ms) {
     case process_end::exited:
       break;
   }
-  return "groff failed (status " + std::to_string(run.status) + ")";
+  return run.status == 0 ? "groff rendered no text from it: the page is empty"
+                         : "groff failed (status " + std::to_string(run.status) + ")";
+}
+
+// "text" cut at a blank to at most room characters, with "..." for what is cut.
+std::string shortened(std::string_view text, std::size_t room) {
+  if (text.size() <= room) return std::string(text);
+  constexpr std::string_view more = "...";
+  if (room <= more.size()) return std::string(text.substr(0, room));
+  std::size_t cut = text.rfind(' ', room - more.size());
+  if (cut == std::string_view::npos || cut == 0) cut = room - more.size();
+  return std::string(text.substr(0, cut)) + std::string(more);
+}
+
+// The source with each table's line one column shorter: the right edge of a
+// box stands one column past the line length, so a table that fills the line
+// would be one column too wide. The man macros define TS only at the page's
+// TH, so the change goes right after that line.
+std::string with_narrower_tables(std::string_view source) {
+  // Doubled backslashes: the registers are read when the macros run.
+  constexpr std::string_view narrower = R"(.am TS
+.nr nebhelp-ll \\n[.l]
+.ll -1n
+..
+.am TE
+.ll \\n[nebhelp-ll]u
+..
+)";
+  const std::size_t th = source.starts_with(".TH") ? 0 : source.find("\n.TH");
+  if (th == std::string_view::npos) return std::string(source);
+  const std::size_t end = source.find('\n', th + 1);
+  if (end == std::string_view::npos) return std::string(source) + "\n" + std::string(narrower);
+  return std::string(source.substr(0, end + 1)) + std::string(narrower) +
+         std::string(source.substr(end + 1));
 }
 
 }  // namespace
+
+std::string fitted_title(std::string_view title, std::string_view own_name) {
+  const auto room = static_cast<std::size_t>(man_width);
+  if (title.size() <= room) return std::string(title);
+  const std::size_t dash = title.find(" - ");
+  if (dash == std::string_view::npos || dash == 0) return shortened(title, room);
+  const std::string_view description = title.substr(dash + 3);
+  std::vector<std::string_view> names;
+  for (std::string_view list = title.substr(0, dash); !list.empty();) {
+    const std::size_t comma = std::min(list.find(", "), list.size());
+    names.push_back(list.substr(0, comma));
+    list.remove_prefix(std::min(comma + 2, list.size()));
+  }
+  // The page's own name first: it is the one a reader came for.
+  std::stable_partition(names.begin(), names.end(),
+                        [&](std::string_view n) { return n == own_name; });
+  std::string list(names[0]);
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    if (list.size() + 2 + names[i].size() + 3 + description.size() > room) break;
+    list += ", " + std::string(names[i]);
+  }
+  const std::size_t left = room > list.size() + 3 ? room - list.size() - 3 : 0;
+  return shortened(list + " - " + shortened(description, left), room);
+}
 
 iconv_t open_cp437_converter() {
   return ::iconv_open("CP437//TRANSLIT", "UTF-8");
@@ -200,15 +271,18 @@ bool render_man_page(std::string_view source, iconv_t to_cp437, int deadline_ms,
                      std::string& why) {
   // The first line may name the preprocessors the page needs: '\" tep
   // No hyphenation, so that names stay whole; no SGR or overstrikes.
-  std::vector<std::string> argv = {"groff",  "-k",     "-man", "-Tutf8", "-rLL=79n", "-rLT=79n",
-                                   "-rcR=1", "-rHY=0", "-P-c", "-P-b",   "-P-u"};
+  const std::string width = "=" + std::to_string(man_width) + "n";
+  std::vector<std::string> argv = {"groff",        "-k",           "-man",   "-Tutf8",
+                                   "-rLL" + width, "-rLT" + width, "-rcR=1", "-rHY=0",
+                                   "-P-c",         "-P-b",         "-P-u"};
   if (source.starts_with("'\\\" ")) {
     const std::string_view wanted = source.substr(4, source.find('\n') - 4);
     for (const char p : std::string_view("tep"))
       if (wanted.find(p) != std::string_view::npos) argv.push_back(std::string("-") + p);
   }
+  const std::string input = with_narrower_tables(source);
   const process_result run = run_process({.argv = argv,
-                                          .input = source,
+                                          .input = input,
                                           .environment = {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1"},
                                           .deadline_ms = monotonic_ms() + deadline_ms,
                                           .output_limit = largest_rendering});

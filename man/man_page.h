@@ -1,6 +1,6 @@
 // One man page as one help entry: its source read (gzip or plain), rendered
-// by groff at width 79, overstrikes removed and the text turned into code
-// page 437 lines that nebhelp shows as they are.
+// by groff at the width nebhelp shows, overstrikes removed and the text
+// turned into code page 437 lines that nebhelp shows as they are.
 #pragma once
 
 #include <iconv.h>
@@ -8,18 +8,25 @@
 #include <string>
 #include <string_view>
 
+#include "authoring/help_scan.h"
+
 namespace nebhelp {
 
-inline constexpr int man_width = 79;
+inline constexpr int man_width = static_cast<int>(longest_shown_line);
 
 // The page that a source made only of a ".so" line stands for, as written
 // there (such as "man3/strcpy.3"), or "" for a page of its own.
 std::string so_target(std::string_view source);
 
 struct help_page {
-  std::string header;  // "#stpcpy, strcpy, strcat - copy or catenate a string"
+  std::string header;  // "#stpcpy, strcpy, strcat - copy or catenate a string", however long
   std::string body;    // lines ending in a line feed, none beginning with "#"
 };
+
+// The page's title in at most man_width characters: as many of its names as
+// fit, own_name first, and its description, shortened only where the first
+// name leaves no room for it whole. The body's NAME section lists them all.
+std::string fitted_title(std::string_view title, std::string_view own_name);
 
 // How long groff may take on one page before it is stopped and the page skipped.
 inline constexpr int page_deadline_ms = 10'000;

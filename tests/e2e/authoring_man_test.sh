@@ -16,7 +16,13 @@ check "three pages: status 0" test "$status" = 0
 check "three pages: all imported" grep -q '3 pages imported, 0 aliases of them (links) folded in, 0 skipped' <<<"$out"
 check "three pages: nothing on standard error" test ! -s err
 check "three entries, the only lines that begin with #" test "$(grep -c '^#' NEBHELP.TXT)" = 3
-check "no body line longer than 79" test "$(LC_ALL=C awk '!/^#/ && length > 79' NEBHELP.TXT | wc -l)" = 0
+# printf(3) names ten functions, more than a title of 78 holds: the title
+# keeps those that fit, and the index all ten.
+check "the printf title, shortened" grep -qx '#printf, fprintf, dprintf, sprintf, snprintf - formatted output conversion' NEBHELP.TXT
+for name in printf fprintf dprintf sprintf snprintf vprintf vfprintf vdprintf vsprintf vsnprintf; do
+  check "$name is in the index" grep -qx "$name" NEBHELP.IDX
+done
+check "no line longer than 78, title or body" test "$(LC_ALL=C awk '(/^#/ && length > 79) || (!/^#/ && length > 78)' NEBHELP.TXT | wc -l)" = 0
 check "the strcpy header is its NAME line" grep -qx '#stpcpy, strcpy, strcat - copy or catenate a string' NEBHELP.TXT
 check "--check passes" "$index" --check
 while read -r name && read -r number; do

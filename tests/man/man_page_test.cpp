@@ -20,6 +20,17 @@ class converter : public ::testing::Test {
   iconv_t cd_{};
 };
 
+// A table's border of 80 columns in UTF-8, as groff draws one wider than the
+// line: a corner, `width` rules and a corner, indented by 7, then `after`.
+std::string box_line(int width, const char* after) {
+  std::string line = "       \xE2\x94\x8C";
+  for (int i = 0; i < width; ++i)
+    line += "\xE2\x94\x80";
+  return line + "\xE2\x94\x90" + after;
+}
+
+// Lines of 78 at most; a piece past that which is only a border's end is
+// dropped, one with text kept.
 TEST_F(converter, makes_lines_that_nebhelp_shows_whole) {
   const std::string rendered =
       "FOO(3)   Library Functions Manual   FOO(3)\n"
@@ -31,7 +42,8 @@ TEST_F(converter, makes_lines_that_nebhelp_shows_whole) {
       "SYNOPSIS\n"
       "#include <foo.h>\n"
       "       _\bi_\bn_\bt foo(void);\t/* caf\xC3\xA9 */\n" +
-      std::string(100, 'x') + "\n" + std::string(79, 'y') + "#z\n\n\n";
+      std::string(100, 'x') + "\n" + std::string(78, 'y') + "#z\n" + box_line(71, "\n") +
+      box_line(71, " ab\n") + "\n\n";
   help_page page;
   std::string why;
   ASSERT_TRUE(help_page_from(rendered, cd_, page, why)) << why;
@@ -46,8 +58,9 @@ TEST_F(converter, makes_lines_that_nebhelp_shows_whole) {
             "SYNOPSIS\n"
             " #include <foo.h>\n"
             "       int foo(void);   /* caf\x82 */\n" +
-                std::string(79, 'x') + "\n" + std::string(21, 'x') + "\n" + std::string(79, 'y') +
-                "\n #z\n");
+                std::string(78, 'x') + "\n" + std::string(22, 'x') + "\n" + std::string(78, 'y') +
+                "\n #z\n" + "       \xDA" + std::string(70, '\xC4') + "\n" + "       \xDA" +
+                std::string(70, '\xC4') + "\n\xC4\xBF ab\n");
 }
 
 TEST_F(converter, needs_a_name_section) {
@@ -55,6 +68,42 @@ TEST_F(converter, needs_a_name_section) {
   std::string why;
   EXPECT_FALSE(help_page_from("FOO(3)\n\nDESCRIPTION\n       text\n", cd_, page, why));
   EXPECT_EQ(why, "no NAME section");
+}
+
+// A title of at most 78: the names that fit, the page's own first, and the
+// description, cut short only where one name leaves no room for it.
+TEST(fitted_title, keeps_a_long_title_to_78) {
+  const std::string d70(70, 'd');
+  const struct {
+    const char* name;
+    std::string title, own, fitted;
+  } cases[] = {
+      {"fits", "a, b - c", "b", "a, b - c"},
+      {"78 fit", "a - " + std::string(74, 'd'), "a", "a - " + std::string(74, 'd')},
+      {"79 lose a name", "alpha, beta - " + std::string(65, 'd'), "alpha",
+       "alpha - " + std::string(65, 'd')},
+      {"as many names as fit",
+       "getc_unlocked, getchar_unlocked, putc_unlocked, putchar_unlocked - nonlocking stdio "
+       "functions",
+       "getc_unlocked",
+       "getc_unlocked, getchar_unlocked, putc_unlocked - nonlocking stdio functions"},
+      {"own name first", "x1, x2, mine - " + d70, "mine", "mine - " + d70},
+      {"names of several words whole", "cloud app describe, cloud app show - " + d70, "",
+       "cloud app describe - " + std::string(54, 'd') + "..."},
+      {"description shortened at a blank",
+       "name - " + std::string(40, 'd') + " " + std::string(40, 'e'), "name",
+       "name - " + std::string(40, 'd') + "..."},
+      {"no description", std::string(50, 'w') + " " + std::string(50, 'v'), "",
+       std::string(50, 'w') + "..."},
+      {"no name", " - " + std::string(50, 'w') + " " + std::string(50, 'v'), "",
+       " - " + std::string(50, 'w') + "..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fitted = fitted_title(c.title, c.own);
+    EXPECT_EQ(fitted, c.fitted);
+    EXPECT_LE(fitted.size(), 78u);
+  }
 }
 
 TEST(so_target, names_the_page_a_link_stands_for) {
