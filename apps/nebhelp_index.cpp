@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
                                             built, problems);
   nebhelp::cli::print(program, problems);
   if (!written) return nebhelp::cli::failure;
-  std::printf("%s: wrote %s: %zu names\n", program, nebhelp::index_file_name, built.records.size());
+  std::printf("%s: wrote %s: %s\n", program, nebhelp::index_file_name,
+              nebhelp::count_of(built.records.size(), "name", "names").c_str());
   return nebhelp::cli::success;
 }

@@ -53,8 +53,10 @@ bool choose_user_set(std::string& directory) {
 
 void print_report(const nebhelp::man_import_report& report, const std::string& directory,
                   bool verbose) {
-  std::printf("%s: %zu pages imported, %zu aliases of them (links) folded in, %zu skipped\n",
-              program, report.imported, report.aliases, report.skipped);
+  using nebhelp::count_of;
+  std::printf("%s: %s imported, %s of them (links) folded in, %zu skipped\n", program,
+              count_of(report.imported, "page", "pages").c_str(),
+              count_of(report.aliases, "alias", "aliases").c_str(), report.skipped);
   if (report.skipped) {
     std::string causes;
     for (const auto& [cause, pages] : report.skip_causes)
@@ -64,11 +66,12 @@ void print_report(const nebhelp::man_import_report& report, const std::string& d
   if (!report.pair_written) return;
   const nebhelp::help_pair& pair = report.written;
   const std::string in = directory.empty() ? "" : nebhelp::cli::shown(directory) + "/";
-  std::printf("%s: wrote %s%s (%s bytes) and %s%s (%zu names", program, in.c_str(),
+  std::printf("%s: wrote %s%s (%s bytes) and %s%s (%s", program, in.c_str(),
               nebhelp::text_file_name, thousands(pair.text_bytes).c_str(), in.c_str(),
-              nebhelp::index_file_name, pair.names);
+              nebhelp::index_file_name, count_of(pair.names, "name", "names").c_str());
   if (pair.warnings)
-    std::printf("; %zu warnings%s", pair.warnings, verbose ? "" : ", see --verbose");
+    std::printf("; %s%s", count_of(pair.warnings, "warning", "warnings").c_str(),
+                verbose ? "" : ", see --verbose");
   std::printf(")\n");
 }
 

@@ -257,7 +257,8 @@ struct checker {
     if (number + 1 <= 0) {
       message += "gives no entry position, so nebhelp shows \"Not found\"";
     } else if (number >= text.size) {
-      message += "lies past the end of " + text.file + " (" + std::to_string(text.size) + " bytes)";
+      message += "lies past the end of " + text.file + " (" +
+                 count_of(static_cast<std::size_t>(text.size), "byte", "bytes") + ")";
     } else {
       const int line = line_at(text, number);
       message += "does not land on the \"#\" that begins an entry: byte " + std::to_string(number) +

@@ -15,6 +15,9 @@ out=$("$index" -C help --check 2>&1) && status=0 || status=$?
 check "example: --check is clean" test "$status:$out" = "0:"
 check "--help tells the name rule" grep -q 'before the first " - "' <<<"$("$index" --help)"
 
+mkdir one && printf '#alone - the only entry\nbody\n' >one/NEBHELP.TXT
+check "one name is one, not 1 names" test "$("$index" -C one)" = "nebhelp-index: wrote NEBHELP.IDX: 1 name"
+
 mkdir broken && cd broken
 printf '#alpha - a\nbody\n#beta - b\n' >NEBHELP.TXT
 printf 'alpha\n3\n' >NEBHELP.IDX

@@ -26,7 +26,7 @@ out=$(env "$mark" NEBHELP_MAN_PAGE_MS=300 timeout 20 "$man_import" -C . -v tiny 
 took=$((($(date +%s%N) - start) / 1000000))
 check "a looping page: status 0" test "$status" = 0
 check "a looping page: skipped, the other imported" \
-  grep -q '1 pages imported, 0 aliases of them (links) folded in, 1 skipped' <<<"$out"
+  grep -q '1 page imported, 0 aliases of them (links) folded in, 1 skipped' <<<"$out"
 check "a looping page: summed up by cause" grep -qx 'nebhelp-man: skipped: 1 could not be rendered' <<<"$out"
 check "a looping page: one line names it under --verbose" test "$(cat err)" = \
   "nebhelp-man: $loop_page: skipped: groff did not finish within 300 ms and was stopped"
@@ -37,7 +37,7 @@ check "a looping page: the other page is there" \
 
 out=$("$man_import" -C . -j 100000 tiny 2>err) && status=0 || status=$?
 check "-j 100000 on one page: status 0" test "$status" = 0
-check "-j 100000 on one page: imported" grep -q '^nebhelp-man: 1 pages imported' <<<"$out"
+check "-j 100000 on one page: imported" grep -q '^nebhelp-man: 1 page imported' <<<"$out"
 
 # Ctrl-C while the looping page renders: the import ends by SIGINT, as a
 # program should, and takes its filters and temporary files with it.

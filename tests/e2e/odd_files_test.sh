@@ -61,7 +61,7 @@ if man -w 3 printf >/dev/null 2>&1; then
     status=0 || status=$?
   err=$(cat "$work/err")
   check "man: the page imported, the odd ones skipped" test "$status" = 0 -a \
-    -n "$(grep '1 pages imported, 0 aliases of them (links) folded in, 3 skipped' <<<"$out")"
+    -n "$(grep '1 page imported, 0 aliases of them (links) folded in, 3 skipped' <<<"$out")"
   check "man: the FIFO named and why" grep -qx "nebhelp-man: $work/man/man3/fifo.3: skipped: is not a regular file" <<<"$err"
   check "man: the link to /dev/zero named and why" grep -qx "nebhelp-man: $work/man/man3/zero.3: skipped: is not a regular file" <<<"$err"
   check "man: control bytes of a name shown as \\x1B" grep -qF 'nn\x1B]0;OWNED\x07.3: skipped' <<<"$err"
