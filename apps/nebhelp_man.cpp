@@ -44,11 +44,7 @@ bool choose_user_set(std::string& directory) {
     return false;
   }
   directory = *user;
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (!error) return true;
-  nebhelp::cli::print(program, {{directory, 0, "cannot be made: " + error.message()}});
-  return false;
+  return true;
 }
 
 void print_report(const nebhelp::man_import_report& report, const std::string& directory,
@@ -90,8 +86,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> sections;
   bool verbose = false;
   app.add_option("-C", directory,
-                 "Directory to write NEBHELP.TXT and NEBHELP.IDX in (default: the user's help "
-                 "set, $XDG_DATA_HOME/nebhelp or ~/.local/share/nebhelp)")
+                 "Directory to write NEBHELP.TXT and NEBHELP.IDX in, made when missing "
+                 "(default: the user's help set, $XDG_DATA_HOME/nebhelp or ~/.local/share/nebhelp)")
       ->type_name("DIR");
   app.add_option("--section", sections,
                  "A section to import (repeatable; the first named wins a name that pages of two "
@@ -111,6 +107,11 @@ int main(int argc, char** argv) {
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
   if (!sections.empty()) options.sections = sections;
   if (directory.empty() && !choose_user_set(directory)) return nebhelp::cli::failure;
+  // The folder of the help set is made when missing, as a writer of files would.
+  if (std::error_code failed; !std::filesystem::create_directories(directory, failed) && failed) {
+    nebhelp::cli::print(program, {{directory, 0, "cannot be made: " + failed.message()}});
+    return nebhelp::cli::failure;
+  }
   if (!nebhelp::cli::enter_directory(directory, program)) return nebhelp::cli::failure;
   // Transliteration into code page 437 follows the character type locale.
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");

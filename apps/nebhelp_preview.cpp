@@ -43,7 +43,8 @@ void add_options(CLI::App& app, preview_options& o) {
   app.add_option("--keys", o.keys, "Key codes for the key reads: decimals 0-255, comma-separated");
   app.add_option("--output", o.output, "Final screen as text, ansi or vcsa (not to a terminal)")
       ->check(CLI::IsMember({"text", "ansi", "vcsa"}));
-  app.add_option("--png", o.png, "Also draw the final screen as a PNG picture in FILE");
+  app.add_option("--png", o.png,
+                 "Draw the final screen as a PNG picture in FILE (alone: only the picture)");
   screen->excludes(text)->excludes(topic);
   text->excludes(topic);
   cursor->needs(text);
@@ -136,15 +137,20 @@ std::string formatted(const screen& shown, const std::string& output) {
                             : nebhelp::screen_as_text(shown);
 }
 
-// Runs the lookup from the current directory and shows its final screen;
-// the run's status, or none when the output cannot be written.
-std::optional<int> run_and_show(nebhelp::memory_host& host, const std::string& output,
-                                const std::string& png, diagnostics& problems) {
+// Runs the lookup from the current directory and shows its final screen,
+// on standard output in the format asked for (none: only the picture) and
+// as a picture when png names one; the run's status, or none when the
+// output cannot be written.
+std::optional<int> run_and_show(nebhelp::memory_host& host,
+                                const std::optional<std::string>& output, const std::string& png,
+                                diagnostics& problems) {
   nebhelp::init_console(host);
   const int status = nebhelp::run_help() & 0xFF;
   const screen& shown = nebhelp::console_screen();
-  const std::string out = formatted(shown, output);
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  if (output) {
+    const std::string out = formatted(shown, *output);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+  }
   const bool drawn = png.empty() || nebhelp::write_screen_png(shown, png, problems);
   if (std::fflush(stdout) != 0) say(problems, "cannot write the screen to standard output");
   return drawn && problems.empty() ? std::optional(status) : std::nullopt;
@@ -177,7 +183,9 @@ int main(int argc, char** argv) {
   if (!o.png.empty() && o.png[0] != '/') o.png = std::filesystem::absolute(o.png).string();
   if (!nebhelp::cli::enter_directory(o.directory, program)) return nebhelp::cli::failure;
   nebhelp::memory_host host(std::move(*start), *keys);
-  const auto status = run_and_show(host, *output, o.png, problems);
+  // --png alone asks for the picture only.
+  const bool text_too = o.png.empty() || !o.output.empty();
+  const auto status = run_and_show(host, text_too ? output : std::nullopt, o.png, problems);
   nebhelp::cli::print(program, problems);
   return status ? *status : nebhelp::cli::failure;
 }

@@ -45,7 +45,11 @@ err=$("$index" --crlf --lf 2>&1) && status=0 || status=$?
 check "--crlf with --lf: status 2" test "$status" = 2
 cd ..
 
-"$preview" -C help --topic malloc --keys 13 --output text --png "$work/malloc.png" >/dev/null || true
+out=$("$preview" -C help --topic malloc --keys 13 --png "$work/malloc.png") && status=0 || status=$?
 check "--png: a PNG of 640 by 400 pixels" \
   test "$(od -An -tx1 -j12 -N12 malloc.png | tr -d ' \n')" = 494844520000028000000190
+check "--png alone: nothing on standard output, the run's status" test "$status:$out" = "13:"
+out=$("$preview" -C help --topic malloc --keys 13 --output text --png "$work/both.png") || true
+check "--png with --output: the screen too" grep -q '^NEBHELP malloc' <<<"$out"
+check "--png with --output: the same picture" cmp -s malloc.png both.png
 e2e_done

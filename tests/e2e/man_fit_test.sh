@@ -2,7 +2,7 @@
 # nebhelp-man makes entries that nebhelp shows as they are: no line over 78,
 # a boxed table that fills the line drawn whole within it, a NAME line too
 # long for a title shortened with every name still indexed, and an empty page
-# named as one.
+# named as one; -C makes the folder it is to write in.
 source "$(dirname "$0")/lib.sh"
 man_import=$build_dir/nebhelp-man
 export MANPATH=$source_dir/tests/fixtures/man
@@ -24,4 +24,10 @@ for name in boxed boxed_first_long_name boxed_second_long_name boxed_third_long_
   check "$name is in the index" grep -qx "$name" NEBHELP.IDX
 done
 check "--check passes" "$build_dir/nebhelp-index" --check
+
+"$man_import" -C new/help tiny >/dev/null 2>&1 && status=0 || status=$?
+check "-C makes a missing folder" test "$status" = 0 -a -s new/help/NEBHELP.IDX
+err=$("$man_import" -C NEBHELP.TXT/help tiny 2>&1 >/dev/null) && status=0 || status=$?
+check "-C under a file: status 2 and why" test "$status:$err" = \
+  "2:nebhelp-man: NEBHELP.TXT/help: cannot be made: Not a directory"
 e2e_done
