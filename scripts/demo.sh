@@ -17,15 +17,30 @@ if man -w 3 strcpy >/dev/null 2>&1; then
   if ! [ -s build-release/man-help/NEBHELP.IDX ]; then
     echo "demo: importing this machine's man pages of sections 2 and 3 (once)"
     mkdir -p build-release/man-help
-    build-release/nebhelp-man -C build-release/man-help >/dev/null || true
+    build-release/nebhelp-man -C build-release/man-help >/dev/null ||
+      echo "demo: the import failed (above); the bundled example serves instead" >&2
   fi
   [ -s build-release/man-help/NEBHELP.IDX ] && help=$root/build-release/man-help
 fi
 
 if ! [ -t 0 ] || ! [ -t 1 ]; then
-  echo "demo: no terminal here, so this is what F1 on strcpy in examples/demo.c shows:"
-  build-release/nebhelp-preview -C "$help" --text examples/demo.c --cursor 5,11 --size 80x25 \
-    --keys 13,13,13 --output ansi || true
+  echo "demo: no terminal here, so this is what F1 on strcpy in examples/demo.c shows first:"
+  # A screen taller than the entry keeps its first rows from scrolling away:
+  # the title, the blank row and the 20 lines before the first " <More>".
+  # Every key read gives 26 once the keys run out, so 26 is a run that worked.
+  status=0
+  shown=$(build-release/nebhelp-preview -C "$help" --text examples/demo.c --cursor 5,11 \
+    --size 80x255 --output text) || status=$?
+  if [ "$status" != 26 ]; then
+    echo "demo: nebhelp-preview failed with status $status" >&2
+    exit 1
+  fi
+  first_screen=$(head -n 22 <<<"$shown")
+  printf '%s\n' "$first_screen"
+  if ! head -n 1 <<<"$first_screen" | grep -q strcpy; then
+    echo "demo: the help set $help showed no entry for strcpy" >&2
+    exit 1
+  fi
   exit 0
 fi
 
