@@ -1,6 +1,7 @@
 // The man-page reader on any rendered text and any source: an entry made of
-// it has one header line that begins with "#", and a body of whole lines
-// that nebhelp shows as lines of that entry, none of which can end it.
+// it has one header line that begins with "#", a title that fits, and a body of
+// whole lines that nebhelp shows as lines of that entry, none of which can end
+// it or is read in pieces.
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -38,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (page.header.size() < 2 || page.header[0] != '#') fail();
+  // A title that nebhelp shows whole, whichever name is the page's own.
+  const std::string title = nebhelp::fitted_title(page.header.substr(1), input.substr(0, 8));
+  if (title.empty() || title.size() > static_cast<std::size_t>(nebhelp::man_width)) fail();
   for (const char c : page.header)
     if (c == '\n' || c == '\r' || c == 0x1A) fail();
   std::string_view body = page.body;
@@ -46,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string_view::npos) fail();  // every line whole
     const std::string_view line = body.substr(0, end);
     if (line.starts_with('#')) fail();  // it would end the entry
+    if (line.size() > static_cast<std::size_t>(nebhelp::man_width)) fail();  // read in pieces
     if (line.find('\r') != std::string_view::npos || line.find('\x1A') != std::string_view::npos)
       fail();  // dropped, or the end of the text, for nebhelp
     body.remove_prefix(end + 1);
