@@ -198,6 +198,42 @@ line_view read_line_in_place(text_file* f, char* buffer, int limit) {
   return {buffer, static_cast<std::size_t>(stored)};
 }
 
+std::size_t skip_line_pairs(text_file* f, int first_limit, int second_limit, const byte_set& stop) {
+  if (f->error || f->stopped || first_limit < 2 || second_limit < 2) return 0;
+  const auto first_room = static_cast<std::size_t>(first_limit - 1);
+  const auto second_room = static_cast<std::size_t>(second_limit - 1);
+  // The scan state stays in locals and is stored only after whole pairs.
+  std::size_t next = f->next, word = f->word, pairs = 0;
+  std::uint64_t marks = f->marks;
+  while (next < f->size && !stop[f->block[next]]) {
+    while (!marks)
+      marks = f->special[++word];
+    const std::size_t first_end = word * 64 + static_cast<std::size_t>(__builtin_ctzll(marks));
+    if (first_end - next >= first_room || first_end == f->size || f->block[first_end] != '\n')
+      break;
+    std::size_t second_word = word;
+    std::uint64_t second_marks = marks & (marks - 1);
+    while (!second_marks)
+      second_marks = f->special[++second_word];
+    const std::size_t second_end =
+        second_word * 64 + static_cast<std::size_t>(__builtin_ctzll(second_marks));
+    if (second_end - first_end > second_room || second_end == f->size ||
+        f->block[second_end] != '\n')
+      break;
+    next = second_end + 1;
+    word = second_word;
+    marks = second_marks & (second_marks - 1);
+    ++pairs;
+  }
+  if (pairs) {
+    f->next = next;
+    f->word = word;
+    f->marks = marks;
+    f->end_of_file = false;
+  }
+  return pairs;
+}
+
 bool at_end_of_file(const text_file* f) {
   return f->end_of_file;
 }

@@ -2,6 +2,7 @@
 // byte 0x1A ends the data until the read position is set again.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,6 +36,16 @@ struct line_view {
 // block when it can be, or copied into buffer where carriage returns or a
 // block's end divide it. The view lasts until the next read of the file.
 line_view read_line_in_place(text_file* file, char* buffer, int limit);
+
+// One flag for each byte value.
+using byte_set = std::array<bool, 256>;
+
+// Passes over pairs of lines, each as a read with first_limit and then one with
+// second_limit would deliver it, while the first line does not begin with a
+// byte of stop, and gives how many. It takes only whole pairs that both reads
+// would end at a line feed, so it may stop early; reads then go on as exact.
+std::size_t skip_line_pairs(text_file* file, int first_limit, int second_limit,
+                            const byte_set& stop);
 
 // True once a read wanted one more byte and the data had ended.
 bool at_end_of_file(const text_file* file);

@@ -75,7 +75,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   nebhelp::text_file* f = nebhelp::open_text_file(file_name);
   if (!f) std::abort();
   for (int step = 0; step < 200 && in.remaining_bytes() > 0; ++step) {
-    const int op = in.ConsumeIntegralInRange(0, 9);
+    const int op = in.ConsumeIntegralInRange(0, 10);
+    if (op == 10) {
+      // Each pair passed must be two reads that the rules deliver, the first
+      // not beginning with a stop byte.
+      nebhelp::byte_set stop{};
+      for (int k = in.ConsumeIntegralInRange(0, 3); k > 0; --k)
+        stop[in.ConsumeIntegral<std::uint8_t>()] = true;
+      const int first = in.ConsumeIntegralInRange(1, 40);
+      const int second = in.ConsumeIntegralInRange(1, 12);
+      for (std::size_t pairs = nebhelp::skip_line_pairs(f, first, second, stop); pairs > 0;
+           --pairs) {
+        const auto a = ref.read(first);
+        if (!a || a->empty() || stop[static_cast<unsigned char>((*a)[0])] || !ref.read(second))
+          std::abort();
+      }
+      if (nebhelp::at_end_of_file(f) != ref.end_of_file) std::abort();
+      continue;
+    }
     if (op == 0) {
       const auto to = in.ConsumeIntegralInRange<std::int32_t>(
           -1, static_cast<std::int32_t>(ref.data.size()) + 2);

@@ -131,6 +131,48 @@ TEST(text_file, lines_across_block_boundaries) {
   close_text_file(f);
 }
 
+struct skip_case {
+  const char* name;
+  std::string bytes;
+  std::size_t pairs;                // passed by skip_line_pairs(38, 10), stop at 'x' and '\n'
+  std::optional<std::string> next;  // the read with limit 38 after it
+};
+
+TEST(text_file, skip_line_pairs_passes_only_what_the_reads_would_deliver) {
+  const std::string name36(36, 'a');
+  const skip_case cases[] = {
+      {"up to a stop byte", "ab\n1\ncd\n2\nxy\n3\n", 2, "xy\n"},
+      {"up to an empty line", "ab\n1\n\n2\n", 1, "\n"},
+      {"upper case is another byte", "Xb\n1\nxy\n2\n", 1, "xy\n"},
+      {"a name at its limit", name36 + "\n1\nxy\n", 1, "xy\n"},
+      {"a name past its limit", name36 + "a\n1\n", 0, name36 + "a"},
+      {"a number at its limit", "ab\n12345678\nxy\n", 1, "xy\n"},
+      {"a number past its limit", "ab\n123456789\nxy\n", 0, "ab\n"},
+      {"carriage returns", "ab\n1\ncd\r\n2\n", 1, "cd\n"},
+      {"a last line without a line feed", "ab\n1\ncd\n2", 1, "cd\n"},
+      {"the end-of-data byte",
+       "ab\n1\n\x1a"
+       "cd\n2\n",
+       1, std::nullopt},
+      {"a zero byte", std::string("\0b\n1\nxy\n", 9), 1, "xy\n"},
+  };
+  byte_set stop{};
+  stop['x'] = stop['\n'] = true;
+  for (const skip_case& c : cases) {
+    scratch_dir dir;
+    write_file("f", "L\n" + c.bytes);
+    text_file* f = open_text_file("f");
+    ASSERT_NE(f, nullptr);
+    char buffer[80];
+    ASSERT_NE(read_line(f, buffer, 38), nullptr);  // the skip works on what is held
+    EXPECT_EQ(skip_line_pairs(f, 38, 10, stop), c.pairs) << c.name;
+    EXPECT_FALSE(at_end_of_file(f)) << c.name;
+    const char* got = read_line(f, buffer, 38);
+    EXPECT_EQ(got ? std::optional<std::string>(buffer) : std::nullopt, c.next) << c.name;
+    close_text_file(f);
+  }
+}
+
 TEST(text_file, only_regular_files_open) {
   scratch_dir dir;
   EXPECT_EQ(open_text_file("missing"), nullptr);
