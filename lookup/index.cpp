@@ -45,8 +45,16 @@ std::int32_t find_topic() {
   }
   char name_buffer[name_read_limit];
   char number_buffer[number_read_limit];
+  // Only a name that is empty or begins with the topic's first letter, in
+  // either case, can match; records of other names are passed in bulk.
+  byte_set may_match{};
+  may_match['\n'] = true;
+  for (int c = 0; c < 256; ++c)
+    if (fold_case(static_cast<unsigned char>(c)) == fold_case(static_cast<unsigned char>(topic[0])))
+      may_match[static_cast<std::size_t>(c)] = true;
   std::int32_t result = 0;
   for (;;) {
+    skip_line_pairs(index, name_read_limit, number_read_limit, may_match);
     const line_view name = read_line_in_place(index, name_buffer, name_read_limit);
     if (!name.data) break;
     // Matched now: the view lasts only until the next read.
