@@ -43,7 +43,14 @@ struct text_file {
 namespace {
 
 void mark_block(text_file* f) {
-  std::memset(f->special, 0, sizeof f->special);
+  // The vector loop stores the words of whole 64-byte groups; only the rest
+  // need clearing first.
+#if defined(__SSE2__)
+  const std::size_t whole = f->size / 64;
+#else
+  const std::size_t whole = 0;
+#endif
+  std::memset(f->special + whole, 0, (words - whole) * sizeof f->special[0]);
   std::size_t i = 0;
   bool others = false;
 #if defined(__SSE2__)
