@@ -28,7 +28,7 @@ python3 - "$data/lookup.json" "$big_kb" "$small_kb" <<'PY'
 import json, sys
 results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
 big, small = int(sys.argv[2]), int(sys.argv[3])
-print(f"lookup / grep: {results['lookup'] / results['grep']:.2f}x (target at most 0.5x)")
-print(f"lookup / cat:  {results['lookup'] / results['cat']:.2f}x (target at most 3x)")
+print(f"lookup / grep: {results['lookup'] / results['grep']:.2f}x (target at most 0.3x)")
+print(f"lookup / cat:  {results['lookup'] / results['cat']:.2f}x (target at most 2x)")
 print(f"peak memory, 1,000,000 records / 10 records: {big} KB / {small} KB = {big / small:.3f}x (target at most 1.05x)")
 PY
