@@ -25,21 +25,29 @@
 # - values that must stand in a command are quoted by q: inside double quotes,
 #   which tmux's parser takes back to the text as written; the leading blank
 #   of the shell command keeps a leading "~" for the shell to expand;
-# - the popup runs sh by its arguments, with the shell command as one of them.
+# - the popup runs sh by its arguments, with the shell command as one of them;
+# - the pane's view and the client's number, which the popup gets with -e, are
+#   numbers and a pane id only.
 
 # The popup's shell around @nebhelp-command: what the command writes on
 # standard error stays in the popup until a key, with a hint when it could not
 # be started; an @nebhelp-dir without a help set is named in the message line.
 # Its standard error is caught in a subshell, which costs far less than a file.
 set -g @nebhelp-shell '[ -z "$NEBHELP_DIR_SET" ] || [ -f NEBHELP.IDX ] || tmux display-message "nebhelp: no help set (NEBHELP.IDX) in @nebhelp-dir $(tmux show-option -gqv @nebhelp-dir | sed s/#/##/g)"; r=$(eval "$1" 2>&1 >/dev/tty; echo ":$?"); s=${r##*:}; r=${r%:*}; if [ -n "$r" ]; then printf "%s\n" "$r"; if [ $s = 126 ] || [ $s = 127 ]; then printf "\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$1"; fi; printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; exit $s'
-set -g @nebhelp-run "-d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' #{?@nebhelp-dir,-e NEBHELP_DIR_SET=1,} -- sh -c '#{@nebhelp-shell}' nebhelp \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\""
+set -g @nebhelp-run "-d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' #{?@nebhelp-dir,-e NEBHELP_DIR_SET=1,} -e 'NEBHELP_PANE=#{pane_id},#{pane_width},#{pane_height},#{cursor_x},#{cursor_y},#{pane_in_mode},#{copy_cursor_x},#{copy_cursor_y},#{scroll_position}' -e 'NEBHELP_CLIENT=#{client_pid}' -- sh -c '#{@nebhelp-shell}' nebhelp \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\""
 # display-popup takes no formats for its size, so run-shell -C expands the
 # pane's size into the command first. display-popup -y names the bottom line,
 # which popup_pane_bottom and popup_pane_top give for a popup over the pane's
 # bottom and top.
 set -g @nebhelp-over "display-popup -B -E -x '##{popup_pane_left}' -y '##{popup_pane_bottom}' -w '#{pane_width}' -h '#{pane_height}' #{E:@nebhelp-run}"
 set -g @nebhelp-large "display-popup -B -E -x '##{popup_pane_left}' -y '##{popup_pane_top}' -w #{?#{e|<|:#{client_width},80},#{client_width},80} -h #{?#{e|<|:#{client_height},25},#{client_height},25} #{E:@nebhelp-run}"
-set -g @nebhelp-popup "#{?#{&&:#{e|>=|:#{pane_width},80},#{e|>=|:#{pane_height},25}},#{E:@nebhelp-over},#{E:@nebhelp-large}}"
+# The pane's lines are captured here, in the server, before the popup starts,
+# into a file beside tmux's socket, in the directory that tmux keeps closed to
+# everyone else, named by the client's process; nebhelp removes it once read.
+# In copy mode the capture takes the lines shown. save-buffer expands the path
+# itself, so the socket's directory is data.
+set -g @nebhelp-capture "capture-pane -t '#{pane_id}' -b 'nebhelp-#{client_pid}' -e -N #{?#{&&:#{pane_in_mode},#{scroll_position}},-S -#{scroll_position} -E #{e|-|:#{pane_height},#{e|+|:#{scroll_position},1}},} ; save-buffer -b 'nebhelp-#{client_pid}' '##{d:socket_path}/nebhelp-#{client_pid}' ; delete-buffer -b 'nebhelp-#{client_pid}' ; "
+set -g @nebhelp-popup "#{E:@nebhelp-capture}#{?#{&&:#{e|>=|:#{pane_width},80},#{e|>=|:#{pane_height},25}},#{E:@nebhelp-over},#{E:@nebhelp-large}}"
 
 # The key, bound once in each of the three tables; a key bound by an earlier
 # load of this file is let go first, so it reaches the pane's program again.

@@ -70,25 +70,22 @@ void remove_temporary_files() {
     if (slot.state.load() == ready_slot) ::unlink(slot.path);
 }
 
-std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
-                                           diagnostics& problems) {
-  auto fail = [&](std::string why) {
-    problems.push_back({path, 0, std::move(why), false});
+namespace {
+
+struct closer {
+  int fd;
+  ~closer() { ::close(fd); }
+};
+
+// The bytes of the open regular file fd, whose size is size, up to limit;
+// on failure none, with why set.
+std::optional<std::string> read_open_file(int fd, std::uint64_t size, std::size_t limit,
+                                          std::string& why) {
+  if (size > limit) {
+    why =
+        "is too large (" + std::to_string(size) + " bytes, at most " + std::to_string(limit) + ")";
     return std::nullopt;
-  };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
-  struct closer {
-    int fd;
-    ~closer() { ::close(fd); }
-  } closing{fd};
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return fail("is not a regular file");
-  const auto size = static_cast<std::uint64_t>(st.st_size);
-  if (size > limit)
-    return fail("is too large (" + std::to_string(size) + " bytes, at most " +
-                std::to_string(limit) + ")");
+  }
   std::string bytes;
   bytes.reserve(size);
   // One byte more than the limit tells a file that grew past it.
@@ -98,10 +95,54 @@ std::optional<std::string> read_whole_file(const std::string& path, std::size_t 
     const ssize_t n = ::read(fd, buffer, want);
     if (n == 0) return bytes;
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+    if (n < 0) {
+      why = std::string("cannot be read: ") + std::strerror(errno);
+      return std::nullopt;
+    }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  return fail("grew past " + std::to_string(limit) + " bytes while it was read");
+  why = "grew past " + std::to_string(limit) + " bytes while it was read";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
+                                           diagnostics& problems) {
+  auto fail = [&](std::string why) {
+    problems.push_back({path, 0, std::move(why), false});
+    return std::nullopt;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  const closer closing{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return fail("is not a regular file");
+  std::string why;
+  auto bytes = read_open_file(fd, static_cast<std::uint64_t>(st.st_size), limit, why);
+  if (!bytes) return fail(why);
+  return bytes;
+}
+
+std::optional<std::string> take_private_file(const std::string& directory, const std::string& name,
+                                             std::size_t limit) {
+  const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir < 0) return std::nullopt;
+  const closer closing_dir{dir};
+  struct stat st;
+  if (::fstat(dir, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+    return std::nullopt;
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const closer closing{fd};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    return std::nullopt;
+  // Ours, so it is gone once read, whatever it holds.
+  ::unlinkat(dir, name.c_str(), 0);
+  if ((st.st_mode & 022) != 0) return std::nullopt;
+  std::string why;
+  return read_open_file(fd, static_cast<std::uint64_t>(st.st_size), limit, why);
 }
 
 std::optional<std::string> read_whole_file(const std::string& path) {

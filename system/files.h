@@ -24,6 +24,13 @@ std::optional<std::string> read_whole_file(const std::string& path, std::size_t 
 // when only whether it could be read matters.
 std::optional<std::string> read_whole_file(const std::string& path);
 
+// The bytes of the file `name` in `directory`, which is then removed: none
+// unless the directory is ours and closed to everyone else, and the file a
+// regular one of ours (not a link), writable by us only, of at most limit
+// bytes. It opens without blocking and never reads past the limit.
+std::optional<std::string> take_private_file(const std::string& directory, const std::string& name,
+                                             std::size_t limit);
+
 // Writes all of data to fd, retrying after signals; false, with errno set, on failure.
 bool write_all(int fd, const char* data, unsigned long size);
 

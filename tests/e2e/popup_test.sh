@@ -20,7 +20,12 @@ ti set -g status off
 ti set -g @nebhelp-dir "$work"
 # The shell command may do more than start nebhelp: here it keeps the status,
 # with a quoted argument that must reach the shell as written.
-ti set -g @nebhelp-command "\"$nebhelp\"; printf '%s %s\\n' \$? 'one arg' >$work/popup.status"
+# nebhelp finds a tmux first on its PATH that records being run: the bindings
+# capture the pane in the server, so on their path no tmux client starts.
+mkdir "$work/bin"
+printf '#!/bin/sh\necho "$*" >>%s/tmux.ran\nexec %s "$@"\n' "$work" "$(command -v tmux)" >"$work/bin/tmux"
+chmod +x "$work/bin/tmux"
+ti set -g @nebhelp-command "PATH=$work/bin:\$PATH \"$nebhelp\"; printf '%s %s\\n' \$? 'one arg' >$work/popup.status"
 ti split-window -h -t inner -c "$work" "$shell"
 pane=$(ti display-message -p '#{pane_id}')
 left=$(ti display-message -p '#{pane_left}')
@@ -30,6 +35,7 @@ ti send-keys -t "$pane" Enter
 e2e_start 170x25
 e2e_run "env -u TMUX LANG=C.UTF-8 tmux -L $inner attach -t inner"
 e2e_wait_for 'RIGHT PANE'
+capture="$(ti display-message -p '#{d:socket_path}')/nebhelp-$(ti list-clients -F '#{client_pid}')"
 
 # Row 1 of the outer screen from the right pane's first column on.
 right_row1() {
@@ -54,6 +60,8 @@ press_and_check() {
   check "$what: the key's code is the status" test "$(cat popup.status 2>/dev/null)" = "113 one arg"
   e2e_wait_for 'RIGHT PANE|line'
   check "$what: the popup closed" test "$(e2e_capture | grep -c NEBHELP)" = 0
+  check "$what: no tmux client ran" test ! -e tmux.ran
+  check "$what: the capture is removed" test ! -e "$capture"
 }
 
 ti send-keys -t "$pane" -l "clear; printf 'RIGHT PANE: call printf here\\n\\e[1;22H'; read -rs"

@@ -3,6 +3,8 @@
 #include "hosts/tmux.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ostream>
 
@@ -241,6 +243,70 @@ TEST(tmux_host, failures_give_an_unknown_screen) {
   // A terminal without the row of the pane's cursor.
   replay small{fixture("colours.display") + fixture("colours.capture"), std::nullopt, {}};
   EXPECT_EQ(read_tmux_start(small.runner(), 80, 1).start, unknown_start(80, 1).start);
+}
+
+// The bindings' capture: the view from the popup's environment, the lines
+// from the file named by the client beside the socket that TMUX names.
+struct saved_fixture {
+  testing::scratch_dir dir;
+  saved_pane saved;
+  std::string file;
+  saved_fixture(const std::string& name, const std::string& capture)
+      : saved{fixture(name + ".display"), "4242", dir.path() + "/default,77,0"},
+        file(dir.path() + "/nebhelp-4242") {
+    saved.view.pop_back();  // the environment holds no line end
+    testing::write_file(file, capture);
+  }
+};
+
+TEST(tmux_host, reads_the_capture_of_the_bindings_and_removes_it) {
+  struct {
+    const char* name;
+    std::string topic;
+    int cursor_x, cursor_y;
+  } cases[] = {{"colours", "strcpy(d, s)" + std::string(18, ' '), 41, 1},
+               {"copy_mode", "printf" + std::string(24, ' '), 8, 4}};
+  for (const auto& c : cases) {
+    saved_fixture f(c.name, fixture(std::string(c.name) + ".capture"));
+    const terminal_start got = read_saved_start(f.saved, 80, 6);
+    EXPECT_EQ(topic_of(got.start), c.topic) << c.name;
+    EXPECT_EQ(got.start.cursor_x, c.cursor_x) << c.name;
+    EXPECT_EQ(got.start.cursor_y, c.cursor_y) << c.name;
+    EXPECT_NE(::access(f.file.c_str(), F_OK), 0) << c.name << ": the file is removed";
+  }
+}
+
+TEST(tmux_host, a_bad_capture_of_the_bindings_gives_an_unknown_screen) {
+  struct {
+    const char* name;
+    void (*spoil)(saved_fixture&);
+  } cases[] = {
+      {"missing file", [](saved_fixture& f) { ::unlink(f.file.c_str()); }},
+      {"file open to others' writes", [](saved_fixture& f) { ::chmod(f.file.c_str(), 0666); }},
+      {"directory open to others", [](saved_fixture& f) { ::chmod(f.dir.path().c_str(), 0755); }},
+      {"a link in place of the file",
+       [](saved_fixture& f) {
+         ::rename(f.file.c_str(), (f.file + ".real").c_str());
+         ::symlink((f.file + ".real").c_str(), f.file.c_str());
+       }},
+      {"malformed view", [](saved_fixture& f) { f.saved.view = "%0,80,6"; }},
+      {"client not a number", [](saved_fixture& f) { f.saved.client = "../x"; }},
+      {"client empty", [](saved_fixture& f) { f.saved.client = ""; }},
+      {"TMUX without the socket", [](saved_fixture& f) { f.saved.tmux = "default"; }},
+      {"another client's file", [](saved_fixture& f) { f.saved.client = "4243"; }},
+  };
+  for (const auto& c : cases) {
+    saved_fixture f("colours", fixture("colours.capture"));
+    c.spoil(f);
+    EXPECT_EQ(read_saved_start(f.saved, 80, 6).start, unknown_start(80, 6).start) << c.name;
+  }
+}
+
+// The bindings hand the popup the answer to the very format that the query asks.
+TEST(tmux_host, the_bindings_give_the_view_that_the_host_reads) {
+  const std::string bindings =
+      testing::read_file(std::string(NEBHELP_SOURCE_DIR) + "/contrib/nebhelp.tmux");
+  EXPECT_NE(bindings.find(std::string("NEBHELP_PANE=") + pane_format + "'"), std::string::npos);
 }
 
 }  // namespace

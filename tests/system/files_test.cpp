@@ -7,6 +7,9 @@
 
 #include <zlib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "system/gzip_file.h"
@@ -62,6 +65,46 @@ TEST(read_whole_file, refuses_at_once_what_is_no_regular_file_within_the_limit) 
     EXPECT_EQ(problems[0].file, c.name);
     EXPECT_TRUE(problems[0].message.starts_with(c.why)) << problems[0].message;
   }
+}
+
+// The bindings' capture file: ours and private, or nothing, and gone once read.
+TEST(take_private_file, gives_a_private_file_of_ours_once) {
+  scratch_dir dir;
+  write_file("capture", text);
+  ::chmod("capture", 0644);  // as tmux writes it: only the directory keeps it private
+  EXPECT_EQ(take_private_file(dir.path(), "capture", text.size()), text);
+  EXPECT_NE(::access("capture", F_OK), 0) << "removed once read";
+  EXPECT_FALSE(take_private_file(dir.path(), "capture", text.size())) << "and not read twice";
+}
+
+TEST(take_private_file, refuses_at_once_what_is_not_a_private_file_of_ours) {
+  scratch_dir dir;
+  ::mkdir("open", 0755);
+  ::chmod("open", 0755);
+  write_file("open/capture", text);
+  write_file("too_large", text);
+  write_file("group_writable", text);
+  ::chmod("group_writable", 0620);
+  ::symlink("too_large", "link");
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"missing", "capture"},     {dir.path(), "too_large"},         {dir.path(), "group_writable"},
+      {dir.path(), "link"},       {dir.path() + "/open", "capture"}, {"/proc/self", "status"},
+      {"/nonexistent", "capture"}};
+  if (::geteuid() == 0) {  // only root can give a file away
+    write_file("foreign", text);
+    ASSERT_EQ(::chown("foreign", 65534, 65534), 0);
+    cases.push_back({dir.path(), "foreign"});
+  }
+  for (const testing::odd_file& odd : testing::odd_files) {
+    testing::make_odd_file(odd.kind, odd.kind);
+    cases.push_back({dir.path(), odd.kind});
+  }
+  for (const auto& [directory, name] : cases) {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(take_private_file(directory, name, text.size() - 1)) << directory << " " << name;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << name;
+  }
+  EXPECT_EQ(::access("open/capture", F_OK), 0) << "a directory open to others is left alone";
 }
 
 // 100,000 zero bytes packed into about a hundred, as in a gzip bomb.
