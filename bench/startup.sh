@@ -52,8 +52,9 @@ ti set -g @nebhelp-command "$nebhelp </dev/null; sleep 1"
 tm send-keys -t bench F1
 shown "the popup"
 sleep 1
+# The binding's capture is removed once read, so each run gets a copy of it.
 ti set -g @nebhelp-command \
-  "hyperfine $runs --export-json $work/popup.json -n nebhelp $nebhelp -n man \"man -P cat strcpy\" >$work/popup.log 2>&1; tmux wait-for -S popup"
+  "s=\${TMUX%,*,*}; f=\${s%/*}/nebhelp-\$NEBHELP_CLIENT; cp -p \$f $work/capture; hyperfine $runs --prepare \"cp -p $work/capture \$f\" --export-json $work/popup.json -n nebhelp $nebhelp -n man \"man -P cat strcpy\" >$work/popup.log 2>&1; tmux wait-for -S popup"
 tm send-keys -t bench F1
 timeout 300 tmux -L "$socket-inner" wait-for popup
 
