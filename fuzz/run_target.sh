@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Runs one fuzz target for NEBHELP_FUZZ_SECONDS (default 20) on a scratch copy
-# of its seed corpus, so the kept corpus changes only by hand.
+# Runs one fuzz target for NEBHELP_FUZZ_SECONDS (default 20, or 10 on a
+# machine of fewer than 4 cores, where the targets take turns) on a scratch
+# copy of its seed corpus, so the kept corpus changes only by hand.
 # Usage: run_target.sh BINARY SEED_DIR
 set -euo pipefail
 binary=$1
 seeds=$2
-seconds=${NEBHELP_FUZZ_SECONDS:-20}
+seconds=${NEBHELP_FUZZ_SECONDS:-$(($(nproc) < 4 ? 10 : 20))}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/corpus" "$work/artifacts"

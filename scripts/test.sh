@@ -17,6 +17,6 @@ scripts/build.sh asan
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j "$jobs")
 
-# Each fuzz target for NEBHELP_FUZZ_SECONDS (default 20).
+# Each fuzz target for NEBHELP_FUZZ_SECONDS (default 20; 10 under 4 cores).
 scripts/build.sh fuzz
 (cd build-fuzz && ctest --output-on-failure -j "$jobs")
