@@ -29,22 +29,10 @@ printf 'set nocompatible\nset runtimepath^=%s/contrib/vim\n' "$source_dir" >vimr
 
 # Waits up to 5 s for the pane's rows but the last (the message line, which
 # Vim's redraw clears) to be those given, or for the cursor to be at X,Y.
-wait_for_rows() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ "$(e2e_capture | head -n -1)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-wait_for_cursor() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ "$(tm display-message -p -t main '#{cursor_x},#{cursor_y}')" = "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+rows_are() { [ "$(e2e_capture | head -n -1)" = "$1" ]; }
+cursor_is() { [ "$(tm display-message -p -t main '#{cursor_x},#{cursor_y}')" = "$1" ]; }
+wait_for_rows() { e2e_until rows_are "$1"; }
+wait_for_cursor() { e2e_until cursor_is "$1"; }
 
 # try EDITOR SIZE ENTRY-ROW-PATTERN ENTRY-TEXT [VIM-ARGUMENTS...]
 try() {

@@ -68,6 +68,16 @@ e2e_wait_for() {
   return 1
 }
 
+# Runs the command until it succeeds, for up to 5 s; false when it never does.
+e2e_until() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 e2e_type() { tm send-keys -t main "$@"; }
 
 # Runs a shell command line in the pane.

@@ -13,14 +13,8 @@ e2e_c_help_set
 widgets=$source_dir/contrib/shell
 
 # Waits up to 5 s for the pane to show exactly the screen given.
-wait_for_screen() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ "$(e2e_capture)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+screen_is() { [ "$(e2e_capture)" = "$1" ]; }
+wait_for_screen() { e2e_until screen_is "$1"; }
 
 # try SHELL KEY-VARIABLE OTHER-KEY: the widget in the running shell, then
 # with the key variable set to OTHER-KEY (tmux's name for it).
