@@ -1,12 +1,14 @@
 // nebhelp: help on the word under the cursor, on the screen the user has,
 // or, with --line, on the line and cursor that a shell or an editor hands over.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "apps/cli.h"
 #include "hosts/choose_host.h"
 #include "hosts/line.h"
+#include "hosts/tmux.h"
 #include "lookup/run.h"
 #include "services/console.h"
 #include "system/help_set.h"
@@ -60,10 +62,11 @@ int main(int argc, char** argv) {
   add_options(app, o);
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
   o.from_line = app.count("--line");
-  if (o.directory.empty())
-    nebhelp::enter_help_set();
-  else if (!nebhelp::cli::enter_directory(o.directory, program))
-    return nebhelp::cli::failure;
+  if (!o.directory.empty()) {
+    if (!nebhelp::cli::enter_directory(o.directory, program)) return nebhelp::cli::failure;
+  } else if (nebhelp::enter_help_set() != "." && std::getenv("NEBHELP_DIR_SET")) {
+    nebhelp::report_missing_help_dir();  // the bindings started us in @nebhelp-dir
+  }
   std::string note;
   int status;
   {

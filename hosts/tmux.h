@@ -39,4 +39,8 @@ terminal_start read_saved_start(const saved_pane& saved, int columns, int rows);
 // read in raw mode.
 std::unique_ptr<host> open_tmux_host();
 
+// Says in tmux's message line that @nebhelp-dir, where the bindings start
+// the popup, holds no help set.
+void report_missing_help_dir();
+
 }  // namespace nebhelp

@@ -37,13 +37,16 @@ std::optional<std::string> find_help_set(const std::vector<std::string>& dirs) {
   return std::nullopt;
 }
 
-void enter_help_set() {
+std::optional<std::string> enter_help_set() {
+  // The usual case first: the program's own place is read only when needed.
+  if (find_help_set({"."})) return ".";
   char exe[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
   const std::string program = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : "";
   const auto dir =
       find_help_set(help_set_dirs(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), program));
-  if (dir && *dir != ".") (void)::chdir(dir->c_str());
+  if (dir && ::chdir(dir->c_str()) != 0) return std::nullopt;
+  return dir;
 }
 
 }  // namespace nebhelp

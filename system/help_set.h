@@ -26,8 +26,8 @@ std::vector<std::string> help_set_dirs(const char* xdg_data_home, const char* ho
 std::optional<std::string> find_help_set(const std::vector<std::string>& dirs);
 
 // Makes the first directory of help_set_dirs that holds a help set the
-// current one, for this program and its environment; stays where it is when
-// none does.
-void enter_help_set();
+// current one, for this program and its environment, and gives it; stays
+// where it is, giving none, when none does.
+std::optional<std::string> enter_help_set();
 
 }  // namespace nebhelp
