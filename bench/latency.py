@@ -60,7 +60,10 @@ def drain(fd, until_quiet):
 def press(fd, socket, case, marker, commands):
     """One press: milliseconds from the key to the end of the first screenful."""
     if case in commands:  # F1 starts the nebhelp of this case
-        tmux(socket, "set", "-g", "@nebhelp-command", commands[case])
+        if commands[case]:
+            tmux(socket, "set", "-g", "@nebhelp-command", commands[case])
+        else:
+            tmux(socket, "set", "-gu", "@nebhelp-command")
     drain(fd, 0.05)
     start = time.perf_counter()
     os.write(fd, KEYS[case])
@@ -75,7 +78,8 @@ def press(fd, socket, case, marker, commands):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--presses", type=int, default=30)
-    parser.add_argument("--nebhelp", default=os.path.join(ROOT, "build-release", "nebhelp"))
+    parser.add_argument("--nebhelp", default=os.path.join(ROOT, "build-release", "nebhelp"),
+                        help="a program named nebhelp")
     parser.add_argument("--baseline")
     parser.add_argument("--help-dir", default=os.path.join(ROOT, "examples", "help"))
     args = parser.parse_args()
@@ -94,7 +98,10 @@ def main():
     popup = ["display-popup", "-B", "-E", "-x", "#{popup_pane_left}", "-y", "#{popup_pane_bottom}",
              "-w", str(COLUMNS), "-h", str(ROWS)]
     env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "TMUX_PANE")}
-    env.update(TERM="xterm-256color", LANG="C.UTF-8")
+    # The nebhelp under test is the one on the server's PATH, which the
+    # bindings run as users get it, without @nebhelp-command.
+    env.update(TERM="xterm-256color", LANG="C.UTF-8",
+               PATH=os.path.dirname(os.path.abspath(args.nebhelp)) + os.pathsep + env["PATH"])
     subprocess.run(["tmux", "-L", socket, "-f", os.path.join(ROOT, "contrib", "nebhelp.tmux"),
                     "new-session", "-d", "-s", "bench", "-x", str(COLUMNS), "-y", str(ROWS),
                     "-c", args.help_dir, "printf strcpy; exec sleep 3600"], check=True, env=env)
@@ -110,7 +117,7 @@ def main():
         drain(fd, 0.5)
         markers = {"nebhelp": b"strcpy", "baseline": b"strcpy", "bare popup": b"tiny program",
                    "man": b"strcpy"}
-        commands = {"nebhelp": args.nebhelp, "baseline": args.baseline}
+        commands = {"nebhelp": None, "baseline": args.baseline}
         cases = [case for case in KEYS if case != "baseline" or args.baseline]
         for case in cases:  # warm the caches once
             press(fd, socket, case, markers[case], commands)

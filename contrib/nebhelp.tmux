@@ -12,9 +12,9 @@
 # nebhelp reads its help set in its current directory, or else in the user's
 # or the installed one. The popup starts in the directory set in @nebhelp-dir,
 # or else in the pane's own directory. @nebhelp-command is the shell command
-# that starts nebhelp (default "nebhelp", looked up on the PATH of the tmux
-# server). @nebhelp-key is read when this file is loaded, so set it first; the
-# others may be set before or after:
+# that starts nebhelp; without it, the popup runs the nebhelp on the PATH of
+# the tmux server. @nebhelp-key is read when this file is loaded, so set it
+# first; the others may be set before or after:
 #   set -g @nebhelp-key M-h
 #   set -g @nebhelp-dir /usr/local/share/nebhelp
 #   set -g @nebhelp-command /usr/local/bin/nebhelp
@@ -29,12 +29,18 @@
 # - the pane's view and the client's number, which the popup gets with -e, are
 #   numbers and a pane id only.
 
-# The popup's shell around @nebhelp-command: what the command writes on
-# standard error stays in the popup until a key, with a hint when it could not
-# be started; an @nebhelp-dir without a help set is named in the message line.
-# Its standard error is caught in a subshell, which costs far less than a file.
-set -g @nebhelp-shell '[ -z "$NEBHELP_DIR_SET" ] || [ -f NEBHELP.IDX ] || tmux display-message "nebhelp: no help set (NEBHELP.IDX) in @nebhelp-dir $(tmux show-option -gqv @nebhelp-dir | sed s/#/##/g)"; r=$(eval "$1" 2>&1 >/dev/tty; echo ":$?"); s=${r##*:}; r=${r%:*}; if [ -n "$r" ]; then printf "%s\n" "$r"; if [ $s = 126 ] || [ $s = 127 ]; then printf "\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$1"; fi; printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; exit $s'
-set -g @nebhelp-run "-d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' #{?@nebhelp-dir,-e NEBHELP_DIR_SET=1,} -e 'NEBHELP_PANE=#{pane_id},#{pane_width},#{pane_height},#{cursor_x},#{cursor_y},#{pane_in_mode},#{copy_cursor_x},#{copy_cursor_y},#{scroll_position}' -e 'NEBHELP_CLIENT=#{client_pid}' -- sh -c '#{@nebhelp-shell}' nebhelp \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\""
+# The popup runs nebhelp itself when @nebhelp-command is not set and nebhelp
+# was on the server's PATH when this file was loaded: a shell would cost the
+# popup a third of its start. Otherwise it runs this shell around the command:
+# what the command writes on standard error stays in the popup until a key,
+# with a hint when it could not be started. Its standard error is caught in a
+# subshell, which costs far less than a file. nebhelp itself names an
+# @nebhelp-dir without a help set (NEBHELP_DIR_SET) in the message line.
+if-shell "command -v nebhelp >/dev/null 2>&1" "set -g @nebhelp-found 1" "set -gu @nebhelp-found"
+set -g @nebhelp-shell 'r=$(eval "$1" 2>&1 >/dev/tty; echo ":$?"); s=${r##*:}; r=${r%:*}; if [ -n "$r" ]; then printf "%s\n" "$r"; if [ $s = 126 ] || [ $s = 127 ]; then printf "\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$1"; fi; printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; exit $s'
+set -g @nebhelp-run "-d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' #{?@nebhelp-dir,-e NEBHELP_DIR_SET=1,} -e 'NEBHELP_PANE=#{pane_id},#{pane_width},#{pane_height},#{cursor_x},#{cursor_y},#{pane_in_mode},#{copy_cursor_x},#{copy_cursor_y},#{scroll_position}' -e 'NEBHELP_CLIENT=#{client_pid}' -- #{?@nebhelp-command,#{E:@nebhelp-through-shell},#{?@nebhelp-found,nebhelp --,#{E:@nebhelp-through-shell}}}"
+# "nebhelp --" is two words, which display-popup runs as they are, not through a shell.
+set -g @nebhelp-through-shell "sh -c '#{@nebhelp-shell}' nebhelp \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\""
 # display-popup takes no formats for its size, so run-shell -C expands the
 # pane's size into the command first. display-popup -y names the bottom line,
 # which popup_pane_bottom and popup_pane_top give for a popup over the pane's

@@ -18,7 +18,8 @@ shell="env -i PATH=$PATH HOME=$work TERM=screen PS1='\$ ' bash --norc --noprofil
 
 # A new inner server loaded as the arguments say, its client attached in the
 # test's pane, both COLSxROWS. Each has a socket of its own, so none meets
-# one that is still going away.
+# one that is still going away. The server's PATH finds the nebhelp under
+# test, as an installed one would be found, unless server_path names another.
 servers=0
 start_inner() {
   local size=$1
@@ -26,9 +27,9 @@ start_inner() {
   [ -z "$inner" ] || ti kill-server 2>/dev/null || true
   servers=$((servers + 1))
   inner="$socket-inner-$servers"
-  HOME=$work ti -f /dev/null new-session -d -s inner -x "${size%x*}" -y "${size#*x}" -c "$work" "$shell"
+  HOME=$work PATH=${server_path:-$build_dir:$PATH} \
+    ti -f /dev/null new-session -d -s inner -x "${size%x*}" -y "${size#*x}" -c "$work" "$shell"
   ti set -g status off
-  ti set -g @nebhelp-command "$nebhelp"
   ti "$@"
   if ((servers == 1)); then
     e2e_start "$size"
@@ -144,6 +145,16 @@ ti send-keys -t inner Enter
 show_row inner 3
 press_for "the user's help set" F1 "strcpy - copy a string" 1
 
+# The popup runs nebhelp itself, no shell around it, when it is on the PATH.
+show_row inner 3
+e2e_type F1
+e2e_wait_for "NEBHELP strcpy"
+server=$(ti display-message -p '#{pid}')
+check "the popup runs nebhelp itself" pgrep -P "$server" -x nebhelp
+check "no shell starts it" test -z "$(pgrep -P "$server" -x sh)"
+e2e_type q
+e2e_until test -z "$(pgrep -P "$server" -x nebhelp)"
+
 # Failures say what is wrong: a command that cannot start, in the popup; an
 # @nebhelp-dir without a help set, in the message line.
 ti set -g @nebhelp-command "no-such-nebhelp --here"
@@ -155,7 +166,7 @@ check "a command that cannot start is named" grep -q 'no-such-nebhelp --here' <<
 check "the setting to change is named" grep -q '@nebhelp-command' <<<"$screen"
 e2e_type q
 e2e_wait_for "mark$n"
-ti set -g @nebhelp-command "$nebhelp"
+ti set -gu @nebhelp-command
 ti set -g @nebhelp-dir "$work/elsewhere"
 ti set -g status on
 e2e_type F1
@@ -163,4 +174,14 @@ e2e_wait_for 'no help set'
 check "an @nebhelp-dir without a help set is named" \
   grep -q "no help set (NEBHELP.IDX) in @nebhelp-dir $work/elsewhere" <<<"$(e2e_capture)"
 e2e_type q
+
+# Without @nebhelp-command and without nebhelp on the server's PATH, the
+# popup says so too.
+server_path=/usr/bin:/bin start_inner 100x30 "${load[@]}"
+show_row inner 3
+e2e_type F1
+e2e_wait_for 'Press a key to close'
+check "nebhelp missing from the PATH is named" grep -q 'put nebhelp on the PATH' <<<"$(e2e_capture)"
+e2e_type q
+e2e_wait_for "mark$n"
 e2e_done
