@@ -37,6 +37,17 @@ std::int32_t index_number(const char* number) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
+namespace {
+
+// The byte that folds to the same as c, or c.
+unsigned char other_case(unsigned char byte) {
+  if (byte >= 'a' && byte <= 'z') return fold_case(byte);
+  if (byte >= 'A' && byte <= 'Z') return static_cast<unsigned char>(byte + ('a' - 'A'));
+  return byte;
+}
+
+}  // namespace
+
 std::int32_t find_topic() {
   text_file* index = open_text_file(index_file_name);
   if (!index) {
@@ -45,13 +56,10 @@ std::int32_t find_topic() {
   }
   char name_buffer[name_read_limit];
   char number_buffer[number_read_limit];
-  // Only a name that is empty or begins with the topic's first letter, in
-  // either case, can match; records of other names are passed in bulk.
-  byte_set may_match{};
-  may_match['\n'] = true;
-  for (int c = 0; c < 256; ++c)
-    if (fold_case(static_cast<unsigned char>(c)) == fold_case(static_cast<unsigned char>(topic[0])))
-      may_match[static_cast<std::size_t>(c)] = true;
+  // Only a name that begins with the topic's first two letters, in either
+  // case, or is shorter than two, can match; other records are passed in bulk.
+  const auto t0 = static_cast<unsigned char>(topic[0]), t1 = static_cast<unsigned char>(topic[1]);
+  const line_start may_match{{t0, other_case(t0)}, {t1, other_case(t1)}};
   std::int32_t result = 0;
   for (;;) {
     skip_line_pairs(index, name_read_limit, number_read_limit, may_match);

@@ -205,14 +205,29 @@ line_view read_line_in_place(text_file* f, char* buffer, int limit) {
   return {buffer, static_cast<std::size_t>(stored)};
 }
 
-std::size_t skip_line_pairs(text_file* f, int first_limit, int second_limit, const byte_set& stop) {
+namespace {
+
+// Whether a first line that is not empty stops the pass, its first three
+// bytes held.
+bool line_stops(const unsigned char* line, const line_start& stop) {
+  return line[1] == 0 || ((line[0] == stop.first[0] || line[0] == stop.first[1]) &&
+                          (line[1] == stop.second[0] || line[1] == stop.second[1] ||
+                           line[1] == '\n' || line[1] == 0x0D || line[2] == 0));
+}
+
+}  // namespace
+
+std::size_t skip_line_pairs(text_file* f, int first_limit, int second_limit,
+                            const line_start& stop) {
   if (f->error || f->stopped || first_limit < 2 || second_limit < 2) return 0;
   const auto first_room = static_cast<std::size_t>(first_limit - 1);
   const auto second_room = static_cast<std::size_t>(second_limit - 1);
-  // The scan state stays in locals and is stored only after whole pairs.
   std::size_t next = f->next, word = f->word, pairs = 0;
   std::uint64_t marks = f->marks;
-  while (next < f->size && !stop[f->block[next]]) {
+  // The scan state stays in locals and is stored only after whole pairs. A
+  // line whose first three bytes are not all held stops it.
+  while (next + 2 < f->size && f->block[next] != '\n' && f->block[next] != 0x0D &&
+         !line_stops(f->block + next, stop)) {
     while (!marks)
       marks = f->special[++word];
     const std::size_t first_end = word * 64 + static_cast<std::size_t>(__builtin_ctzll(marks));

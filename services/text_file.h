@@ -2,7 +2,6 @@
 // byte 0x1A ends the data until the read position is set again.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,15 +36,22 @@ struct line_view {
 // block's end divide it. The view lasts until the next read of the file.
 line_view read_line_in_place(text_file* file, char* buffer, int limit);
 
-// One flag for each byte value.
-using byte_set = std::array<bool, 256>;
+// The first lines of pairs that skip_line_pairs stops at, by their first
+// bytes as stored: a line that begins with one of `first`, followed by one of
+// `second`, by its end, or by any byte and a zero; and always a line that is
+// empty, or whose second byte is zero. (A name read's text ends at its first
+// zero byte, less one.) A list of one byte names it twice.
+struct line_start {
+  unsigned char first[2];
+  unsigned char second[2];
+};
 
 // Passes over pairs of lines, each as a read with first_limit and then one with
-// second_limit would deliver it, while the first line does not begin with a
-// byte of stop, and gives how many. It takes only whole pairs that both reads
-// would end at a line feed, so it may stop early; reads then go on as exact.
+// second_limit would deliver it, while the first line is not one that stop
+// names, and gives how many. It takes only whole pairs that both reads would
+// end at a line feed, so it may stop early; reads then go on as exact.
 std::size_t skip_line_pairs(text_file* file, int first_limit, int second_limit,
-                            const byte_set& stop);
+                            const line_start& stop);
 
 // True once a read wanted one more byte and the data had ended.
 bool at_end_of_file(const text_file* file);

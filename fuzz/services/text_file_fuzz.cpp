@@ -55,6 +55,17 @@ struct reference {
 
 const char* file_name = nullptr;
 
+// Whether a first line, as read, is one that stop names.
+bool stops(const std::string& line, const nebhelp::line_start& stop) {
+  const auto in = [&line](std::size_t i, const unsigned char(&bytes)[2]) {
+    return i < line.size() && (static_cast<unsigned char>(line[i]) == bytes[0] ||
+                               static_cast<unsigned char>(line[i]) == bytes[1]);
+  };
+  if (line.empty() || line[0] == '\n' || (line.size() > 1 && line[1] == '\0')) return true;
+  return in(0, stop.first) && (line.size() < 2 || line[1] == '\n' || in(1, stop.second) ||
+                               (line.size() > 2 && line[2] == '\0'));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -78,17 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const int op = in.ConsumeIntegralInRange(0, 10);
     if (op == 10) {
       // Each pair passed must be two reads that the rules deliver, the first
-      // not beginning with a stop byte.
-      nebhelp::byte_set stop{};
-      for (int k = in.ConsumeIntegralInRange(0, 3); k > 0; --k)
-        stop[in.ConsumeIntegral<std::uint8_t>()] = true;
+      // not one that stop names.
+      nebhelp::line_start stop;
+      for (unsigned char& byte : stop.first)
+        byte = in.ConsumeIntegral<std::uint8_t>();
+      for (unsigned char& byte : stop.second)
+        byte = in.ConsumeIntegral<std::uint8_t>();
       const int first = in.ConsumeIntegralInRange(1, 40);
       const int second = in.ConsumeIntegralInRange(1, 12);
       for (std::size_t pairs = nebhelp::skip_line_pairs(f, first, second, stop); pairs > 0;
            --pairs) {
         const auto a = ref.read(first);
-        if (!a || a->empty() || stop[static_cast<unsigned char>((*a)[0])] || !ref.read(second))
-          std::abort();
+        if (!a || stops(*a, stop) || !ref.read(second)) std::abort();
       }
       if (nebhelp::at_end_of_file(f) != ref.end_of_file) std::abort();
       continue;

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <random>
 
 #include "lookup/topic.h"
 #include "services/console.h"
+#include "services/text_file.h"
 #include "test_support.h"
 
 namespace nebhelp {
@@ -64,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         index_case{"name_of_30_matches", name30 + "\n4\n", name30, 5},
         index_case{"blank_line_matches_every_topic", "\n7\nfoo\n9\n", "foo", 8},
         index_case{"name_starting_with_zero_byte", std::string("\0foo\n7\n", 7), "foo", 0},
+        // A name's text ends at its first zero byte, less one character.
+        index_case{"zero_second_byte_is_empty_name", std::string("q\0x\n7\nfoo\n9\n", 12), "foo",
+                   8},
+        index_case{"zero_third_byte_leaves_one", std::string("fq\0\n7\nfoo\n9\n", 12), "foo", 8},
         index_case{"number_0", "foo\n0\n", "foo", 1},
         index_case{"number_minus_1", "foo\n-1\n", "foo", 0},
         index_case{"number_minus_5", "foo\n-5\n", "foo", -4},
@@ -110,6 +117,53 @@ TEST_F(index, record_across_a_block_end) {
     after += "zzzz\n2\n";  // fills the next read
   write_file("NEBHELP.IDX", index + "target\n41\n" + after);
   EXPECT_EQ(find("target"), 42);
+}
+
+// What reading every record, name then number, gives.
+std::int32_t read_every_record(const char* topic_text) {
+  text_file* f = open_text_file(index_file_name);
+  char name[name_read_limit], number[number_read_limit];
+  std::int32_t result = 0;
+  while (read_line(f, name, name_read_limit) && read_line(f, number, number_read_limit))
+    if (name_matches(name, topic_text)) {
+      result = index_number(number) + 1;
+      break;
+    }
+  close_text_file(f);
+  return result;
+}
+
+// find_topic passes records in bulk; on indexes of plain records near the
+// topic, with odd lines mixed in, it must give what reading every one gives.
+TEST_F(index, passing_in_bulk_gives_what_reading_every_record_gives) {
+  std::mt19937 random(7);
+  const std::string odd[] = {"\n",
+                             std::string("q\0x\n", 4),
+                             std::string("tq\0\n", 4),
+                             "t\n",
+                             "x\r\n",
+                             "\r\n",
+                             "tO\rp\n",
+                             name37 + "abc\n",
+                             "123456789\n",
+                             "\x1a",
+                             "tox"};
+  const char letters[] = "tTopOPx";
+  for (int round = 0; round < 300; ++round) {
+    std::string index;
+    while (index.size() < 4000) {
+      if (random() % 25 == 0) {
+        index += odd[random() % std::size(odd)];
+        continue;
+      }
+      for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n)
+        index += letters[random() % (sizeof letters - 1)];
+      index += "\n" + std::to_string(random() % 1000) + (random() % 2 ? "\n" : "\r\n");
+    }
+    write_file("NEBHELP.IDX", index);
+    for (const char* topic_text : {"top", "TOPx", "t"})
+      ASSERT_EQ(find(topic_text), read_every_record(topic_text)) << round << " " << topic_text;
+  }
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST(text_file, lines_across_block_boundaries) {
 struct skip_case {
   const char* name;
   std::string bytes;
-  std::size_t pairs;                // passed by skip_line_pairs(38, 10), stop at 'x' and '\n'
+  std::size_t pairs;                // passed by skip_line_pairs(38, 10), stop at "xy"
   std::optional<std::string> next;  // the read with limit 38 after it
 };
 
@@ -155,9 +155,12 @@ TEST(text_file, skip_line_pairs_passes_only_what_the_reads_would_deliver) {
        "cd\n2\n",
        1, std::nullopt},
       {"a zero byte", std::string("\0b\n1\nxy\n", 9), 1, "xy\n"},
+      {"another second byte", "xa\n1\nXy\n2\nxY\n", 2, "xY\n"},
+      {"a name of the first byte", "ab\n1\nx\n2\n", 1, "x\n"},
+      {"a zero second byte", std::string("ab\n1\nq\0z\n2\n", 11), 1, "q"},
+      {"a zero third byte", std::string("ab\n1\nxq\0\n2\n", 11), 1, "xq"},
   };
-  byte_set stop{};
-  stop['x'] = stop['\n'] = true;
+  const line_start stop{{'x', 'x'}, {'y', 'Y'}};
   for (const skip_case& c : cases) {
     scratch_dir dir;
     write_file("f", "L\n" + c.bytes);
