@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -99,6 +100,14 @@ std::string without_line_feed(const std::string& s) {
   return !s.empty() && s.back() == '\n' ? s.substr(0, s.size() - 1) : s;
 }
 
+// What of a name nebhelp compares with the topic: a zero byte ends it one
+// character before. Begun by a zero byte, it never matches (none).
+std::optional<std::string> compared_name(const std::string& name) {
+  const std::size_t zero = name.find('\0');
+  if (zero == 0) return std::nullopt;
+  return zero == std::string::npos ? name : name.substr(0, zero - 1);
+}
+
 bool printable(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) {
     return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0x7E;
@@ -180,7 +189,7 @@ struct checker {
       const std::size_t entry = entry_at(number);
       if (entry != none) pointed[entry] = true;
       if (check_name(r, empty_line, usable)) {
-        add_name(usable, without_line_feed(reads.pieces[2 * r].bytes), r);
+        add_name(usable, *compared_name(without_line_feed(reads.pieces[2 * r].bytes)), r);
         if (entry == none) check_number(reads.pieces[2 * r + 1], number);
       }
     }
@@ -196,15 +205,25 @@ struct checker {
   // record before it that hides it; true when the name can match.
   bool check_name(std::size_t r, int& empty_line, const name_prefixes& usable) {
     const piece& name_piece = reads.pieces[2 * r];
-    const std::string name = without_line_feed(name_piece.bytes);
+    const std::string written = without_line_feed(name_piece.bytes);
+    const std::optional<std::string> compared = compared_name(written);
     const int line = name_piece.line;
+    if (!compared) {
+      report(index_name, line,
+             "name " + quoted_name(written) + " begins with a zero byte, so it never matches");
+      return false;
+    }
+    const std::string& name = *compared;
     if (name.empty()) {
       const std::size_t after = reads.pieces.size() / 2 - r - 1;
       if (!empty_line)
         report(index_name, line,
-               "empty name line: it matches every topic, so " +
-                   count_of(after, "record", "records") + " after it " +
-                   (after == 1 ? "is" : "are") + " never reached");
+               (written.empty() ? std::string("empty name line")
+                                : "name " + quoted_name(written) +
+                                      " is empty to nebhelp, which compares a name up to one "
+                                      "character before its zero byte") +
+                   ": it matches every topic, so " + count_of(after, "record", "records") +
+                   " after it " + (after == 1 ? "is" : "are") + " never reached");
       empty_line = line;
       return false;
     }
@@ -212,9 +231,9 @@ struct checker {
       report(index_name, line, too_long_to_match(name));
       return false;
     }
-    if (!printable(name) || name.find('\0') != std::string::npos) {
+    if (!printable(name)) {
       report(index_name, line,
-             "name " + quoted_name(name) +
+             "name " + quoted_name(written) +
                  " holds a byte that no topic can hold, so it never "
                  "matches");
       return false;
@@ -224,7 +243,7 @@ struct checker {
     if (hider != none) {
       const piece& h = reads.pieces[2 * hider];
       report(index_name, line,
-             "record " + quoted_name(name) + " is never reached: the name " +
+             "record " + quoted_name(written) + " is never reached: the name " +
                  quoted_name(without_line_feed(h.bytes)) + " on line " + std::to_string(h.line) +
                  " comes first and begins it");
     }

@@ -94,6 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
         fault_case{"empty_name_line", clean_text, "alpha\n0\n\n@\nbeta\n@\n", "NEBHELP.IDX", 3,
                    "empty name line: it matches every topic, so 1 record after it is never "
                    "reached"},
+        fault_case{"name_empty_before_its_zero_byte", clean_text,
+                   std::string("alpha\n0\nq\0x\n@\nbeta\n@\n", 21), "NEBHELP.IDX", 3,
+                   "name 'q\\x00x' is empty to nebhelp, which compares a name up to one character "
+                   "before its zero byte: it matches every topic, so 1 record after it is never "
+                   "reached"},
+        fault_case{"name_cut_at_its_zero_byte", clean_text,
+                   std::string("alpha\n0\nbe\0x\n@\nbeta\n@\n", 22), "NEBHELP.IDX", 5,
+                   "record 'beta' is never reached: the name 'be\\x00x' on line 3 comes first"},
+        fault_case{"name_beginning_with_zero", clean_text,
+                   clean_index + std::string("\0ab\n0\n", 6), "NEBHELP.IDX", 7,
+                   "name '\\x00ab' begins with a zero byte, so it never matches"},
         fault_case{"name_without_number", clean_text, clean_index + "gamma\n", "NEBHELP.IDX", 7,
                    "name 'gamma' has no number line after it"},
         fault_case{"entry_without_record", clean_text, "alpha\n0\n", "NEBHELP.TXT", 3,
