@@ -174,6 +174,15 @@ e2e_wait_for 'no help set'
 check "an @nebhelp-dir without a help set is named" \
   grep -q "no help set (NEBHELP.IDX) in @nebhelp-dir $work/elsewhere" <<<"$(e2e_capture)"
 e2e_type q
+# The directory's name is data there too: "#(...)" in it runs nothing.
+mkdir "$work/#(touch PWNED)"
+ti set -g @nebhelp-dir "$work/#(touch PWNED)"
+e2e_type F1
+e2e_wait_for 'nebhelp-dir .*/#\(touch PWNED\)'
+check "a directory named #(...) is named as it is" \
+  grep -qF "no help set (NEBHELP.IDX) in @nebhelp-dir $work/#(touch PWNED)" <<<"$(e2e_capture)"
+check "and runs nothing" test ! -e "$work/PWNED" -a ! -e "$work/#(touch PWNED)/PWNED"
+e2e_type q
 
 # Without @nebhelp-command and without nebhelp on the server's PATH, the
 # popup says so too.
