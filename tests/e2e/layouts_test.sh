@@ -174,6 +174,7 @@ e2e_wait_for 'no help set'
 check "an @nebhelp-dir without a help set is named" \
   grep -q "no help set (NEBHELP.IDX) in @nebhelp-dir $work/elsewhere" <<<"$(e2e_capture)"
 e2e_type q
+e2e_until test -z "$(pgrep -P "$server" -x nebhelp)"
 # The directory's name is data there too: "#(...)" in it runs nothing.
 mkdir "$work/#(touch PWNED)"
 ti set -g @nebhelp-dir "$work/#(touch PWNED)"
