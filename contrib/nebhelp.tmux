@@ -25,13 +25,14 @@
 # - values that must stand in a command are quoted by q: inside double quotes,
 #   which tmux's parser takes back to the text as written; the leading blank
 #   of the shell command keeps a leading "~" for the shell to expand;
-# - the popup runs sh by its arguments, with the shell command as one of them;
+# - the popup runs nebhelp, or sh with the shell command as one argument, by
+#   its arguments;
 # - the pane's view and the client's number, which the popup gets with -e, are
 #   numbers and a pane id only.
 
 # The popup runs nebhelp itself when @nebhelp-command is not set and nebhelp
 # was on the server's PATH when this file was loaded: a shell would cost the
-# popup a third of its start. Otherwise it runs this shell around the command:
+# popup about a millisecond, a quarter of its start. Otherwise it runs this shell around the command:
 # what the command writes on standard error stays in the popup until a key,
 # with a hint when it could not be started. Its standard error is caught in a
 # subshell, which costs far less than a file. nebhelp itself names an
