@@ -100,12 +100,11 @@ std::string without_line_feed(const std::string& s) {
   return !s.empty() && s.back() == '\n' ? s.substr(0, s.size() - 1) : s;
 }
 
-// What of a name nebhelp compares with the topic: a zero byte ends it one
-// character before. Begun by a zero byte, it never matches (none).
-std::optional<std::string> compared_name(const std::string& name) {
-  const std::size_t zero = name.find('\0');
-  if (zero == 0) return std::nullopt;
-  return zero == std::string::npos ? name : name.substr(0, zero - 1);
+// What of a name read nebhelp compares with the topic; none when it never
+// matches.
+std::optional<std::string> compared_name(const std::string& bytes) {
+  const auto length = compared_length(bytes.data(), bytes.size());
+  return length ? std::optional(bytes.substr(0, *length)) : std::nullopt;
 }
 
 bool printable(const std::string& s) {
@@ -189,7 +188,7 @@ struct checker {
       const std::size_t entry = entry_at(number);
       if (entry != none) pointed[entry] = true;
       if (check_name(r, empty_line, usable)) {
-        add_name(usable, *compared_name(without_line_feed(reads.pieces[2 * r].bytes)), r);
+        add_name(usable, *compared_name(reads.pieces[2 * r].bytes), r);
         if (entry == none) check_number(reads.pieces[2 * r + 1], number);
       }
     }
@@ -206,7 +205,7 @@ struct checker {
   bool check_name(std::size_t r, int& empty_line, const name_prefixes& usable) {
     const piece& name_piece = reads.pieces[2 * r];
     const std::string written = without_line_feed(name_piece.bytes);
-    const std::optional<std::string> compared = compared_name(written);
+    const std::optional<std::string> compared = compared_name(name_piece.bytes);
     const int line = name_piece.line;
     if (!compared) {
       report(index_name, line,

@@ -8,12 +8,17 @@
 
 namespace nebhelp {
 
+std::optional<std::size_t> compared_length(const char* name, std::size_t length) {
+  if (length == 0 || name[0] == '\0') return std::nullopt;
+  const void* zero = std::memchr(name, '\0', length);
+  return (zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - name) : length) - 1;
+}
+
 bool name_matches(const char* name, std::size_t length, const char* topic_text) {
-  // The name counts up to its first zero byte, less its last character,
-  // normally the line feed. The topic's zero byte takes part, so a shorter
-  // topic never matches.
-  if (length == 0 || name[0] == '\0') return false;
-  for (std::size_t i = 0; i + 1 < length && name[i + 1] != '\0'; ++i)
+  // The topic's zero byte takes part, so a shorter topic never matches.
+  const auto compared = compared_length(name, length);
+  if (!compared) return false;
+  for (std::size_t i = 0; i < *compared; ++i)
     if (fold_case(static_cast<unsigned char>(name[i])) !=
         fold_case(static_cast<unsigned char>(topic_text[i])))
       return false;

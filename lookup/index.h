@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace nebhelp {
 
@@ -20,6 +21,12 @@ constexpr unsigned char fold_case(unsigned char c) {
 // Gives the matching record's index number + 1, or 0 when there is no match or
 // no index, which it reports on the screen.
 std::int32_t find_topic();
+
+// How many characters of a name read of length bytes the match rule
+// compares: those before its first zero byte, less the last one (normally
+// the line feed). None for a read that begins with a zero byte, which never
+// matches.
+std::optional<std::size_t> compared_length(const char* name, std::size_t length);
 
 // The match rule on one name read of length bytes, or zero-terminated,
 // against a zero-terminated topic.
