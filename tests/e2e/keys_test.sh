@@ -16,12 +16,19 @@ cd "$work"
 
 e2e_start 80x25 pane
 n=0
+# Types run n's command and waits until its clear has taken away the screen
+# of the run before, whose text the waits that follow must not find.
+cleared() { ! e2e_capture | grep -q "run$((n - 1)) status="; }
+start_run() {
+  e2e_run "$1"
+  e2e_until cleared
+}
 
 # Typed while the shell starts nebhelp, before it reads a key: the first one
 # goes on from " <More>", the second ends the run with its code, Enter's 13.
 # (Without echo, so that the keys do not move the cursor off the word first.)
 n=$((n + 1))
-e2e_run "clear; printf long; stty -echo; sleep 0.5; $nebhelp; s=\$?; stty echo; echo run$n status=\$s"
+start_run "clear; printf long; stty -echo; sleep 0.5; $nebhelp; s=\$?; stty echo; echo run$n status=\$s"
 for ((i = 0; i < 200; i++)); do
   [ "$(tm display-message -p -t main '#{pane_current_command}')" = sleep ] && break
   sleep 0.01
@@ -33,7 +40,7 @@ check "typed ahead: the pause and the final key" grep -q 'line 25' <<<"$(e2e_cap
 
 # Typed with the final key: what nebhelp does not read reaches the shell.
 n=$((n + 1))
-e2e_run "clear; printf printf; $nebhelp; echo run$n status=\$?"
+start_run "clear; printf printf; $nebhelp; echo run$n status=\$?"
 e2e_wait_for 'formatted output'
 e2e_type -l "qecho typed after"
 e2e_type Enter
@@ -49,7 +56,7 @@ for pressed in "S-F1 84" "C-F1 94" "M-F1 104" "S-F10 93" "S-F11 135" "C-F12 138"
   "M-BSpace 14" "M-Enter 28" "M-a 30" "M-Up 152"; do
   set -- $pressed
   n=$((n + 1))
-  e2e_run "clear; printf long; $nebhelp; echo run$n status=\$?"
+  start_run "clear; printf long; $nebhelp; echo run$n status=\$?"
   e2e_wait_for '<More>'
   e2e_type "$1"
   e2e_wait_for "run$n status="
@@ -58,7 +65,7 @@ done
 for pressed in "KPEnter 13" "Enter 13" "KP5 53" "KP/ 47" "M-Space 32" "C-c 3"; do
   set -- $pressed
   n=$((n + 1))
-  e2e_run "clear; printf printf; $nebhelp; echo run$n status=\$?"
+  start_run "clear; printf printf; $nebhelp; echo run$n status=\$?"
   e2e_wait_for 'formatted output'
   [ "$1" != KPEnter ] || check "application keypad while reading keys" test "$(keypad)" = 1
   e2e_type "$1"
@@ -67,7 +74,7 @@ for pressed in "KPEnter 13" "Enter 13" "KP5 53" "KP/ 47" "M-Space 32" "C-c 3"; d
 done
 check "numeric keypad again after the run" test "$(keypad)" = 0
 n=$((n + 1))
-e2e_run "clear; printf printf; sh -c 'echo \$\$ >pid; exec \"\$1\"' sh $nebhelp; echo run$n status=\$?"
+start_run "clear; printf printf; sh -c 'echo \$\$ >pid; exec \"\$1\"' sh $nebhelp; echo run$n status=\$?"
 e2e_wait_for 'formatted output'
 check "application keypad before the kill" test "$(keypad)" = 1
 kill -TERM "$(cat pid)"
@@ -77,7 +84,7 @@ check "numeric keypad again after SIGTERM" test "$(keypad)" = 0
 # Characters that the PC set lacks still count, as 254.
 for typed in € Д; do
   n=$((n + 1))
-  e2e_run "clear; printf printf; $nebhelp; echo run$n status=\$?"
+  start_run "clear; printf printf; $nebhelp; echo run$n status=\$?"
   e2e_wait_for 'formatted output'
   e2e_type -l "$typed"
   e2e_wait_for "run$n status="
@@ -86,7 +93,7 @@ done
 
 # Ctrl-C at " <More>" ends the run at once, as its final key would.
 n=$((n + 1))
-e2e_run "clear; printf long; $nebhelp; echo run$n status=\$?"
+start_run "clear; printf long; $nebhelp; echo run$n status=\$?"
 e2e_wait_for '<More>'
 e2e_type C-c
 e2e_wait_for "run$n status=3\$"
