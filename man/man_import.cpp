@@ -20,14 +20,14 @@
 #include <thread>
 
 #include "authoring/help_names.h"
+#include "authoring/help_pair.h"
 #include "authoring/index_build.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
-#include "man/help_pair.h"
-#include "man/import_signals.h"
 #include "man/man_page.h"
 #include "system/clock.h"
 #include "system/gzip_file.h"
+#include "system/import_signals.h"
 #include "system/process.h"
 
 namespace nebhelp {

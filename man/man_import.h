@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "man/help_pair.h"
+#include "authoring/help_pair.h"
 #include "system/diagnostic.h"
 
 namespace nebhelp {

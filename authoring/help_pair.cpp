@@ -1,4 +1,4 @@
-#include "man/help_pair.h"
+#include "authoring/help_pair.h"
 
 #include <fcntl.h>
 #include <signal.h>

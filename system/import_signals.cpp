@@ -1,4 +1,4 @@
-#include "man/import_signals.h"
+#include "system/import_signals.h"
 
 #include <signal.h>
 

@@ -1,7 +1,7 @@
 // The help pair is written as one: a failure at any step leaves the old
 // NEBHELP.TXT and NEBHELP.IDX as they were and no temporary file beside them,
 // also when a signal ends the program.
-#include "man/help_pair.h"
+#include "authoring/help_pair.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <set>
 
-#include "man/import_signals.h"
 #include "system/files.h"
+#include "system/import_signals.h"
 #include "test_support.h"
 
 namespace nebhelp {
