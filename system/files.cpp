@@ -140,7 +140,10 @@ std::optional<std::string> take_private_file(const std::string& directory, const
     return std::nullopt;
   // Ours, so it is gone once read, whatever it holds.
   ::unlinkat(dir, name.c_str(), 0);
-  if ((st.st_mode & 022) != 0) return std::nullopt;
+  // The closed directory is what keeps the file private: its own mode bits
+  // are the writer's umask (0664 under 002) and say nothing. A second name
+  // could stand where others reach it, so only a file of one name is read.
+  if (st.st_nlink != 1) return std::nullopt;
   std::string why;
   return read_open_file(fd, static_cast<std::uint64_t>(st.st_size), limit, why);
 }

@@ -26,8 +26,9 @@ std::optional<std::string> read_whole_file(const std::string& path);
 
 // The bytes of the file `name` in `directory`, which is then removed: none
 // unless the directory is ours and closed to everyone else, and the file a
-// regular one of ours (not a link), writable by us only, of at most limit
-// bytes. It opens without blocking and never reads past the limit.
+// regular one of ours (not a link) with no other name, of at most limit
+// bytes, whatever its mode bits. It opens without blocking and never reads
+// past the limit.
 std::optional<std::string> take_private_file(const std::string& directory, const std::string& name,
                                              std::size_t limit);
 

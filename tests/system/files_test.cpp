@@ -68,13 +68,17 @@ TEST(read_whole_file, refuses_at_once_what_is_no_regular_file_within_the_limit) 
 }
 
 // The bindings' capture file: ours and private, or nothing, and gone once read.
-TEST(take_private_file, gives_a_private_file_of_ours_once) {
+TEST(take_private_file, gives_a_private_file_of_ours_once_whatever_its_mode) {
   scratch_dir dir;
-  write_file("capture", text);
-  ::chmod("capture", 0644);  // as tmux writes it: only the directory keeps it private
-  EXPECT_EQ(take_private_file(dir.path(), "capture", text.size()), text);
-  EXPECT_NE(::access("capture", F_OK), 0) << "removed once read";
-  EXPECT_FALSE(take_private_file(dir.path(), "capture", text.size())) << "and not read twice";
+  // As tmux writes it under the umasks 077, 022, 002 and 000: only the
+  // directory keeps it private.
+  for (const mode_t mode : {0600, 0644, 0664, 0666}) {
+    write_file("capture", text);
+    ::chmod("capture", mode);
+    EXPECT_EQ(take_private_file(dir.path(), "capture", text.size()), text) << std::oct << mode;
+    EXPECT_NE(::access("capture", F_OK), 0) << "removed once read";
+    EXPECT_FALSE(take_private_file(dir.path(), "capture", text.size())) << "and not read twice";
+  }
 }
 
 TEST(take_private_file, refuses_at_once_what_is_not_a_private_file_of_ours) {
@@ -83,11 +87,11 @@ TEST(take_private_file, refuses_at_once_what_is_not_a_private_file_of_ours) {
   ::chmod("open", 0755);
   write_file("open/capture", text);
   write_file("too_large", text);
-  write_file("group_writable", text);
-  ::chmod("group_writable", 0620);
+  write_file("two_names", text);
+  ::link("two_names", "other_name");
   ::symlink("too_large", "link");
   std::vector<std::pair<std::string, std::string>> cases = {
-      {"missing", "capture"},     {dir.path(), "too_large"},         {dir.path(), "group_writable"},
+      {"missing", "capture"},     {dir.path(), "too_large"},         {dir.path(), "two_names"},
       {dir.path(), "link"},       {dir.path() + "/open", "capture"}, {"/proc/self", "status"},
       {"/nonexistent", "capture"}};
   if (::geteuid() == 0) {  // only root can give a file away
