@@ -27,21 +27,34 @@
 #   of the shell command keeps a leading "~" for the shell to expand;
 # - the popup runs nebhelp, or sh with the shell command as one argument, by
 #   its arguments;
-# - the pane's view and the client's number, which the popup gets with -e, are
-#   numbers and a pane id only.
+# - the pane's view, which the popup gets with -e, is numbers and a pane id
+#   only, and the capture's path characters that no parser reads as syntax.
+
+# When the bindings are loaded, a shell (cheap here, and only here) finds the
+# private place for the captures: a directory "nebhelp" of the user's own,
+# mode 0700, in $XDG_RUNTIME_DIR or else in tmux's default socket directory
+# (made as tmux makes it), each checked to be the user's, not a link, and
+# closed to everyone else, and named by characters that no shell or tmux
+# reads as syntax. With none, @nebhelp-capture-dir stays unset and the popup
+# asks tmux for the pane itself. It also sees whether nebhelp is on the
+# server's PATH (@nebhelp-found). Its values reach tmux as arguments.
+set -g @nebhelp-setup 'private() { [ -d "$1" ] && [ ! -L "$1" ] && [ -O "$1" ] && case $(ls -ld "$1") in d???------*) true ;; *) false ;; esac; }; sockets=${TMUX_TMPDIR:-/tmp}/tmux-$(id -u); [ -e "$sockets" ] || mkdir -m 700 "$sockets" 2>/dev/null; dir=; for top in "$XDG_RUNTIME_DIR" "$sockets"; do case $top in /*[!A-Za-z0-9/._+@-]* | [!/]* | "") continue ;; esac; private "$top" || continue; [ -e "$top/nebhelp" ] || mkdir -m 700 "$top/nebhelp" 2>/dev/null; if private "$top/nebhelp"; then dir=$top/nebhelp; break; fi; done; if [ -n "$dir" ]; then set -- set -g @nebhelp-capture-dir "$dir"; else set -- set -gu @nebhelp-capture-dir; fi; if command -v nebhelp >/dev/null 2>&1; then set -- "$@" ";" set -g @nebhelp-found 1; else set -- "$@" ";" set -gu @nebhelp-found; fi; tmux "$@"'
+run-shell "#{@nebhelp-setup}"
 
 # The popup runs nebhelp itself when @nebhelp-command is not set and nebhelp
 # was on the server's PATH when this file was loaded: a shell would cost the
-# popup about a millisecond, a quarter of its start. Otherwise it runs this shell around the command:
-# what the command writes on standard error stays in the popup until a key,
-# with a hint when it could not be started. Its standard error is caught in a
-# subshell, which costs far less than a file. nebhelp itself names an
-# @nebhelp-dir without a help set (NEBHELP_DIR_SET) in the message line.
-if-shell "command -v nebhelp >/dev/null 2>&1" "set -g @nebhelp-found 1" "set -gu @nebhelp-found"
-set -g @nebhelp-shell 'r=$(eval "$1" 2>&1 >/dev/tty; echo ":$?"); s=${r##*:}; r=${r%:*}; if [ -n "$r" ]; then printf "%s\n" "$r"; if [ $s = 126 ] || [ $s = 127 ]; then printf "\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$1"; fi; printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; exit $s'
-set -g @nebhelp-run "-d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' #{?@nebhelp-dir,-e NEBHELP_DIR_SET=1,} -e 'NEBHELP_PANE=#{pane_id},#{pane_width},#{pane_height},#{cursor_x},#{cursor_y},#{pane_in_mode},#{copy_cursor_x},#{copy_cursor_y},#{scroll_position}' -e 'NEBHELP_CLIENT=#{client_pid}' -- #{?@nebhelp-command,#{E:@nebhelp-through-shell},#{?@nebhelp-found,nebhelp --,#{E:@nebhelp-through-shell}}}"
+# popup about a millisecond, a quarter of its start. Otherwise it runs this
+# shell around the command: what the command writes on standard error stays
+# in the popup until a key, with a hint when it could not be started; and
+# the capture goes once the command ends, whatever it was. Its standard error
+# is caught in a subshell, which costs far less than a file. nebhelp itself
+# names an @nebhelp-dir without a help set (NEBHELP_DIR_SET) in the message
+# line. $0 is the setting that names the command, so that the shell's own
+# messages name it too.
+set -g @nebhelp-shell 'c=${NEBHELP_CAPTURE:-}; trap "[ -z \"\$c\" ] || rm -f -- \"\$c\"" EXIT; trap "exit 129" HUP; trap "exit 143" TERM; r=$(eval "$1" 2>&1 >/dev/tty; echo ":$?"); s=${r##*:}; r=${r%:*}; if [ $s != 126 ] && [ $s != 127 ]; then [ -z "$r" ] || printf "%s\n" "$r"; elif [ -n "$2" ]; then printf "%s\n\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$r" "$1"; else printf "nebhelp could not be started: it is not on the PATH of the tmux server.\nPut it there, or set @nebhelp-command to the command that starts it.\n"; r=-; fi; if [ -n "$r" ]; then printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; exit $s'
+set -g @nebhelp-run "-d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' #{?@nebhelp-dir,-e NEBHELP_DIR_SET=1,} -e 'NEBHELP_PANE=#{pane_id},#{pane_width},#{pane_height},#{cursor_x},#{cursor_y},#{pane_in_mode},#{copy_cursor_x},#{copy_cursor_y},#{scroll_position}' #{?@nebhelp-capture-dir,-e 'NEBHELP_CAPTURE=#{@nebhelp-capture-dir}/nebhelp-#{client_pid}',} -- #{?@nebhelp-command,#{E:@nebhelp-through-shell},#{?@nebhelp-found,nebhelp --,#{E:@nebhelp-through-shell}}}"
 # "nebhelp --" is two words, which display-popup runs as they are, not through a shell.
-set -g @nebhelp-through-shell "sh -c '#{@nebhelp-shell}' nebhelp \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\""
+set -g @nebhelp-through-shell "sh -c '#{@nebhelp-shell}' @nebhelp-command \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\" '#{?@nebhelp-command,set,}'"
 # display-popup takes no formats for its size, so run-shell -C expands the
 # pane's size into the command first. display-popup -y names the bottom line,
 # which popup_pane_bottom and popup_pane_top give for a popup over the pane's
@@ -49,12 +62,12 @@ set -g @nebhelp-through-shell "sh -c '#{@nebhelp-shell}' nebhelp \" #{?@nebhelp-
 set -g @nebhelp-over "display-popup -B -E -x '##{popup_pane_left}' -y '##{popup_pane_bottom}' -w '#{pane_width}' -h '#{pane_height}' #{E:@nebhelp-run}"
 set -g @nebhelp-large "display-popup -B -E -x '##{popup_pane_left}' -y '##{popup_pane_top}' -w #{?#{e|<|:#{client_width},80},#{client_width},80} -h #{?#{e|<|:#{client_height},25},#{client_height},25} #{E:@nebhelp-run}"
 # The pane's lines are captured here, in the server, before the popup starts,
-# into a file beside tmux's socket, in the directory that tmux keeps closed to
-# everyone else, named by the client's process; nebhelp removes it once read.
-# In copy mode the capture takes the lines shown. save-buffer expands the path
-# itself, so the socket's directory is data.
-set -g @nebhelp-capture "capture-pane -t '#{pane_id}' -b 'nebhelp-#{client_pid}' -e -N #{?#{&&:#{pane_in_mode},#{scroll_position}},-S -#{scroll_position} -E #{e|-|:#{pane_height},#{e|+|:#{scroll_position},1}},} ; save-buffer -b 'nebhelp-#{client_pid}' '##{d:socket_path}/nebhelp-#{client_pid}' ; delete-buffer -b 'nebhelp-#{client_pid}' ; "
-set -g @nebhelp-popup "#{E:@nebhelp-capture}#{?#{&&:#{e|>=|:#{pane_width},80},#{e|>=|:#{pane_height},25}},#{E:@nebhelp-over},#{E:@nebhelp-large}}"
+# into a file in the private place found at load, named by the client's
+# process; nebhelp removes it once read, and the shell around another
+# command once that ends. In copy mode the capture takes the lines shown.
+# save-buffer expands the path itself, so the directory's name is data.
+set -g @nebhelp-capture "capture-pane -t '#{pane_id}' -b 'nebhelp-#{client_pid}' -e -N #{?#{&&:#{pane_in_mode},#{scroll_position}},-S -#{scroll_position} -E #{e|-|:#{pane_height},#{e|+|:#{scroll_position},1}},} ; save-buffer -b 'nebhelp-#{client_pid}' '##{@nebhelp-capture-dir}/nebhelp-#{client_pid}' ; delete-buffer -b 'nebhelp-#{client_pid}' ; "
+set -g @nebhelp-popup "#{?@nebhelp-capture-dir,#{E:@nebhelp-capture},}#{?#{&&:#{e|>=|:#{pane_width},80},#{e|>=|:#{pane_height},25}},#{E:@nebhelp-over},#{E:@nebhelp-large}}"
 
 # The key, bound once in each of the three tables; a key bound by an earlier
 # load of this file is let go first, so it reaches the pane's program again.

@@ -1,7 +1,9 @@
 #include "hosts/tmux.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "hosts/tmux_capture.h"
 #include "hosts/window.h"
@@ -30,16 +32,14 @@ terminal_start start_of_pane(const pane_view& view, const std::optional<std::str
   return start;
 }
 
-// The directory of tmux's socket, from TMUX ("SOCKET,PID,SESSION").
-std::optional<std::string> socket_directory(std::string_view tmux) {
-  for (int field = 0; field < 2; ++field) {
-    const std::size_t comma = tmux.rfind(',');
-    if (comma == std::string_view::npos) return std::nullopt;
-    tmux = tmux.substr(0, comma);
+// The lines of the pane that the view shows: in copy mode, those scrolled back to.
+std::optional<std::string> pane_lines(const command_runner& run, const pane_view& view) {
+  std::vector<std::string> argv{"tmux", "capture-pane", "-p", "-e", "-N", "-t", view.id};
+  if (view.scroll_position > 0) {
+    const int top = -view.scroll_position;
+    argv.insert(argv.end(), {"-S", std::to_string(top), "-E", std::to_string(top + view.rows - 1)});
   }
-  const std::size_t slash = tmux.rfind('/');
-  if (slash == std::string_view::npos || slash == 0) return std::nullopt;
-  return std::string(tmux.substr(0, slash));
+  return run(argv);
 }
 
 }  // namespace
@@ -55,42 +55,50 @@ terminal_start read_tmux_start(const command_runner& run, int columns, int rows)
                         ? parse_pane_view(std::string_view(*answer).substr(0, view_end + 1))
                         : std::nullopt;
   if (!view) return unknown_start(columns, rows);
-  std::optional<std::string> text = answer->substr(view_end + 1);
-  if (view->scroll_position > 0) {  // copy mode shows lines scrolled back
-    const int top = -view->scroll_position;
-    text = run({"tmux", "capture-pane", "-p", "-e", "-N", "-t", view->id, "-S", std::to_string(top),
-                "-E", std::to_string(top + view->rows - 1)});
-  }
+  // Copy mode shows lines scrolled back, which the first answer does not hold.
+  const auto text =
+      view->scroll_position > 0 ? pane_lines(run, *view) : answer->substr(view_end + 1);
   return start_of_pane(*view, text, columns, rows);
 }
 
-terminal_start read_saved_start(const saved_pane& saved, int columns, int rows) {
-  const auto view = parse_pane_view(saved.view + "\n");
-  const auto directory = socket_directory(saved.tmux);
-  const bool client_ok = !saved.client.empty() && saved.client.size() < 12 &&
-                         saved.client.find_first_not_of("0123456789") == std::string::npos;
-  if (!directory || !client_ok) return unknown_start(columns, rows);
-  // Taken even when the view is nonsense, so no capture is left behind.
-  const auto text = take_private_file(*directory, "nebhelp-" + saved.client, saved_pane_limit);
-  if (!view) return unknown_start(columns, rows);
-  return start_of_pane(*view, text, columns, rows);
+std::optional<std::string> take_capture(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (path.empty() || path[0] != '/' || slash == std::string::npos) return std::nullopt;
+  const std::string name = path.substr(slash + 1);
+  constexpr std::string_view prefix = "nebhelp-";
+  const std::string_view number =
+      std::string_view(name).substr(std::min(name.size(), prefix.size()));
+  if (!name.starts_with(prefix) || number.empty() || number.size() > 11 ||
+      number.find_first_not_of("0123456789") != std::string_view::npos)
+    return std::nullopt;
+  return take_private_file(slash == 0 ? "/" : path.substr(0, slash), name, saved_pane_limit);
+}
+
+terminal_start read_pane_start(const std::string& view, const std::optional<std::string>& saved,
+                               const command_runner& run, int columns, int rows) {
+  const auto pane = parse_pane_view(view + "\n");
+  if (!pane) return unknown_start(columns, rows);
+  return start_of_pane(*pane, saved ? saved : pane_lines(run, *pane), columns, rows);
 }
 
 std::unique_ptr<host> open_tmux_host() {
-  return open_terminal_host([](int columns, int rows) {
-    const long long deadline = monotonic_ms() + tmux_timeout_ms;
-    const command_runner run = [deadline](const std::vector<std::string>& argv) {
-      process_result done = run_process({.argv = argv, .deadline_ms = deadline});
-      return succeeded(done) ? std::optional(std::move(done.output)) : std::nullopt;
-    };
-    // The bindings capture the pane inside the tmux server and say so in
-    // the popup's environment; typed in a pane, nebhelp asks tmux itself.
-    const char* view = std::getenv("NEBHELP_PANE");
-    const char* client = std::getenv("NEBHELP_CLIENT");
-    const char* tmux = std::getenv("TMUX");
-    if (view && client && tmux) return read_saved_start({view, client, tmux}, columns, rows);
-    return read_tmux_start(run, columns, rows);
-  });
+  // The bindings name the pane in the popup's environment, and the file they
+  // saved its lines in where a private place was found for it. That file is
+  // taken first, so that it is gone whatever happens next.
+  const char* view = std::getenv("NEBHELP_PANE");
+  const char* capture = std::getenv("NEBHELP_CAPTURE");
+  std::optional<std::string> saved = view && capture ? take_capture(capture) : std::nullopt;
+  return open_terminal_host(
+      [view = std::string(view ? view : ""), saved = std::move(saved)](int columns, int rows) {
+        const long long deadline = monotonic_ms() + tmux_timeout_ms;
+        const command_runner run = [deadline](const std::vector<std::string>& argv) {
+          process_result done = run_process({.argv = argv, .deadline_ms = deadline});
+          return succeeded(done) ? std::optional(std::move(done.output)) : std::nullopt;
+        };
+        // Typed in a pane, nebhelp asks tmux about the pane it runs in.
+        if (view.empty()) return read_tmux_start(run, columns, rows);
+        return read_pane_start(view, saved, run, columns, rows);
+      });
 }
 
 void report_missing_help_dir() {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "hosts/terminal.h"
@@ -19,21 +20,20 @@ inline constexpr int tmux_timeout_ms = 500;
 // pane, asking tmux through run; unknown when tmux fails or answers nonsense.
 terminal_start read_tmux_start(const command_runner& run, int columns, int rows);
 
-// What the bindings hand the popup: the pane's view (an answer to
-// pane_format, without its line end), the tmux client's number, which names
-// the capture's file beside tmux's socket, and TMUX, which names the socket.
-struct saved_pane {
-  std::string view;
-  std::string client;
-  std::string tmux;
-};
+// The capture that the bindings saved for the popup, read and removed: the
+// file at path when it is one of theirs, "nebhelp-" and digits in a
+// directory of ours closed to everyone else; none otherwise.
+std::optional<std::string> take_capture(const std::string& path);
 
 // The largest capture read from the bindings' file.
 inline constexpr std::size_t saved_pane_limit = 16 << 20;
 
-// The start screen from the capture that the bindings saved, which is removed
-// once read; unknown when any part is missing, foreign or malformed.
-terminal_start read_saved_start(const saved_pane& saved, int columns, int rows);
+// The start screen of the pane whose view the bindings handed over (an
+// answer to pane_format, without its line end): its lines from their
+// capture, or, where none was taken, asked of tmux through run; unknown
+// when the view is malformed or tmux fails.
+terminal_start read_pane_start(const std::string& view, const std::optional<std::string>& saved,
+                               const command_runner& run, int columns, int rows);
 
 // Gives none when there is no controlling terminal, or its keys cannot be
 // read in raw mode.

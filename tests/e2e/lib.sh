@@ -5,17 +5,38 @@ set -euo pipefail
 build_dir=$(cd "${1:?build dir}" && pwd)
 source_dir=$(cd "${2:?source dir}" && pwd)
 work=$(mktemp -d)
-# No test writes the user's own files: the user's help set, for one, is made under HOME.
-export HOME=$work
+# No test reads or writes the user's own files, or finds what the machine
+# has installed: the user's help sets are made under HOME, tmux keeps its
+# sockets and the bindings their captures in a directory of the test's own
+# beside $work, and the programs under test are named by their paths in the
+# build.
+state=$(mktemp -d)
+export HOME=$work TMUX_TMPDIR=$state/tmux XDG_RUNTIME_DIR=$state/run
+unset XDG_DATA_HOME NEBHELP_PATH NEBHELP_PANE NEBHELP_CAPTURE NEBHELP_DIR_SET TMUX TMUX_PANE
+mkdir -m 700 "$TMUX_TMPDIR" "$XDG_RUNTIME_DIR"
 socket="nebhelp-e2e-$$"
 failures=0
 
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 
+# A pane's environment: nothing of the test's own but what finds its tmux
+# servers and keeps it away from the user's files.
+e2e_env="env -i PATH=$PATH HOME=$work TMUX_TMPDIR=$TMUX_TMPDIR XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR TERM=screen"
+e2e_shell="$e2e_env PS1='\$ ' bash --norc --noprofile"
+
+# The server under test, whose client is attached in the test's pane: by
+# its name, or by its socket's path where the test gives one.
+inner=""
+inner_socket=""
+ti() {
+  if [ -n "$inner_socket" ]; then tmux -S "$inner_socket" "$@"; else tmux -L "$inner" "$@"; fi
+}
+
 cleanup() {
+  [ -z "$inner" ] || ti kill-server 2>/dev/null || true
   tm kill-server 2>/dev/null || true
   # The panes' last writes may still land while the server goes.
-  rm -rf "$work" 2>/dev/null || { sleep 0.5 && rm -rf "$work"; }
+  rm -rf "$work" "$state" 2>/dev/null || { sleep 0.5 && rm -rf "$work" "$state"; }
 }
 trap cleanup EXIT
 
@@ -26,7 +47,7 @@ e2e_start() {
   local size=${1:-80x25} keep=""
   [ "${2:-}" != pane ] || keep='TMUX="$TMUX" TMUX_PANE="$TMUX_PANE"'
   tm new-session -d -s main -x "${size%x*}" -y "${size#*x}" -c "$work" \
-    "env -i PATH=$PATH HOME=$work TERM=screen $keep PS1='$ ' bash --norc --noprofile"
+    "$e2e_env $keep PS1='$ ' bash --norc --noprofile"
   tm set -g status off
   tm set -g remain-on-exit on
   e2e_wait_for '\$'
@@ -36,8 +57,7 @@ e2e_start() {
 # command line) in $work, with a clean environment in a UTF-8 locale whose
 # PATH finds the nebhelp under test first.
 e2e_start_command() {
-  tm new-session -d -s main -x 80 -y 25 -c "$work" \
-    "env -i PATH=$build_dir:$PATH HOME=$work TERM=screen LANG=C.UTF-8 $1"
+  tm new-session -d -s main -x 80 -y 25 -c "$work" "${e2e_env/PATH=/PATH=$build_dir:} LANG=C.UTF-8 $1"
   tm set -g status off
   tm set -g remain-on-exit on
 }
@@ -55,6 +75,91 @@ e2e_need() {
 }
 
 e2e_capture() { tm capture-pane -p -t main "$@"; }
+
+# Starts a new server under test of COLSxROWS running a shell in $work, runs
+# the tmux command given after the size in it (a source-file of the
+# bindings, say), and attaches its client in the test's own pane, as a user
+# would, so that keys go through its bindings. Each server has a socket of
+# its own, so none meets one that is still going away. The server's PATH
+# finds the nebhelp under test first, unless server_path names another, and
+# its umask is server_umask and server_env has VAR=value words for its
+# environment when they are set; server_socket names a path for its socket
+# in place of a name.
+servers=0
+e2e_inner() {
+  local size=$1
+  shift
+  [ -z "$inner" ] || ti kill-server 2>/dev/null || true
+  servers=$((servers + 1))
+  inner="$socket-inner-$servers"
+  inner_socket=${server_socket:-}
+  (
+    [ -z "${server_umask:-}" ] || umask "$server_umask"
+    # shellcheck disable=SC2086 # one word a variable
+    [ -z "${server_env:-}" ] || export ${server_env?}
+    PATH=${server_path:-$build_dir:$PATH} ti -f /dev/null new-session -d -s inner \
+      -x "${size%x*}" -y "${size#*x}" -c "$work" "$e2e_shell"
+  )
+  ti set -g status off
+  ((!$#)) || ti "$@"
+  if ! tm has-session -t main 2>/dev/null; then
+    e2e_start "$size"
+  else
+    tm resize-window -t main -x "${size%x*}" -y "${size#*x}"
+    tm respawn-pane -k -t main "$e2e_shell"
+    e2e_wait_for '\$'
+  fi
+  if [ -n "$inner_socket" ]; then
+    e2e_run "env -u TMUX LANG=C.UTF-8 tmux -S $inner_socket attach -t inner"
+  else
+    e2e_run "env -u TMUX LANG=C.UTF-8 tmux -L $inner attach -t inner"
+  fi
+  e2e_until e2e_attached
+}
+
+e2e_attached() { [ "$(ti list-clients 2>/dev/null | wc -l)" = 1 ]; }
+
+# Shows a row in the pane of the server under test with "strcpy" at its left edge and "printf" ending
+# in its last column, the cursor in column COL, and waits until it is there.
+e2e_rows=0
+e2e_show_row() {
+  local pane=$1 col=$2 width
+  width=$(ti display-message -p -t "$pane" '#{pane_width}')
+  e2e_rows=$((e2e_rows + 1))
+  ti select-pane -t "$pane"
+  ti send-keys -t "$pane" Enter  # ends the read of an earlier row
+  ti send-keys -t "$pane" -l "clear; printf 'strcpy mark$e2e_rows\\e[1;$((width - 5))Hprintf\\e[1;${col}H'; read -rs; printf '\\e[3;1H'"
+  ti send-keys -t "$pane" Enter
+  e2e_wait_for "mark$e2e_rows"
+}
+
+# Presses KEY and checks that the popup shows the entry's title at the
+# column and row given (1-based, on the test's screen), then closes on a key.
+e2e_press_for() {
+  local what=$1 key=$2 title=$3 left=$4 top=${5:-1} row
+  e2e_type "$key"
+  e2e_wait_for "NEBHELP $title" || true
+  row=$(e2e_capture | sed -n "${top}p")
+  local LC_ALL=C.UTF-8
+  check "$what: '$title' at column $left, row $top" test "${row:left-1:8+${#title}}" = "NEBHELP $title"
+  e2e_type q
+  for ((i = 0; i < 100; i++)); do
+    e2e_capture | grep -q NEBHELP || break
+    sleep 0.05
+  done
+  check "$what: the popup closed" test "$(e2e_capture | grep -c NEBHELP)" = 0
+}
+
+# A directory for a PATH that holds the few programs the bindings' shell
+# commands use, and no nebhelp, whatever the machine has installed.
+e2e_path_without_nebhelp() {
+  local dir=$work/no-nebhelp program
+  mkdir -p "$dir"
+  for program in sh env bash id ls mkdir rm stty dd tmux; do
+    ln -sf "$(command -v "$program")" "$dir/$program"
+  done
+  echo "$dir"
+}
 
 # Waits up to 10 s for the pane to show a line matching the extended regex.
 e2e_wait_for() {

@@ -10,13 +10,8 @@ nebhelp=$build_dir/nebhelp
 cd "$work"
 e2e_c_help_set
 
-inner="$socket-inner"
-ti() { tmux -L "$inner" -f "$source_dir/contrib/nebhelp.tmux" "$@"; }
-trap 'ti kill-server 2>/dev/null || true; cleanup' EXIT
-shell="env -i PATH=$PATH HOME=$work TERM=screen PS1='\$ ' bash --norc --noprofile"
 # HOME is $work for the server too, so "#(cd;touch PWNED)" would leave its mark there.
-HOME=$work ti new-session -d -s inner -x 170 -y 25 -c "$work" "$shell"
-ti set -g status off
+e2e_inner 170x25 source-file "$source_dir/contrib/nebhelp.tmux"
 ti set -g @nebhelp-dir "$work"
 # The shell command may do more than start nebhelp: here it keeps the status,
 # with a quoted argument that must reach the shell as written.
@@ -26,16 +21,15 @@ mkdir "$work/bin"
 printf '#!/bin/sh\necho "$*" >>%s/tmux.ran\nexec %s "$@"\n' "$work" "$(command -v tmux)" >"$work/bin/tmux"
 chmod +x "$work/bin/tmux"
 ti set -g @nebhelp-command "PATH=$work/bin:\$PATH \"$nebhelp\"; printf '%s %s\\n' \$? 'one arg' >$work/popup.status"
-ti split-window -h -t inner -c "$work" "$shell"
+ti split-window -h -t inner -c "$work" "$e2e_shell"
 pane=$(ti display-message -p '#{pane_id}')
 left=$(ti display-message -p '#{pane_left}')
 ti send-keys -t "$pane" -l 'echo RIGHT PANE'
 ti send-keys -t "$pane" Enter
 
-e2e_start 170x25
-e2e_run "env -u TMUX LANG=C.UTF-8 tmux -L $inner attach -t inner"
 e2e_wait_for 'RIGHT PANE'
-capture="$(ti display-message -p '#{d:socket_path}')/nebhelp-$(ti list-clients -F '#{client_pid}')"
+capture="$(ti show -gv @nebhelp-capture-dir)/nebhelp-$(ti list-clients -F '#{client_pid}')"
+check "the captures' place is private, in XDG_RUNTIME_DIR" test "${capture%/*}" = "$XDG_RUNTIME_DIR/nebhelp"
 
 # Row 1 of the outer screen from the right pane's first column on.
 right_row1() {

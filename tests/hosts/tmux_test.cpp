@@ -246,17 +246,22 @@ TEST(tmux_host, failures_give_an_unknown_screen) {
 }
 
 // The bindings' capture: the view from the popup's environment, the lines
-// from the file named by the client beside the socket that TMUX names.
+// from the file they saved in a private directory.
 struct saved_fixture {
   testing::scratch_dir dir;
-  saved_pane saved;
+  std::string view;
   std::string file;
   saved_fixture(const std::string& name, const std::string& capture)
-      : saved{fixture(name + ".display"), "4242", dir.path() + "/default,77,0"},
-        file(dir.path() + "/nebhelp-4242") {
-    saved.view.pop_back();  // the environment holds no line end
+      : view(fixture(name + ".display")), file(dir.path() + "/nebhelp-4242") {
+    view.pop_back();  // the environment holds no line end
     testing::write_file(file, capture);
   }
+};
+
+// tmux asked nothing: the bindings' capture holds the lines.
+const command_runner no_tmux = [](const std::vector<std::string>& argv) {
+  ADD_FAILURE() << "tmux asked: " << argv.at(1);
+  return std::optional<std::string>();
 };
 
 TEST(tmux_host, reads_the_capture_of_the_bindings_and_removes_it) {
@@ -268,7 +273,7 @@ TEST(tmux_host, reads_the_capture_of_the_bindings_and_removes_it) {
                {"copy_mode", "printf" + std::string(24, ' '), 8, 4}};
   for (const auto& c : cases) {
     saved_fixture f(c.name, fixture(std::string(c.name) + ".capture"));
-    const terminal_start got = read_saved_start(f.saved, 80, 6);
+    const terminal_start got = read_pane_start(f.view, take_capture(f.file), no_tmux, 80, 6);
     EXPECT_EQ(topic_of(got.start), c.topic) << c.name;
     EXPECT_EQ(got.start.cursor_x, c.cursor_x) << c.name;
     EXPECT_EQ(got.start.cursor_y, c.cursor_y) << c.name;
@@ -276,30 +281,66 @@ TEST(tmux_host, reads_the_capture_of_the_bindings_and_removes_it) {
   }
 }
 
-TEST(tmux_host, a_bad_capture_of_the_bindings_gives_an_unknown_screen) {
+TEST(tmux_host, only_a_capture_of_the_bindings_in_a_private_place_is_taken) {
   struct {
     const char* name;
     void (*spoil)(saved_fixture&);
   } cases[] = {
       {"missing file", [](saved_fixture& f) { ::unlink(f.file.c_str()); }},
-      {"file open to others' writes", [](saved_fixture& f) { ::chmod(f.file.c_str(), 0666); }},
       {"directory open to others", [](saved_fixture& f) { ::chmod(f.dir.path().c_str(), 0755); }},
       {"a link in place of the file",
        [](saved_fixture& f) {
          ::rename(f.file.c_str(), (f.file + ".real").c_str());
          ::symlink((f.file + ".real").c_str(), f.file.c_str());
        }},
-      {"malformed view", [](saved_fixture& f) { f.saved.view = "%0,80,6"; }},
-      {"client not a number", [](saved_fixture& f) { f.saved.client = "../x"; }},
-      {"client empty", [](saved_fixture& f) { f.saved.client = ""; }},
-      {"TMUX without the socket", [](saved_fixture& f) { f.saved.tmux = "default"; }},
-      {"another client's file", [](saved_fixture& f) { f.saved.client = "4243"; }},
+      {"not a capture's name", [](saved_fixture& f) { f.file = f.dir.path() + "/capture"; }},
+      {"no number", [](saved_fixture& f) { f.file = f.dir.path() + "/nebhelp-"; }},
+      {"not a number", [](saved_fixture& f) { f.file = f.dir.path() + "/nebhelp-42x"; }},
+      {"a relative path", [](saved_fixture& f) { f.file = "nebhelp-4242"; }},
   };
   for (const auto& c : cases) {
     saved_fixture f("colours", fixture("colours.capture"));
+    // A file of the user's that the popup's environment names by mistake is never removed.
+    const std::string real = f.dir.path() + "/capture";
+    testing::write_file(real, "keep");
     c.spoil(f);
-    EXPECT_EQ(read_saved_start(f.saved, 80, 6).start, unknown_start(80, 6).start) << c.name;
+    EXPECT_FALSE(take_capture(f.file)) << c.name;
+    EXPECT_EQ(testing::read_file(real), "keep") << c.name;
   }
+}
+
+// Where the bindings found no private place for a capture, or the capture
+// was refused, the popup asks tmux for the pane that the view names.
+TEST(tmux_host, without_a_capture_the_popup_asks_tmux_for_the_pane) {
+  struct {
+    const char* name;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"colours", {"tmux", "capture-pane", "-p", "-e", "-N", "-t", "%0"}},
+      {"copy_mode", {"tmux", "capture-pane", "-p", "-e", "-N", "-t", "%0", "-S", "-4", "-E", "1"}}};
+  for (const auto& c : cases) {
+    std::string view = fixture(std::string(c.name) + ".display");
+    view.pop_back();
+    std::vector<std::vector<std::string>> calls;
+    const command_runner run = [&](const std::vector<std::string>& argv) {
+      calls.push_back(argv);
+      return std::optional(fixture(std::string(c.name) + ".capture"));
+    };
+    const terminal_start got = read_pane_start(view, std::nullopt, run, 80, 6);
+    EXPECT_EQ(calls, std::vector<std::vector<std::string>>{c.asked}) << c.name;
+    saved_fixture g(c.name, fixture(std::string(c.name) + ".capture"));
+    EXPECT_EQ(got.start, read_pane_start(g.view, take_capture(g.file), no_tmux, 80, 6).start)
+        << c.name << ": the same screen as from the capture";
+  }
+  const command_runner failing = [](const std::vector<std::string>&) {
+    return std::optional<std::string>();
+  };
+  EXPECT_EQ(read_pane_start("%0,80,6", std::nullopt, no_tmux, 80, 6).start,
+            unknown_start(80, 6).start)
+      << "a malformed view asks nothing";
+  EXPECT_EQ(read_pane_start("%0,80,6,41,1,0,,,", std::nullopt, failing, 80, 6).start,
+            unknown_start(80, 6).start)
+      << "tmux failing";
 }
 
 // The bindings hand the popup the answer to the very format that the query asks.
