@@ -3,7 +3,8 @@
 # itself and from copy mode (emacs and vi keys), where the copy-mode cursor
 # picks the word. The popup lies exactly over the pane; over a pane narrower
 # than 80 columns or shorter than 25 rows it is 80 by 25, as much of that as
-# the window holds. It closes when nebhelp ends.
+# the window holds, from the pane's top left corner, moved left or up only as
+# far as the window needs. It closes when nebhelp ends.
 #
 # Load it from ~/.tmux.conf (or through a plugin manager, which runs the
 # nebhelp.tmux at the top of the repository):
@@ -58,9 +59,16 @@ set -g @nebhelp-through-shell "sh -c '#{@nebhelp-shell}' @nebhelp-command \" #{?
 # display-popup takes no formats for its size, so run-shell -C expands the
 # pane's size into the command first. display-popup -y names the bottom line,
 # which popup_pane_bottom and popup_pane_top give for a popup over the pane's
-# bottom and top.
+# bottom and top. The large popup starts at the pane's top, moved up only as
+# far as the window needs: where it would run past the window's last line,
+# -y names that line (below a status line at the top, the client's last),
+# as popup_pane_top then gives the client's first.
 set -g @nebhelp-over "display-popup -B -E -x '##{popup_pane_left}' -y '##{popup_pane_bottom}' -w '#{pane_width}' -h '#{pane_height}' #{E:@nebhelp-run}"
-set -g @nebhelp-large "display-popup -B -E -x '##{popup_pane_left}' -y '##{popup_pane_top}' -w #{?#{e|<|:#{client_width},80},#{client_width},80} -h #{?#{e|<|:#{client_height},25},#{client_height},25} #{E:@nebhelp-run}"
+# (A "##" in a branch of #{?} would not reach display-popup, so the format
+# it is to expand comes from an option, which #{@...} gives as written.)
+set -g @nebhelp-large-height "#{?#{e|<|:#{client_height},25},#{client_height},25}"
+set -g @nebhelp-pane-top '#{popup_pane_top}'
+set -g @nebhelp-large "display-popup -B -E -x '##{popup_pane_left}' -y '#{?#{e|<=|:#{e|+|:#{pane_top},#{E:@nebhelp-large-height}},#{window_height}},#{@nebhelp-pane-top},#{?#{==:#{status-position},top},#{client_height},#{window_height}}}' -w #{?#{e|<|:#{client_width},80},#{client_width},80} -h #{E:@nebhelp-large-height} #{E:@nebhelp-run}"
 # The pane's lines are captured here, in the server, before the popup starts,
 # into a file in the private place found at load, named by the client's
 # process; nebhelp removes it once read, and the shell around another

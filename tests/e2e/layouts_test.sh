@@ -54,6 +54,34 @@ for keys in emacs vi; do
   ti send-keys -t "$middle" -X cancel
 done
 
+# Panes above and below others: the 80-by-25 popup starts at the pane's
+# top, moved up only as far as the window needs, and never over a status
+# line. Each case: the window's size, the status line, the heights of the
+# panes split off below in turn, the pane (1 for the top one) and the row
+# (on the client) where the popup's first line must stand.
+stacked=(
+  "a top pane|200x50|off|10|1|1"
+  "a bottom pane of 10 rows|200x50|off|10|2|26"
+  "a bottom pane of 19 rows|100x60|off|19|2|36"
+  "a middle pane with room below|100x50|off|39 18|2|12"
+  "a middle pane near the bottom|100x50|off|20 9|2|26"
+  "a bottom pane under a status line at the top|200x50|top|10|2|26"
+  "a bottom pane over a status line at the bottom|200x50|bottom|10|2|25"
+)
+for case in "${stacked[@]}"; do
+  IFS='|' read -r what size status heights number top <<<"$case"
+  e2e_inner "$size" "${load[@]}"
+  [ "$status" = off ] || ti set -g status on \; set -g status-position "$status"
+  for height in $heights; do
+    ti split-window -v -l "$height" -t inner -c "$work" "$e2e_shell"
+  done
+  pane=$(ti list-panes -t inner -F '#{pane_id}' | sed -n "${number}p")
+  e2e_show_row "$pane" 3
+  e2e_press_for "$what" F1 "strcpy - copy a string" 1 "$top"
+  [ "$status" = off ] || check "$what: the status line stays" \
+    test "$(e2e_capture | sed -n "$([ "$status" = top ] && echo 1 || echo "${size#*x}")p" | grep -c '\[inner\]')" = 1
+done
+
 # A client narrower than 80 columns: as much of the popup as it holds.
 e2e_inner 60x20 "${load[@]}"
 e2e_show_row inner 3
