@@ -1,5 +1,6 @@
 // Entry display: one entry of "NEBHELP.TXT", its title in yellow, a blank row,
-// then its body in light cyan with a " <More>" pause after every 20 lines.
+// then its body in light cyan with a " <More>" pause after every 20 lines, or
+// after fewer on a screen too short to show 20 without losing one unread.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,8 @@ inline constexpr const char* text_file_name = "NEBHELP.TXT";
 inline constexpr int line_read_limit = 80;
 inline constexpr int lines_per_page = 20;
 
-// Shows the entry whose header's "#" is at entry_position - 1.
+// Shows the entry whose header's "#" is at entry_position - 1. Escape or
+// Ctrl-C at a pause ends the display and is left for the next key read.
 void show_entry(std::int32_t entry_position);
 
 }  // namespace nebhelp

@@ -79,6 +79,9 @@ int cursor_column() {
 int cursor_row() {
   return the_screen.cursor_y + 1;
 }
+int screen_rows() {
+  return the_screen.rows;
+}
 
 int read_screen_cells(int left, int top, int right, int bottom, unsigned char* buffer) {
   if (left < 1 || top < 1 || left > right || top > bottom || right > the_screen.columns ||

@@ -13,6 +13,7 @@ void init_console(host& h);
 
 int cursor_column();  // 1-based
 int cursor_row();     // 1-based
+int screen_rows();
 
 // Copies the cells of the rectangle (1-based, inclusive) row by row into buffer,
 // two bytes a cell, and gives 1; gives 0 and copies nothing unless the

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "hosts/memory.h"
+#include "lookup/run.h"
+#include "services/console.h"
 #include "test_support.h"
 
 namespace nebhelp {
@@ -222,6 +227,26 @@ INSTANTIATE_TEST_SUITE_P(
                      23,
                      1,
                      3},
+        display_case{"escape_at_a_pause_is_also_the_final_key",
+                     "#T\n" + lines(1, 45),
+                     0,
+                     {27, 'x'},
+                     rows_with("NEBHELP T", 1, 20, {" <More>"}),
+                     1,
+                     23,
+                     1,
+                     27},
+        display_case{"scan_code_27_of_alt_bracket_goes_on",
+                     "#T\n" + lines(1, 41),
+                     0,
+                     {0, 27, 13},
+                     {"L18", "L19", "L20", "L21ore>", "L22", "L23", "L24", "L25",
+                      "L26", "L27", "L28", "L29",     "L30", "L31", "L32", "L33",
+                      "L34", "L35", "L36", "L37",     "L38", "L39", "L40", "L41ore>"},
+                     1,
+                     25,
+                     3,
+                     13},
         display_case{"scan_code_3_of_ctrl_at_goes_on",
                      "#T\n" + lines(1, 41),
                      0,
@@ -285,6 +310,45 @@ TEST(entry, scrolls_when_the_body_reaches_the_last_row) {
   EXPECT_EQ(shown[14], "L21ore>");
   EXPECT_EQ(shown[23], "L30");
   EXPECT_EQ(shown[24], "");
+}
+
+// The rows on the screen at each key wait.
+class pause_recorder : public memory_host {
+ public:
+  using memory_host::memory_host;
+  void present(const screen& now) override {
+    memory_host::present(now);
+    pauses.push_back(rows_of(now));
+  }
+  std::vector<std::vector<std::string>> pauses;
+};
+
+// On a screen of any height no line scrolls away before a pause has shown it,
+// and the title stays in sight until the first pause wherever a line and the
+// prompt fit below it; each page is as long as that allows, at most 20 lines.
+TEST(entry, pages_fit_the_screen) {
+  scratch_dir dir;
+  write_file("NEBHELP.IDX", "entry\n0\n");
+  write_file("NEBHELP.TXT", "#T\n" + lines(1, 60));
+  const struct {
+    int rows, key_reads;
+  } cases[] = {{2, 61}, {4, 21}, {10, 7}, {15, 5}, {22, 4}, {25, 4}, {50, 4}};
+  for (const auto& c : cases) {
+    pause_recorder host(topic_screen("entry", c.rows), {});
+    init_console(host);
+    run_help();
+    EXPECT_EQ(host.key_reads, c.key_reads) << c.rows << " rows";
+    ASSERT_FALSE(host.pauses.empty());
+    if (c.rows >= 4) {
+      EXPECT_EQ(host.pauses[0][0], "NEBHELP T") << c.rows << " rows";
+    }
+    std::set<std::string> seen;
+    for (const auto& rows : host.pauses)
+      for (const std::string& row : rows)
+        seen.insert(row.substr(0, row.find_first_not_of("L0123456789")));  // "L21ore>" too
+    for (int i = 1; i <= 60; ++i)
+      EXPECT_TRUE(seen.contains("L" + std::to_string(i))) << "L" << i << ", " << c.rows << " rows";
+  }
 }
 
 }  // namespace

@@ -119,8 +119,8 @@ run_result run_on(const screen& start, std::vector<int> keys) {
   return r;
 }
 
-screen topic_screen(std::string_view text) {
-  screen s = blank_screen(80, 25, ' ', 0x07);
+screen topic_screen(std::string_view text, int rows) {
+  screen s = blank_screen(80, rows, ' ', 0x07);
   for (std::size_t i = 0; i < text.size() && i < 80; ++i)
     s.cells[2 * i] = static_cast<unsigned char>(text[i]);
   return s;

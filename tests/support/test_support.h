@@ -77,7 +77,8 @@ class pseudo_terminal {
 // run_help on the memory host with the given start screen and keys.
 run_result run_on(const screen& start, std::vector<int> keys);
 
-// A blank 80x25 screen in attribute 0x07 whose row 1 holds text, cursor on column 1.
-screen topic_screen(std::string_view text);
+// A blank 80-column screen, 25 rows unless told, in attribute 0x07 whose row 1
+// holds text, cursor on column 1.
+screen topic_screen(std::string_view text, int rows = 25);
 
 }  // namespace nebhelp::testing
