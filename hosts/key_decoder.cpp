@@ -20,10 +20,15 @@ constexpr int back_tab = 15, f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 6
               f12 = 134;
 
 // A key as the decoder passes it on: a character's code, or scan(n) for a key
-// that gives 0 and then n; 0 is no key.
+// that gives 0 and then n; 0 is no key. Inside the decoder a keypad key is
+// keypad(c) until its modifiers are known: alone it gives its character c.
 constexpr int scan_key = 0x100;
 constexpr int scan(int code) {
   return scan_key | code;
+}
+constexpr int keypad_key = 0x200;
+constexpr int keypad(int c) {
+  return keypad_key | c;
 }
 
 // The modifier keys as terminals count them: the parameter after ';' is one
@@ -50,9 +55,14 @@ constexpr int shift = 1, alt = 2, ctrl = 4;
 // cursor key with a modifier (ESC [ 1 ; 5 A) only holds a place. So a row
 // without a number stands for every number and a row with one (ESC [ 5 ~) for
 // its own. The rows of the host's table come before these.
+//
+// rxvt tells modifiers otherwise: by rows of their own (ESC [ a is Shift-Up),
+// by the final byte of an ESC [ n ~ key (^ Ctrl, $ Shift, @ both), and, as
+// PuTTY does, Alt by an Escape before the key's sequence (ESC ESC [ A).
 struct key_row {
   std::string_view bytes;
   int key;
+  int held = 0;  // the modifier keys that the sequence itself stands for
 };
 
 constexpr key_row key_rows[] = {
@@ -69,6 +79,15 @@ constexpr key_row key_rows[] = {
     {"\x1bOD", scan(left)},
     {"\x1bOH", scan(home)},
     {"\x1bOF", scan(end)},
+    // rxvt's cursor keys with Shift, then with Ctrl.
+    {"\x1b[a", scan(up), shift},
+    {"\x1b[b", scan(down), shift},
+    {"\x1b[c", scan(right), shift},
+    {"\x1b[d", scan(left), shift},
+    {"\x1bOa", scan(up), ctrl},
+    {"\x1bOb", scan(down), ctrl},
+    {"\x1bOc", scan(right), ctrl},
+    {"\x1bOd", scan(left), ctrl},
     // F1 to F4 as xterm sends them, alone and (in CSI form) with a modifier.
     {"\x1bOP", scan(f1)},
     {"\x1bOQ", scan(f2)},
@@ -149,12 +168,12 @@ constexpr key_row key_rows[] = {
     {"\x1bOy", '9'},
     {"\x1bOn", '.'},
     {"\x1bOl", ','},
-    {"\x1bOk", '+'},
-    {"\x1bOm", '-'},
-    {"\x1bOj", '*'},
-    {"\x1bOo", '/'},
+    {"\x1bOk", keypad('+')},
+    {"\x1bOm", keypad('-')},
+    {"\x1bOj", keypad('*')},
+    {"\x1bOo", keypad('/')},
     {"\x1bOX", '='},
-    {"\x1bOM", 13},
+    {"\x1bOM", keypad(13)},
 };
 
 // The Linux console sends F11 to F20 for Shift-F1 to Shift-F10, and its own
@@ -165,13 +184,13 @@ constexpr key_row linux_console_rows[] = {
     {"\x1b[33~", scan(92)}, {"\x1b[34~", scan(93)},
 };
 
-int row_key(key_table table, std::string_view bytes) {
+const key_row* row_of(key_table table, std::string_view bytes) {
   if (table == key_table::linux_console)
     for (const key_row& r : linux_console_rows)
-      if (r.bytes == bytes) return r.key;
+      if (r.bytes == bytes) return &r;
   for (const key_row& r : key_rows)
-    if (r.bytes == bytes) return r.key;
-  return 0;
+    if (r.bytes == bytes) return &r;
+  return nullptr;
 }
 
 // What the PC gives for a key with Shift, with Ctrl and with Alt; where more
@@ -208,6 +227,11 @@ constexpr modified_row modified_rows[] = {
     {9, scan(back_tab), scan(148), scan(165)},
     {13, 13, 10, scan(28)},  // Enter
     {27, 27, 27, scan(1)},
+    {keypad('/'), '/', scan(149), scan(164)},
+    {keypad('*'), '*', scan(150), scan(55)},
+    {keypad('-'), '-', scan(142), scan(74)},
+    {keypad('+'), '+', scan(144), scan(78)},
+    {keypad(13), 13, 10, scan(166)},  // keypad Enter
 };
 
 void give(int key, std::vector<int>& keys) {
@@ -263,13 +287,18 @@ int ctrl_key(int c) {
   }
 }
 
-// The key with the modifier keys of a sequence's parameter held down.
-int with_modifiers(int key, int modifier_parameter) {
-  const int held = modifier_parameter > 1 ? (modifier_parameter - 1) & (shift | alt | ctrl) : 0;
-  if (!held) return key;
-  for (const modified_row& r : modified_rows)
-    if (r.key == key) return held & alt ? r.with_alt : held & ctrl ? r.with_ctrl : r.with_shift;
-  if (key & scan_key) return key;
+// The modifier keys that a sequence's parameter names.
+int held_keys(int modifier_parameter) {
+  return modifier_parameter > 1 ? (modifier_parameter - 1) & (shift | alt | ctrl) : 0;
+}
+
+// The key with the modifier keys held down.
+int with_modifiers(int key, int held) {
+  if (held)
+    for (const modified_row& r : modified_rows)
+      if (r.key == key) return held & alt ? r.with_alt : held & ctrl ? r.with_ctrl : r.with_shift;
+  key &= ~keypad_key;  // the PC gives the other keypad keys as the characters they show
+  if (!held || key & scan_key) return key;
   if (held & alt) return alt_key(key);
   if (held & ctrl) return ctrl_key(key);
   return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
@@ -309,14 +338,25 @@ std::optional<key_parameters> parameters_of(std::string_view params) {
   return p;
 }
 
-// The key of a complete sequence: its row written plainly, else its row
-// without the number.
-int sequence_key(key_table table, std::string_view introducer, int number, unsigned char final) {
+// The row of a complete sequence: its row written plainly, else its row
+// without the number; none when neither is in the table.
+const key_row* sequence_row(key_table table, std::string_view introducer, int number,
+                            unsigned char final) {
   std::string plain(introducer);
   if (number) plain += std::to_string(number);
   plain += static_cast<char>(final);
-  if (int key = row_key(table, plain)) return key;
-  return number ? sequence_key(table, introducer, 0, final) : 0;
+  if (const key_row* r = row_of(table, plain)) return r;
+  return number ? sequence_row(table, introducer, 0, final) : nullptr;
+}
+
+// The key of a row with the modifier keys held besides its own; no key for no row.
+int row_key(const key_row* r, int held) {
+  return r ? with_modifiers(r->key, r->held | held) : 0;
+}
+
+// Alt, where an Escape came before the sequence.
+int held_by_prefix(const key_decoder& d) {
+  return d.escaped ? alt : 0;
 }
 
 // A decoded UTF-8 character: its PC code where the set has its glyph, and
@@ -328,24 +368,42 @@ int utf8_key(char32_t c) {
 
 // A key that a terminal reports by its character's number and the modifier
 // keys (CSI u, and xterm's ESC [ 27 ; modifier ; number ~).
-int character_key(int code, int modifier_parameter) {
+int character_key(int code, int held) {
   return with_modifiers(code < 0x80 ? byte_key(static_cast<unsigned char>(code))
                                     : utf8_key(static_cast<char32_t>(code)),
-                        modifier_parameter);
+                        held);
+}
+
+// The modifier keys that rxvt names by the final byte of an ESC [ n ~ key, or
+// -1 for another final byte.
+int rxvt_held(unsigned char final) {
+  return final == '^' ? ctrl : final == '$' ? shift : final == '@' ? ctrl | shift : -1;
+}
+
+// rxvt's ESC [ n $ ends at the '$', which in other sequences comes before their final byte.
+bool ends_rxvt_key(const key_decoder& d, unsigned char c) {
+  return c == '$' && !d.params.empty() && !d.overlong &&
+         d.params.find_first_not_of("0123456789") == std::string::npos;
 }
 
 int csi_key(const key_decoder& d, unsigned char final) {
   const auto p = d.overlong ? std::nullopt : parameters_of(d.params);
   if (!p) return 0;
   const int* n = p->number;
-  if (final == 'u' && p->count >= 1) return character_key(n[0], n[1]);
-  if (final == '~' && n[0] == 27 && p->count == 3) return character_key(n[2], n[1]);
-  return with_modifiers(sequence_key(d.table, "\x1b[", n[0], final), n[1]);
+  const int prefix = held_by_prefix(d);
+  if (final == 'u' && p->count >= 1) return character_key(n[0], held_keys(n[1]) | prefix);
+  if (final == '~' && n[0] == 27 && p->count == 3)
+    return character_key(n[2], held_keys(n[1]) | prefix);
+  if (rxvt_held(final) >= 0 && p->count == 1 && n[0])
+    return row_key(sequence_row(d.table, "\x1b[", n[0], '~'), rxvt_held(final) | prefix);
+  return row_key(sequence_row(d.table, "\x1b[", n[0], final), held_keys(n[1]) | prefix);
 }
 
 int ss3_key(const key_decoder& d, unsigned char final) {
   const auto p = d.overlong ? std::nullopt : parameters_of(d.params);
-  return p ? with_modifiers(sequence_key(d.table, "\x1bO", 0, final), p->number[0]) : 0;
+  return p ? row_key(sequence_row(d.table, "\x1bO", 0, final),
+                     held_keys(p->number[0]) | held_by_prefix(d))
+           : 0;
 }
 
 // The sequence or character is complete and gives its key, if any.
@@ -372,6 +430,7 @@ void param_byte(key_decoder& d, unsigned char c) {
 void in_ground(key_decoder& d, unsigned char c, std::vector<int>& keys) {
   if (c == esc) {
     d.at = state::escape;
+    d.escaped = false;
   } else if (c < 0x80) {
     give(byte_key(c), keys);
   } else if (c >= 0xC2 && c <= 0xF4) {
@@ -383,6 +442,16 @@ void in_ground(key_decoder& d, unsigned char c, std::vector<int>& keys) {
   }
 }
 
+// Two Escapes that no sequence follows are Alt-Escape; the byte after them,
+// a third Escape too, starts afresh.
+void escaped_alone(key_decoder& d, unsigned char c, std::vector<int>& keys) {
+  give(with_modifiers(27, alt), keys);
+  if (c == esc)
+    d.escaped = false;
+  else
+    restart(d, c, keys);
+}
+
 void after_escape(key_decoder& d, unsigned char c, std::vector<int>& keys) {
   d.params.clear();
   d.overlong = false;
@@ -392,21 +461,23 @@ void after_escape(key_decoder& d, unsigned char c, std::vector<int>& keys) {
     d.at = state::ss3;
   else if (c == ']')
     d.at = state::osc;
+  else if (d.escaped)
+    escaped_alone(d, c, keys);
   else if (c == esc)
-    keys.push_back(27);  // the first of two Escapes stands alone
+    d.escaped = true;  // Alt and the key whose sequence follows, or Alt-Escape
   else if (c >= 0x80)
     restart(d, c, keys);  // Alt with a character the PC has no Alt code for
   else
-    complete(d, with_modifiers(byte_key(c), 1 + alt), keys);
+    complete(d, with_modifiers(byte_key(c), alt), keys);
 }
 
 void in_csi(key_decoder& d, unsigned char c, std::vector<int>& keys) {
   if (d.params.empty() && !d.overlong && c == '[')
     d.at = state::linux_function;
+  else if ((c >= 0x40 && c <= 0x7E) || ends_rxvt_key(d, c))
+    complete(d, csi_key(d, c), keys);
   else if (c >= 0x20 && c <= 0x3F)
     param_byte(d, c);
-  else if (c >= 0x40 && c <= 0x7E)
-    complete(d, csi_key(d, c), keys);
   else
     restart(d, c, keys);
 }
@@ -423,7 +494,7 @@ void in_ss3(key_decoder& d, unsigned char c, std::vector<int>& keys) {
 // ESC [ [ and one printable byte.
 void in_linux_function(key_decoder& d, unsigned char c, std::vector<int>& keys) {
   if (c >= 0x20 && c < 0x7F)
-    complete(d, sequence_key(d.table, "\x1b[[", 0, c), keys);
+    complete(d, row_key(sequence_row(d.table, "\x1b[[", 0, c), held_by_prefix(d)), keys);
   else
     restart(d, c, keys);
 }
@@ -491,7 +562,7 @@ void settle_keys(key_decoder& d, std::vector<int>& keys) {
   const bool bare = d.params.empty() && !d.overlong;
   switch (d.at) {
     case state::escape:
-      keys.push_back(27);
+      give(with_modifiers(27, held_by_prefix(d)), keys);
       break;
     case state::csi:
       if (bare) give(alt_key('['), keys);

@@ -31,6 +31,7 @@ struct key_decoder {
   key_table table = key_table::xterm;
   enum class state { ground, escape, csi, ss3, linux_function, osc, osc_escape, utf8 };
   state at = state::ground;
+  bool escaped = false;   // an Escape came before the sequence's own: Alt, as rxvt sends it
   std::string params;     // a sequence's parameter and intermediate bytes so far
   bool overlong = false;  // more of them than any key sends
   char32_t code_point = 0;
@@ -46,8 +47,9 @@ void decode_keys(key_decoder& d, std::string_view bytes, long long now_ms, std::
 int key_wait_ms(const key_decoder& d, long long now_ms);
 
 // Gives the pending bytes their meaning alone, at the timeout or the end of
-// input: a lone Escape is 27, an Escape and '[', 'O' or ']' the Alt key of
-// that character, a cut-off character cp437_unknown, a cut-off sequence nothing.
+// input: a lone Escape is 27 and two are Alt-Escape, an Escape and '[', 'O'
+// or ']' the Alt key of that character, a cut-off character cp437_unknown, a
+// cut-off sequence nothing.
 void settle_keys(key_decoder& d, std::vector<int>& keys);
 
 }  // namespace nebhelp
