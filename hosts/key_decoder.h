@@ -17,14 +17,6 @@ inline constexpr int escape_timeout_ms = 50;
 // Linux console's, which differ for its shifted function keys.
 enum class key_table { xterm, linux_console };
 
-// Whether keys are read with the keypad in application mode: only there do
-// xterm's and tmux's keypad keys tell themselves from the others (keypad
-// Enter from Ctrl-J). The Linux console's keypad follows Num Lock in numeric
-// mode alone, where its keys give the PC's codes already.
-inline bool application_keypad(key_table t) {
-  return t == key_table::xterm;
-}
-
 // Where the decoder stands inside a key's bytes; private to the decoder but
 // for the table, which the host sets.
 struct key_decoder {

@@ -50,7 +50,7 @@ int next_key(key_reader& r) {
       char byte;
       const ssize_t n = ::read(r.fd, &byte, 1);
       if (n > 0) {
-        if (take_cooked_byte() && byte == '\n') byte = '\r';  // Enter typed ahead
+        byte = as_typed(byte);
         decode_keys(r.decoder, {&byte, 1}, monotonic_ms(), decoded);
       } else if (n == 0 || errno != EINTR) {
         settle_keys(r.decoder, decoded);

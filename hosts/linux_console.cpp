@@ -180,7 +180,7 @@ std::unique_ptr<host> open_vcsa_device_host(const std::string& device, std::stri
       ::close(vcsa);
       return nullptr;
     }
-    if (!enter_raw_mode(tty, STDIN_FILENO, application_keypad(key_table::linux_console))) {
+    if (!enter_raw_mode(tty, STDIN_FILENO, key_table::linux_console)) {
       restore_terminal();
       ::close(tty);
       ::close(vcsa);

@@ -95,7 +95,7 @@ std::unique_ptr<host> open_terminal_host(const start_reader& read_start, key_tab
   const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (tty < 0) return nullptr;
   // Keys that echo and wait for Enter cannot end the help as they should.
-  if (!enter_raw_mode(tty, STDIN_FILENO, application_keypad(keys))) {
+  if (!enter_raw_mode(tty, STDIN_FILENO, keys)) {
     restore_terminal();
     ::close(tty);
     return nullptr;

@@ -17,14 +17,19 @@ int saved_fd = -1;  // terminal whose mode was changed, -1 for none
 int reset_fd = -1;  // terminal whose attributes are reset at the end
 termios saved_mode;
 termios raw_mode;
-int cooked_bytes = 0;  // bytes typed before raw mode, Enter as a line feed, not yet read
-volatile sig_atomic_t keypad_switched = 0;  // reset_fd's keypad sends its own sequences
-volatile sig_atomic_t active = 0;           // from enter_raw_mode to restore_terminal
-volatile sig_atomic_t redraw_due = 0;       // set on SIGCONT and SIGWINCH, cleared by take_redraw
-volatile sig_atomic_t alternate = 0;        // drawn on the alternate screen
+int cooked_bytes = 0;                  // bytes typed before raw mode, not yet read
+volatile sig_atomic_t keys_asked = 0;  // reset_fd's keypad and extended keys switched on
+volatile sig_atomic_t active = 0;      // from enter_raw_mode to restore_terminal
+volatile sig_atomic_t redraw_due = 0;  // set on SIGCONT and SIGWINCH, cleared by take_redraw
+volatile sig_atomic_t alternate = 0;   // drawn on the alternate screen
 
 constexpr char enter_alternate[] = "\x1b[?1049h";
 constexpr char leave_alternate[] = "\x1b[?1049l";
+// The keypad in application mode and extended keys asked for; then the keypad
+// numeric and extended keys as the terminal's default has them. A terminal
+// without them ignores both.
+constexpr char ask_for_keys[] = "\x1b=\x1b[>4;1m";
+constexpr char stop_asking[] = "\x1b>\x1b[>4m";
 
 // Besides these, the real-time signals end the process by default.
 constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
@@ -32,17 +37,18 @@ constexpr int ending_signals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP,
                                   SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
                                   SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
 
-// The terminal's own mode, colours and keypad, as every way out leaves them.
+// The terminal's own mode, colours and keys, as every way out leaves them.
 // TCSANOW: keys typed ahead stay for the program after us.
 void put_back() {
   if (saved_fd >= 0) ::tcsetattr(saved_fd, TCSANOW, &saved_mode);
   if (reset_fd < 0) return;
-  write_all(reset_fd, "\x1b[0m\x1b>", keypad_switched ? 6 : 4);
+  write_all(reset_fd, "\x1b[0m", 4);
+  if (keys_asked) write_all(reset_fd, stop_asking, sizeof stop_asking - 1);
   if (alternate) write_all(reset_fd, leave_alternate, sizeof leave_alternate - 1);
 }
 
-void switch_keypad() {
-  if (keypad_switched) write_all(reset_fd, "\x1b=", 2);
+void ask_for_keys_if_due() {
+  if (keys_asked) write_all(reset_fd, ask_for_keys, sizeof ask_for_keys - 1);
 }
 
 void catch_signal(int sig, void (*handler)(int)) {
@@ -88,7 +94,7 @@ void on_continue(int) {
     if (saved_fd >= 0) ::tcsetattr(saved_fd, TCSANOW, &raw_mode);  // keeps a key typed since
     if (alternate && reset_fd >= 0)
       write_all(reset_fd, enter_alternate, sizeof enter_alternate - 1);
-    switch_keypad();
+    ask_for_keys_if_due();
     redraw_due = 1;
   }
   errno = saved_errno;
@@ -120,10 +126,13 @@ void restore_terminal() {
   put_back();
 }
 
-bool take_cooked_byte() {
-  if (cooked_bytes == 0) return false;
+char as_typed(char byte) {
+  if (cooked_bytes == 0) return byte;
   --cooked_bytes;
-  return true;
+  if (byte == '\n' && (saved_mode.c_iflag & ICRNL)) return '\r';
+  if (byte == '\0' && (saved_mode.c_lflag & ICANON))
+    return static_cast<char>(saved_mode.c_cc[VEOF]);
+  return byte;
 }
 
 bool take_redraw() {
@@ -132,9 +141,9 @@ bool take_redraw() {
   return true;
 }
 
-bool enter_raw_mode(int tty_fd, int key_fd, bool application_keypad) {
+bool enter_raw_mode(int tty_fd, int key_fd, key_table keys) {
   reset_fd = tty_fd;
-  keypad_switched = 0;
+  keys_asked = 0;
   cooked_bytes = 0;
   active = 1;
   static bool registered = false;
@@ -156,10 +165,9 @@ bool enter_raw_mode(int tty_fd, int key_fd, bool application_keypad) {
   raw_mode = mode;
   // TCSANOW keeps the keys typed while we started.
   if (::tcsetattr(key_fd, TCSANOW, &mode) != 0) return false;
-  if ((saved_mode.c_iflag & ICRNL) && ::ioctl(key_fd, FIONREAD, &cooked_bytes) != 0)
-    cooked_bytes = 0;
-  keypad_switched = application_keypad && tty_fd >= 0;
-  switch_keypad();
+  if (::ioctl(key_fd, FIONREAD, &cooked_bytes) != 0) cooked_bytes = 0;
+  keys_asked = keys == key_table::xterm && tty_fd >= 0;
+  ask_for_keys_if_due();
   return true;
 }
 

@@ -2,14 +2,18 @@
 # Keys as a user presses them in a tmux pane, checked by nebhelp's exit
 # status: keys typed ahead of the reads and after the last one are kept, keys
 # with Shift, Ctrl and Alt give the PC's codes, the keypad is read in
-# application mode and given back numeric, every character counts, and
-# Ctrl-C ends a long entry at its pause.
+# application mode and given back numeric, every character counts, Ctrl-C
+# and Escape end a long entry at its pause, and with tmux's extended keys
+# Ctrl-Enter, Ctrl-Tab and Ctrl-Backspace count, asked for only while
+# nebhelp reads keys.
 source "$(dirname "$0")/lib.sh"
 nebhelp=$build_dir/nebhelp
 cd "$work"
 {
   echo '#long - an entry of two pages'
   for i in $(seq -w 1 25); do echo "line $i"; done
+  echo '#three - an entry of three pauses'
+  for i in $(seq -w 1 65); do echo "row $i"; done
   echo '#printf - formatted output'
   echo 'Writes its arguments under the control of a format.'
 } | e2e_help_set
@@ -99,5 +103,34 @@ e2e_type C-c
 e2e_wait_for "run$n status=3\$"
 check "Ctrl-C at a pause: the page as it stands" grep -q 'line 20' <<<"$(e2e_capture)"
 check "Ctrl-C at a pause: no further page" test "$(e2e_capture | grep -c 'line 21')" = 0
+
+# So does Escape, at the first of three pauses.
+n=$((n + 1))
+start_run "clear; printf three; $nebhelp; echo run$n status=\$?"
+e2e_wait_for '<More>'
+e2e_type Escape
+e2e_wait_for "run$n status=27\$"
+check "Escape at the first pause: the page as it stands" grep -q 'row 20' <<<"$(e2e_capture)"
+check "Escape at the first pause: no further page" test "$(e2e_capture | grep -c 'row 21')" = 0
+
+# With extended keys, Ctrl-Enter and Ctrl-Backspace as the final key, and
+# Ctrl-Tab at the last pause, whose second code is the status. Once nebhelp
+# has ended, tmux sends nothing for Ctrl-Enter: cat shows only the x after it.
+tm set -g extended-keys on
+for pressed in "C-Enter printf 10" "C-BSpace printf 127" "C-Tab long 148"; do
+  set -- $pressed
+  n=$((n + 1))
+  start_run "clear; printf $2; $nebhelp; echo run$n status=\$?; cat -v"
+  e2e_wait_for '<More>|formatted output'
+  e2e_type "$1"
+  e2e_wait_for "run$n status="
+  check "extended keys: $1 gives $3" grep -q "run$n status=$3\$" <<<"$(e2e_capture)"
+  e2e_type C-Enter
+  e2e_type -l x
+  e2e_type Enter
+  e2e_wait_for '^x$'
+  check "extended keys: no longer asked for after $1" test "$(e2e_capture | grep -c '13;5u')" = 0
+  e2e_type C-d
+done
 
 e2e_done

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hosts/key_reader.h"
 #include "test_support.h"
@@ -67,8 +68,9 @@ std::string sent_to(int controller) {
   return out;
 }
 
-// Application keypad on, then colours reset and the keypad numeric again.
-const std::string keypad_on = "\x1b=", put_back = "\x1b[0m\x1b>";
+// Application keypad and extended keys on, then colours reset, the keypad
+// numeric again and extended keys off.
+const std::string keys_on = "\x1b=\x1b[>4;1m", put_back = "\x1b[0m\x1b>\x1b[>4m";
 
 // The child's status once it has ended or stopped, or -1 after 5 s.
 int wait_status(pid_t child, int options = 0) {
@@ -104,62 +106,73 @@ TEST(tty_mode, every_ending_signal_leaves_the_mode_as_it_was) {
     if (child == 0) {
       const rlimit no_core = {0, 0};
       ::setrlimit(RLIMIT_CORE, &no_core);
-      if (!enter_raw_mode(pty.terminal, pty.terminal, true) || !raw(pty.terminal)) ::_exit(1);
+      if (!enter_raw_mode(pty.terminal, pty.terminal, key_table::xterm) || !raw(pty.terminal))
+        ::_exit(1);
       ::raise(c.sig);
       ::_exit(2);
     }
     const int status = wait_status(child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << c.name << ": " << status;
     EXPECT_TRUE(same_mode(pty.terminal, before)) << c.name;
-    EXPECT_EQ(sent_to(pty.controller), keypad_on + put_back) << c.name;
+    EXPECT_EQ(sent_to(pty.controller), keys_on + put_back) << c.name;
     ASSERT_EQ(::tcsetattr(pty.terminal, TCSANOW, &before), 0);
   }
 }
 
-TEST(tty_mode, keypad_switched_only_when_asked_on_a_terminal) {
+TEST(tty_mode, keys_asked_for_only_from_xterm_on_a_terminal) {
   testing::pseudo_terminal pty(80, 25);
   int not_a_terminal[2];
   ASSERT_EQ(::pipe(not_a_terminal), 0);
-  struct keypad_case {
-    bool application;
+  struct keys_case {
+    key_table keys;
     int key_fd;
     std::string sent;
   } cases[] = {
-      {true, pty.terminal, keypad_on + put_back},
-      {false, pty.terminal, "\x1b[0m"},
-      {true, not_a_terminal[0], "\x1b[0m"},
+      {key_table::xterm, pty.terminal, keys_on + put_back},
+      {key_table::linux_console, pty.terminal, "\x1b[0m"},
+      {key_table::xterm, not_a_terminal[0], "\x1b[0m"},
   };
-  for (const keypad_case& c : cases) {
+  for (const keys_case& c : cases) {
     const pid_t child = ::fork();
     if (child == 0) {
-      if (!enter_raw_mode(pty.terminal, c.key_fd, c.application)) ::_exit(1);
+      if (!enter_raw_mode(pty.terminal, c.key_fd, c.keys)) ::_exit(1);
       restore_terminal();
       ::_exit(0);
     }
     const int status = wait_status(child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(sent_to(pty.controller), c.sent) << c.application << ' ' << c.key_fd;
+    EXPECT_EQ(sent_to(pty.controller), c.sent) << static_cast<int>(c.keys) << ' ' << c.key_fd;
   }
 }
 
-// Keys typed before raw mode are kept, and Enter among them, which the mode
-// before made a line feed, is Enter again; a line feed typed in raw mode is Ctrl-J.
-TEST(tty_mode, keys_typed_ahead_are_kept_with_enter_as_enter) {
+// Keys typed before raw mode are kept as they were typed: Enter, which the
+// mode before made a line feed, and Ctrl-D, of which line editing kept a zero
+// byte. Typed in raw mode, a line feed is Ctrl-J and a zero byte Ctrl-@.
+TEST(tty_mode, keys_typed_ahead_are_kept_as_typed) {
   testing::pseudo_terminal pty(80, 25);
-  ASSERT_EQ(::write(pty.controller, "a\rb", 3), 3);
+  ASSERT_EQ(::write(pty.controller, "a\rb\x04", 4), 4);
+  // Line editing has them once it counts "a", its line feed and "b" (not Ctrl-D).
+  int edited = 0;
+  for (int i = 0; i < 500 && edited < 3; ++i) {
+    ASSERT_EQ(::ioctl(pty.terminal, FIONREAD, &edited), 0);
+    if (edited < 3) ::usleep(10000);
+  }
+  ASSERT_EQ(edited, 3);
   int raw_now[2];
   ASSERT_EQ(::pipe(raw_now), 0);
   const pid_t child = ::fork();
   if (child == 0) {
-    if (!enter_raw_mode(pty.terminal, pty.terminal, false)) ::_exit(1);
+    if (!enter_raw_mode(pty.terminal, pty.terminal, key_table::linux_console)) ::_exit(1);
     if (::write(raw_now[1], "r", 1) != 1) ::_exit(1);
     key_reader keys;
     keys.fd = pty.terminal;
-    const int typed[] = {next_key(keys), next_key(keys), next_key(keys), next_key(keys)};
-    ::_exit(typed[0] == 'a' && typed[1] == 13 && typed[2] == 'b' && typed[3] == 10 ? 0 : 1);
+    std::vector<int> typed;
+    for (int i = 0; i < 7; ++i)
+      typed.push_back(next_key(keys));
+    ::_exit(typed == std::vector<int>{'a', 13, 'b', 4, 10, 0, 3} ? 0 : 1);
   }
   ASSERT_TRUE(byte_from(raw_now[0]));
-  ASSERT_EQ(::write(pty.controller, "\n", 1), 1);
+  ASSERT_EQ(::write(pty.controller, "\n\0", 2), 2);
   const int status = wait_status(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
@@ -169,7 +182,7 @@ TEST(tty_mode, an_ignored_signal_stays_ignored) {
   const pid_t child = ::fork();
   if (child == 0) {
     std::signal(SIGHUP, SIG_IGN);  // as nohup leaves it
-    if (!enter_raw_mode(pty.terminal, pty.terminal, true)) ::_exit(1);
+    if (!enter_raw_mode(pty.terminal, pty.terminal, key_table::xterm)) ::_exit(1);
     ::raise(SIGHUP);
     ::_exit(raw(pty.terminal) ? 7 : 1);
   }
@@ -185,7 +198,7 @@ pid_t start_waiting_reader(const testing::pseudo_terminal& pty, int drawn) {
   const pid_t child = ::fork();
   if (child != 0) return child;
   ::setpgid(0, 0);
-  if (!enter_raw_mode(pty.terminal, pty.terminal, true)) ::_exit(1);
+  if (!enter_raw_mode(pty.terminal, pty.terminal, key_table::xterm)) ::_exit(1);
   key_reader keys;
   keys.fd = pty.terminal;
   int redraws = 0;
@@ -214,11 +227,11 @@ TEST(tty_mode, a_stop_gives_the_terminal_back_and_continuing_takes_it_again) {
   int status = wait_status(child, WUNTRACED);
   ASSERT_TRUE(WIFSTOPPED(status)) << status;
   EXPECT_TRUE(same_mode(pty.terminal, before));
-  EXPECT_EQ(sent_to(pty.controller), keypad_on + put_back);
+  EXPECT_EQ(sent_to(pty.controller), keys_on + put_back);
   ASSERT_EQ(::kill(child, SIGCONT), 0);
   EXPECT_TRUE(byte_from(drawn[0]));  // drawn again, in raw mode
   EXPECT_TRUE(raw(pty.terminal));
-  EXPECT_EQ(sent_to(pty.controller), keypad_on);
+  EXPECT_EQ(sent_to(pty.controller), keys_on);
   ASSERT_EQ(::write(pty.controller, "x", 1), 1);
   status = wait_status(child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -236,13 +249,13 @@ TEST(tty_mode, the_alternate_screen_is_left_on_every_way_out) {
   if (child == 0) {
     ::setpgid(0, 0);
     use_alternate_screen();
-    if (!enter_raw_mode(pty.terminal, pty.terminal, true)) ::_exit(1);
+    if (!enter_raw_mode(pty.terminal, pty.terminal, key_table::xterm)) ::_exit(1);
     key_reader keys;
     keys.fd = pty.terminal;
     next_key(keys);
     ::_exit(1);
   }
-  const std::string_view enter = "\x1b[?1049h\x1b=", leave = "\x1b[0m\x1b>\x1b[?1049l";
+  const std::string enter = "\x1b[?1049h" + keys_on, leave = put_back + "\x1b[?1049l";
   ASSERT_TRUE(output_ends_with(pty.controller, enter));
   ::usleep(50000);  // into the wait
   ASSERT_EQ(::kill(child, SIGTSTP), 0);
