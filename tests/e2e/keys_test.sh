@@ -95,23 +95,18 @@ for typed in € Д; do
   check "$typed: one code, 254" grep -q "run$n status=254\$" <<<"$(e2e_capture)"
 done
 
-# Ctrl-C at " <More>" ends the run at once, as its final key would.
-n=$((n + 1))
-start_run "clear; printf long; $nebhelp; echo run$n status=\$?"
-e2e_wait_for '<More>'
-e2e_type C-c
-e2e_wait_for "run$n status=3\$"
-check "Ctrl-C at a pause: the page as it stands" grep -q 'line 20' <<<"$(e2e_capture)"
-check "Ctrl-C at a pause: no further page" test "$(e2e_capture | grep -c 'line 21')" = 0
-
-# So does Escape, at the first of three pauses.
-n=$((n + 1))
-start_run "clear; printf three; $nebhelp; echo run$n status=\$?"
-e2e_wait_for '<More>'
-e2e_type Escape
-e2e_wait_for "run$n status=27\$"
-check "Escape at the first pause: the page as it stands" grep -q 'row 20' <<<"$(e2e_capture)"
-check "Escape at the first pause: no further page" test "$(e2e_capture | grep -c 'row 21')" = 0
+# Ctrl-C and Escape at " <More>" end the run at once, as its final key would:
+# Ctrl-C at the only pause of an entry, Escape at the first of three.
+for pressed in "C-c long line 3" "Escape three row 27"; do
+  set -- $pressed
+  n=$((n + 1))
+  start_run "clear; printf $2; $nebhelp; echo run$n status=\$?"
+  e2e_wait_for '<More>'
+  e2e_type "$1"
+  e2e_wait_for "run$n status=$4\$"
+  check "$1 at a pause: the page as it stands" grep -q "$3 20" <<<"$(e2e_capture)"
+  check "$1 at a pause: no further page" test "$(e2e_capture | grep -c "$3 21")" = 0
+done
 
 # With extended keys, Ctrl-Enter and Ctrl-Backspace as the final key, and
 # Ctrl-Tab at the last pause, whose second code is the status. Once nebhelp

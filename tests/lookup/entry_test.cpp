@@ -73,6 +73,11 @@ std::vector<std::string> rows_with(std::string first, int from, int to,
   return rows;
 }
 
+// The screen at the end of 41 lines shown in three pages.
+const std::vector<std::string> three_pages_of_41 = {
+    "L18", "L19", "L20", "L21ore>", "L22", "L23", "L24", "L25", "L26", "L27", "L28", "L29",
+    "L30", "L31", "L32", "L33",     "L34", "L35", "L36", "L37", "L38", "L39", "L40", "L41ore>"};
+
 const std::string x79(79, 'x');
 const std::string y21(21, 'y');
 
@@ -240,9 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "#T\n" + lines(1, 41),
                      0,
                      {0, 27, 13},
-                     {"L18", "L19", "L20", "L21ore>", "L22", "L23", "L24", "L25",
-                      "L26", "L27", "L28", "L29",     "L30", "L31", "L32", "L33",
-                      "L34", "L35", "L36", "L37",     "L38", "L39", "L40", "L41ore>"},
+                     three_pages_of_41,
                      1,
                      25,
                      3,
@@ -251,9 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "#T\n" + lines(1, 41),
                      0,
                      {0, 3, 13},
-                     {"L18", "L19", "L20", "L21ore>", "L22", "L23", "L24", "L25",
-                      "L26", "L27", "L28", "L29",     "L30", "L31", "L32", "L33",
-                      "L34", "L35", "L36", "L37",     "L38", "L39", "L40", "L41ore>"},
+                     three_pages_of_41,
                      1,
                      25,
                      3,
