@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "apps/cli.h"
 #include "hosts/choose_host.h"
@@ -62,10 +63,11 @@ int main(int argc, char** argv) {
   add_options(app, o);
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
   o.from_line = app.count("--line");
+  std::jthread message;
   if (!o.directory.empty()) {
     if (!nebhelp::cli::enter_directory(o.directory, program)) return nebhelp::cli::failure;
   } else if (nebhelp::enter_help_set() != "." && std::getenv("NEBHELP_DIR_SET")) {
-    nebhelp::report_missing_help_dir();  // the bindings started us in @nebhelp-dir
+    message = nebhelp::report_missing_help_dir();  // the bindings started us in @nebhelp-dir
   }
   std::string note;
   int status;

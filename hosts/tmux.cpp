@@ -101,11 +101,13 @@ std::unique_ptr<host> open_tmux_host() {
       });
 }
 
-void report_missing_help_dir() {
-  // tmux puts the option's value in the message itself, as text.
-  run_process({.argv = {"tmux", "display-message",
-                        "nebhelp: no help set (NEBHELP.IDX) in @nebhelp-dir #{@nebhelp-dir}"},
-               .deadline_ms = monotonic_ms() + tmux_timeout_ms});
+std::jthread report_missing_help_dir() {
+  return std::jthread([] {
+    // tmux puts the option's value in the message itself, as text.
+    run_process({.argv = {"tmux", "display-message",
+                          "nebhelp: no help set (NEBHELP.IDX) in @nebhelp-dir #{@nebhelp-dir}"},
+                 .deadline_ms = monotonic_ms() + tmux_timeout_ms});
+  });
 }
 
 }  // namespace nebhelp

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "hosts/terminal.h"
 #include "system/process.h"
@@ -40,7 +41,9 @@ terminal_start read_pane_start(const std::string& view, const std::optional<std:
 std::unique_ptr<host> open_tmux_host();
 
 // Says in tmux's message line that @nebhelp-dir, where the bindings start
-// the popup, holds no help set.
-void report_missing_help_dir();
+// the popup, holds no help set. tmux is asked on a thread of its own, so
+// that the help is shown at once while the message goes; the thread is
+// joined when the handle goes.
+[[nodiscard]] std::jthread report_missing_help_dir();
 
 }  // namespace nebhelp

@@ -154,6 +154,24 @@ check "a directory named #(...) is named as it is" \
 check "and runs nothing" test ! -e "$work/PWNED" -a ! -e "$work/#(touch PWNED)/PWNED"
 e2e_type q
 
+# The message line does not hold up the popup: with a tmux that takes 450
+# ms to show a message, the help (from the user's set) is up before it has.
+mkdir slow
+printf '#!/bin/sh\nif [ "$1" = display-message ]; then sleep 0.45; date +%%s%%N >%s/message.end; fi\nexec %s "$@"\n' \
+  "$work" "$(command -v tmux)" >slow/tmux
+chmod +x slow/tmux
+server_path=$work/slow:$build_dir:$PATH e2e_inner 100x30 "${load[@]}"
+ti set -g @nebhelp-dir "$work/elsewhere"
+e2e_show_row inner 3
+e2e_type F1
+e2e_wait_for "NEBHELP strcpy"
+seen=$(date +%s%N)
+e2e_until test -s message.end
+check "an @nebhelp-dir without a help set: the help before the message" \
+  test "$seen" -lt "$(cat message.end)"
+e2e_type q
+e2e_wait_for "mark$e2e_rows"
+
 # Without @nebhelp-command and without nebhelp on the server's PATH, the
 # popup says so too.
 server_path=$(e2e_path_without_nebhelp) e2e_inner 100x30 "${load[@]}"
