@@ -59,6 +59,10 @@ void put_string(const char* s) {
     put_byte(static_cast<unsigned char>(*s++));
 }
 
+int clamp(int v, int n) {
+  return v < 0 ? 0 : (v >= n ? n - 1 : v);
+}
+
 }  // namespace
 
 void init_console(host& h) {
@@ -66,7 +70,6 @@ void init_console(host& h) {
   the_screen = h.start_screen();
   if (the_screen.columns < 1 || the_screen.rows < 1) the_screen = blank_screen(80, 25, 0, 0x07);
   the_screen.cells.resize(2 * static_cast<std::size_t>(the_screen.columns) * the_screen.rows);
-  auto clamp = [](int v, int n) { return v < 0 ? 0 : (v >= n ? n - 1 : v); };
   the_screen.cursor_x = clamp(the_screen.cursor_x, the_screen.columns);
   the_screen.cursor_y = clamp(the_screen.cursor_y, the_screen.rows);
   attribute = start_attribute(the_screen);
@@ -106,6 +109,11 @@ void clear_screen() {
 
 void set_foreground(int colour) {
   attribute = static_cast<unsigned char>((attribute & 0x70) | (colour & 0x8F));
+}
+
+void set_cursor(int column, int row) {
+  the_screen.cursor_x = clamp(column - 1, the_screen.columns);
+  the_screen.cursor_y = clamp(row - 1, the_screen.rows);
 }
 
 void write_text(const char* format, ...) {

@@ -23,6 +23,9 @@ int read_screen_cells(int left, int top, int right, int bottom, unsigned char* b
 void clear_screen();
 void set_foreground(int colour);
 
+// Moves the cursor to the cell of that column and row (1-based), kept on the screen.
+void set_cursor(int column, int row);
+
 // Writes format from the cursor on; "%s" inserts its string unchanged and "%%"
 // gives "%". Bytes 7, 8, 10 and 13 act as bell, backspace, line feed and
 // carriage return; every other byte is shown as its glyph.

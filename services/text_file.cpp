@@ -30,12 +30,13 @@ struct text_file {
   int fd = -1;
   bool end_of_file = false;
   bool error = false;
-  bool stopped = false;         // met 0x1A; nothing more until repositioned
-  bool only_line_feeds = true;  // the block's marks are all line feeds
-  std::size_t next = 0;         // first undelivered byte in block
-  std::size_t size = 0;         // bytes held in block
-  std::size_t word = 0;         // special[word] holds the next mark
-  std::uint64_t marks = 0;      // special[word]'s marks at or after next
+  bool stopped = false;          // met 0x1A; nothing more until repositioned
+  bool only_line_feeds = true;   // the block's marks are all line feeds
+  std::size_t next = 0;          // first undelivered byte in block
+  std::size_t size = 0;          // bytes held in block
+  std::int64_t block_start = 0;  // the file offset of block[0]
+  std::size_t word = 0;          // special[word] holds the next mark
+  std::uint64_t marks = 0;       // special[word]'s marks at or after next
   std::uint64_t special[words];
   alignas(16) unsigned char block[block_size];
 };
@@ -98,6 +99,7 @@ enum class fill_result { data, end, failed };
 // Reads the next block once the one held is used up.
 fill_result fill(text_file* f) {
   if (f->next < f->size) return fill_result::data;
+  f->block_start += static_cast<std::int64_t>(f->size);
   f->next = f->size = 0;
   for (;;) {
     const ssize_t n = ::read(f->fd, f->block, block_size);
@@ -110,14 +112,31 @@ fill_result fill(text_file* f) {
   }
 }
 
+// Where names are opened: a descriptor of the directory, or the current one.
+int directory_fd = AT_FDCWD;
+
 }  // namespace
 
+bool set_text_directory(const char* directory) {
+  int fd = AT_FDCWD;
+  if (directory) {
+    fd = ::open(directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+  }
+  if (directory_fd != AT_FDCWD) ::close(directory_fd);
+  directory_fd = fd;
+  return true;
+}
+
 text_file* open_text_file(const char* name) {
-  const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::openat(directory_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool known = ::fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    const int error = known ? EINVAL : errno;
     ::close(fd);
+    errno = error;
     return nullptr;
   }
   auto* f = new (std::nothrow) text_file;
@@ -261,9 +280,17 @@ bool at_end_of_file(const text_file* f) {
 }
 
 void set_read_position(text_file* f, std::int32_t position) {
-  f->next = f->size = 0;
   f->end_of_file = false;
   f->stopped = false;
+  const std::int64_t offset = position - f->block_start;
+  if (offset >= 0 && offset < static_cast<std::int64_t>(f->size)) {
+    f->next = static_cast<std::size_t>(offset);
+    f->word = f->next / 64;
+    f->marks = f->special[f->word] & (~std::uint64_t{0} << (f->next % 64));
+    return;
+  }
+  f->next = f->size = 0;
+  f->block_start = position;
   if (position < 0 || ::lseek(f->fd, position, SEEK_SET) < 0) f->error = true;
 }
 

@@ -17,7 +17,13 @@ inline constexpr std::size_t text_block_size = 1 << 16;
 
 struct text_file;
 
-// Opens a regular file for reading; gives none when it cannot.
+// Makes the directory that names are opened in, from now on: that path, as
+// it is now, or the current directory for nullptr. False, changing nothing,
+// when the path names no directory that can be searched.
+bool set_text_directory(const char* directory);
+
+// Opens a regular file for reading; gives none when it cannot, with errno
+// saying why: that of the open, or EINVAL for what is not a regular file.
 text_file* open_text_file(const char* name);
 
 // Stores bytes up to and including a line feed, at most limit - 1 of them, and a
@@ -56,8 +62,9 @@ std::size_t skip_line_pairs(text_file* file, int first_limit, int second_limit,
 // True once a read wanted one more byte and the data had ended.
 bool at_end_of_file(const text_file* file);
 
-// Moves to a byte offset as stored, carriage returns included; drops what was
-// buffered and clears the end-of-file state and any stop at 0x1A.
+// Moves to a byte offset as stored, carriage returns included; clears the
+// end-of-file state and any stop at 0x1A. An offset inside the block held is
+// read from it again, so reads of rising offsets read the file once.
 void set_read_position(text_file* file, std::int32_t position);
 
 void close_text_file(text_file* file);

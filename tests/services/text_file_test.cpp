@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
+#include <random>
 
 #include "test_support.h"
 
@@ -178,8 +181,79 @@ TEST(text_file, skip_line_pairs_passes_only_what_the_reads_would_deliver) {
 
 TEST(text_file, only_regular_files_open) {
   scratch_dir dir;
+  errno = 0;
   EXPECT_EQ(open_text_file("missing"), nullptr);
+  EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(open_text_file("."), nullptr);
+  EXPECT_EQ(errno, EINVAL) << "what is not a regular file";
+}
+
+// Reads from a position give the same, whether the block held serves them
+// or the file is read afresh: positions that rise within a block, fall back
+// in it, and leave it, over carriage returns and end-of-data bytes.
+TEST(text_file, a_position_in_the_block_held_reads_as_a_fresh_one) {
+  scratch_dir dir;
+  std::string bytes;
+  std::mt19937 random(7);
+  while (bytes.size() < 3 * text_block_size) {
+    const char* pieces[] = {"word ", "\r\n", "\n", "\r", "#title\n", "long line of text "};
+    bytes += pieces[random() % 6];
+  }
+  // An end-of-data byte in the last block, which only a position lifts.
+  bytes[bytes.size() - text_block_size / 2] = 0x1a;
+  write_file("f", bytes);
+  // What the reads from a position give, up to `wanted` bytes of lines.
+  auto reads_from = [](text_file* f, std::int32_t position, int limit, std::size_t wanted) {
+    set_read_position(f, position);
+    std::string got;
+    char buffer[80];
+    while (got.size() < wanted && read_line(f, buffer, limit))
+      got += std::string(buffer) + "|";
+    return got + (at_end_of_file(f) ? "end" : "");
+  };
+  text_file* held = open_text_file("f");
+  ASSERT_NE(held, nullptr);
+  const auto size = static_cast<std::int32_t>(bytes.size());
+  const auto block = static_cast<std::int32_t>(text_block_size);
+  std::int32_t start = 0;
+  for (int i = 0; i < 400; ++i) {
+    // Every fourth read goes on into the next block, and the one after it
+    // goes to a place in that block or back to the one before.
+    const std::int32_t near = static_cast<std::int32_t>(random() % 200);
+    const std::int32_t position = i % 4 == 0   ? (start = near)
+                                  : i % 4 == 1 ? start + (i % 8 == 1 ? block : 0) + near
+                                  : i % 4 == 2 ? static_cast<std::int32_t>(random() % (size + 10))
+                                               : near + (i * 97) % size;
+    const int limit = i % 2 ? 80 : 10;
+    const std::size_t wanted = i % 4 == 0 ? text_block_size * 3 / 2 : 100;
+    text_file* fresh = open_text_file("f");
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(reads_from(held, position, limit, wanted), reads_from(fresh, position, limit, wanted))
+        << "position " << position << ", limit " << limit;
+    close_text_file(fresh);
+  }
+  close_text_file(held);
+}
+
+TEST(text_file, names_open_in_the_directory_set) {
+  scratch_dir dir;
+  std::filesystem::create_directories("a");
+  write_file("f", "here\n");
+  write_file("a/f", "in a\n");
+  char buffer[80];
+  auto first_line = [&] {
+    text_file* f = open_text_file("f");
+    const std::string got = f && read_line(f, buffer, 80) ? buffer : "(none)";
+    close_text_file(f);
+    return got;
+  };
+  ASSERT_TRUE(set_text_directory("a"));
+  EXPECT_EQ(first_line(), "in a\n");
+  EXPECT_FALSE(set_text_directory("f")) << "a file is no directory";
+  EXPECT_FALSE(set_text_directory("missing"));
+  EXPECT_EQ(first_line(), "in a\n") << "a failed change changes nothing";
+  ASSERT_TRUE(set_text_directory(nullptr));
+  EXPECT_EQ(first_line(), "here\n");
 }
 
 }  // namespace
