@@ -6,9 +6,66 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lookup/spelling.h"
 #include "services/cp437.h"
 
 namespace nebhelp::cli {
+namespace {
+
+// The app's option nearest to a mistyped one by spelling, or "".
+std::string nearest_option(const CLI::App& app, const std::string& typed) {
+  std::string best;
+  // A name of two characters is too short to guess from.
+  int best_distance = typed.size() <= 2 ? 0 : typed.size() <= 5 ? 1 : 2;
+  for (const CLI::Option* option : app.get_options()) {
+    std::vector<std::string> names;
+    for (const std::string& name : option->get_lnames())
+      names.push_back("--" + name);
+    for (const std::string& name : option->get_snames())
+      names.push_back("-" + name);
+    for (const std::string& name : names) {
+      const int distance = spelling_distance(typed, name, best_distance);
+      if (distance <= best_distance && (best.empty() || distance < best_distance)) {
+        best = name;
+        best_distance = distance;
+      }
+    }
+  }
+  return best;
+}
+
+// What is wrong with the command line, in one line.
+std::string usage_problem(const CLI::App& app, const CLI::ParseError& e) {
+  const std::string what = e.what();
+  if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+    const std::vector<std::string> extras = app.remaining();
+    const std::string first = extras.empty() ? "" : extras.front();
+    if (first.size() < 2 || first[0] != '-') return "unexpected argument '" + first + "'";
+    const std::string typed = first.substr(0, first.find('='));
+    const std::string nearest = nearest_option(app, typed);
+    return "unknown option '" + typed + "'" +
+           (nearest.empty() ? "" : "; did you mean '" + nearest + "'?");
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+    // "NAME: 1 required TYPE missing", and the like.
+    const std::string name = what.substr(0, what.find(':'));
+    if (const CLI::Option* option = app.get_option_no_throw(name))
+      return "option '" + name + "' needs a value (" + option->get_type_name() + ")";
+  }
+  if (dynamic_cast<const CLI::ConversionError*>(&e)) {
+    // "Could not convert: NAME = VALUE"
+    const std::size_t colon = what.find(": "), equals = what.find(" = ");
+    if (colon != std::string::npos && equals != std::string::npos) {
+      const std::string name = what.substr(colon + 2, equals - colon - 2);
+      const CLI::Option* option = app.get_option_no_throw(name);
+      return "option '" + name + "' takes " + (option ? option->get_type_name() : "a value") +
+             ", not '" + what.substr(equals + 3) + "'";
+    }
+  }
+  return what;
+}
+
+}  // namespace
 
 std::string version_line(const std::string& program) {
   return program + " " NEBHELP_VERSION;
@@ -23,10 +80,15 @@ std::optional<int> parse(CLI::App& app, int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    print(app.get_name().c_str(), e.what());
+    usage_error(app, usage_problem(app, e));
     return failure;
   }
   return std::nullopt;
+}
+
+void usage_error(const CLI::App& app, std::string_view problem) {
+  print(app.get_name().c_str(), problem);
+  std::fprintf(stderr, "Try '%s --help'.\n", shown(app.get_name()).c_str());
 }
 
 bool enter_directory(const std::string& directory, const char* program) {

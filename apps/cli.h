@@ -26,6 +26,9 @@ std::string version_line(const std::string& program);
 // the program.
 std::optional<int> parse(CLI::App& app, int argc, char** argv);
 
+// A usage error: the problem in one line, then where to read the usage.
+void usage_error(const CLI::App& app, std::string_view problem);
+
 // Makes `directory` the current one (none for ""); false, with a message, when it cannot.
 bool enter_directory(const std::string& directory, const char* program);
 

@@ -39,5 +39,45 @@ TEST(format, names_the_place_the_file_or_neither) {
     EXPECT_EQ(format("p", d), out);
 }
 
+// What parse says of a bad command line, on standard error, and its status.
+TEST(parse, says_what_is_wrong_in_one_line_then_where_the_usage_is) {
+  struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"--lien", "x"}, "unknown option '--lien'; did you mean '--line'?"},
+      {{"--line=x", "--sectoin=3"}, "unknown option '--sectoin'; did you mean '--section'?"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},  // too short to guess from
+      {{"--line"}, "option '--line' needs a value (TEXT)"},
+      {{"--section"}, "option '--section' needs a value (N)"},
+      {{"--jobs", "many"}, "option '--jobs' takes UINT, not 'many'"},
+      {{"a", "b"}, "unexpected argument 'b'"},
+      {{"--cursor", "3"}, "--cursor requires --line"},
+  };
+  for (const auto& c : cases) {
+    CLI::App app{"", "prog"};
+    std::string line, word;
+    int section = 0;
+    unsigned jobs = 0;
+    auto* line_option = app.add_option("--line", line)->type_name("TEXT");
+    app.add_option("--cursor", line)->needs(line_option);
+    app.add_option("--section", section)->type_name("N");
+    app.add_option("-j,--jobs", jobs);
+    app.add_option("WORD", word);
+    std::vector<std::string> args{"prog"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+      argv.push_back(a.data());
+    ::testing::internal::CaptureStderr();
+    const auto status = parse(app, static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "prog: " + c.said + "\nTry 'prog --help'.\n")
+        << c.args[0];
+    EXPECT_EQ(status, failure) << c.args[0];
+  }
+}
+
 }  // namespace
 }  // namespace nebhelp::cli

@@ -37,25 +37,29 @@ e2e_wait_for 'status=143'
 check "SIGTERM: the caller's screen is back" test "$(rows_now)" = "$saved"
 check "SIGTERM: terminal mode as before" cmp -s before after
 
-# Bad options: one line on standard error, status 2, no screen and no key
-# wait. Without a controlling terminal, options that are good end in 255.
+# Bad options: on standard error, one line that says what is wrong and one
+# that says where the usage is; status 2, no screen and no key wait. Without
+# a controlling terminal, options that are good end in 255.
 bad() {
   local what=$1 message=$2 err status
   shift 2
   err=$(setsid -w "$nebhelp" "$@" </dev/null 2>&1 >out) && status=0 || status=$?
   check "$what: status 2" test "$status" = 2
-  check "$what: one line that says so" test "$err" = "nebhelp: $message"
+  check "$what: one line that says so" test "$err" = "nebhelp: $message"$'\n'"Try 'nebhelp --help'."
   check "$what: nothing on standard output" test ! -s out
 }
 bad "--cursor without --line" "--cursor requires --line" --cursor=3
 bad "cursor 0" "--cursor: '0' is not a column from 1 to 1000000" --line=x --cursor=0
 bad "cursor not a number" "--cursor: '12a' is not a column from 1 to 1000000" --line=x --cursor=12a
 bad "cursor past the limit" "--cursor: '1000001' is not a column from 1 to 1000000" --line=x --cursor=1000001
-bad "--line without its text" "--line: 1 required TEXT missing" --line
-bad "an unknown option" "The following argument was not expected: --bogus" --bogus
-bad "an argument too many" "The following argument was not expected: more" --line=x more
+bad "--line without its text" "option '--line' needs a value (TEXT)" --line
+bad "an unknown option" "unknown option '--bogus'" --bogus
+bad "a mistyped option" "unknown option '--lien'; did you mean '--line'?" --lien x
+bad "an argument too many" "unexpected argument 'more'" --line=x more
 bad "a control byte in a value" "--cursor: '\\x1B[2J' is not a column from 1 to 1000000" --line=x $'--cursor=\e[2J'
-bad "-C to no directory" "$work/none: cannot go there (-C): No such file or directory" -C "$work/none" --line=x
+err=$(setsid -w "$nebhelp" -C "$work/none" --line=x </dev/null 2>&1) && status=0 || status=$?
+check "-C to no directory: one line, status 2" \
+  test "$status:$err" = "2:nebhelp: $work/none: cannot go there (-C): No such file or directory"
 setsid -w "$nebhelp" --line=x --cursor=0009 -C "$work" </dev/null 2>err >out && status=0 || status=$?
 check "good options: on to the terminal, which is not there" test "$status" = 255
 e2e_done

@@ -38,7 +38,10 @@ for bad in "--keys 1,300" "--keys x" "--size 0x5 --text code.txt" "--cursor 9,9 
   "--screen nowhere.vcsa" "--output html" "--topic a --screen screen.vcsa" "-C /nonexistent"; do
   # shellcheck disable=SC2086
   err=$("$preview" $bad 2>&1 >/dev/null) && status=0 || status=$?
-  check "bad options '$bad': one line and status 2" \
-    test "$status" = 2 -a "$(wc -l <<<"$err")" = 1 -a "${err#nebhelp-preview: }" != "$err"
+  # A fault that the option parser finds is followed by where the usage is.
+  rest=$(tail -n +2 <<<"$err")
+  check "bad options '$bad': one line, then at most the usage's place, and status 2" \
+    test "$status" = 2 -a "${err#nebhelp-preview: }" != "$err" \
+    -a \( -z "$rest" -o "$rest" = "Try 'nebhelp-preview --help'." \)
 done
 e2e_done
