@@ -1,17 +1,21 @@
 // nebhelp: help on the word under the cursor, on the screen the user has,
-// or, with --line, on the line and cursor that a shell or an editor hands over.
+// or, with --line, on the line and cursor that a shell or an editor hands
+// over, or on the words given; with -k, a list of the entries on a subject.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "apps/cli.h"
 #include "hosts/choose_host.h"
 #include "hosts/line.h"
 #include "hosts/tmux.h"
+#include "lookup/listing.h"
 #include "lookup/run.h"
 #include "services/console.h"
+#include "services/cp437.h"
 #include "system/help_set.h"
 
 namespace {
@@ -19,20 +23,23 @@ namespace {
 constexpr const char* program = "nebhelp";
 
 struct options {
-  std::string line, directory, cursor = "1";
-  bool from_line = false;
+  std::string line, directory, cursor = "1", context, next_key;
+  std::vector<std::string> words;
+  bool list = false, hints = false;
 };
 
-// A whole number of decimal digits from 1 to the limit, said as what it is
-// for; read by the program, as CLI11 would read a leading 0 as octal.
-std::string column(const std::string& text) {
-  const std::string limit = std::to_string(nebhelp::line_cursor_limit);
-  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-  const std::size_t first = text.find_first_not_of('0');
-  const bool in_range = digits && first != std::string::npos &&
-                        (text.size() - first < limit.size() ||
-                         (text.size() - first == limit.size() && text.substr(first) <= limit));
-  return in_range ? "" : "'" + text + "' is not a column from 1 to " + limit;
+// A check of a whole number of decimal digits from 1 to the limit, said as
+// what it is for; read by the program, as CLI11 would read a leading 0 as octal.
+auto from_one_to(long limit, const std::string& what) {
+  return [limit, what](const std::string& text) {
+    const std::string most = std::to_string(limit);
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    const std::size_t first = text.find_first_not_of('0');
+    const bool in_range = digits && first != std::string::npos &&
+                          (text.size() - first < most.size() ||
+                           (text.size() - first == most.size() && text.substr(first) <= most));
+    return in_range ? std::string() : "'" + text + "' is not " + what + " from 1 to " + most;
+  };
 }
 
 void add_options(CLI::App& app, options& o) {
@@ -43,43 +50,120 @@ void add_options(CLI::App& app, options& o) {
   app.add_option("--cursor", o.cursor,
                  "The cursor's column in --line, in characters from 1 (default 1)")
       ->type_name("N")
-      ->check(column)
+      ->check(from_one_to(nebhelp::line_cursor_limit, "a column"))
       ->needs(line);
-  app.add_option("-C", o.directory, "Directory that holds NEBHELP.IDX and NEBHELP.TXT")
+  app.add_option("-C", o.directory, "Directory that holds NEBHELP.IDX and NEBHELP.TXT, alone")
       ->type_name("DIR");
+  app.add_option("--context", o.context,
+                 "Where the key was pressed, which orders the user's help sets: prompt "
+                 "(with --line, a shell's command line) or code (the default)")
+      ->type_name("WHERE")
+      ->check(CLI::IsMember({"prompt", "code"}));
+  app.add_option("--next-key", o.next_key,
+                 "The key code that shows the next entry of the name at the final key, "
+                 "such as 9 for Tab")
+      ->type_name("N")
+      ->check(from_one_to(255, "a key code"));
+  app.add_flag("--hints", o.hints,
+               "After \"Not found\", say what was read and where, and offer the nearest names");
+  app.add_flag("-k", o.list,
+               "List the names and titles of the entries that hold the WORDs, one a line");
+  app.add_option("WORD", o.words,
+                 "Words to show the help on, as --line with them would (or to list, with -k)")
+      ->type_name("")
+      ->excludes(line);
+}
+
+// One entry of a -k list, as man -k lists pages: "NAMES (SET) - WHAT", the
+// names taken from a title of the form "NAMES - WHAT", else from the index.
+std::string listing_line(const nebhelp::listed_entry& entry, const std::string& set) {
+  auto text = [](const std::string& pc) {
+    std::string out;
+    for (const char c : pc)
+      nebhelp::append_glyph(out, static_cast<unsigned char>(c));
+    return out;
+  };
+  std::string names, what = entry.title;
+  const std::size_t dash = entry.title.find(" - ");
+  if (dash != std::string::npos) {
+    names = entry.title.substr(0, dash);
+    what = entry.title.substr(dash + 3);
+  } else {
+    for (const std::string& name : entry.names)
+      names += (names.empty() ? "" : ", ") + name;
+  }
+  return text(names) + " (" + nebhelp::cli::shown(set) + ") - " + text(what);
+}
+
+int list_entries(const std::vector<nebhelp::help_set>& sets,
+                 const std::vector<std::string>& words) {
+  const auto listed = nebhelp::entries_holding(sets, words);
+  for (const nebhelp::listed_entry& entry : listed)
+    std::printf("%s\n", listing_line(entry, sets[entry.set].name).c_str());
+  if (listed.empty()) {
+    std::string all;
+    for (const std::string& word : words)
+      all += (all.empty() ? "" : " ") + word;
+    nebhelp::cli::print(program, "no entry holds '" + all + "'");
+    return 1;
+  }
+  return nebhelp::cli::success;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{
-      "Shows help on the word under the text cursor, or just left of it, from the help\n"
-      "set NEBHELP.IDX and NEBHELP.TXT, and waits for a key.\n\n"
+      "Shows help on the word under the text cursor, or just left of it, or on the\n"
+      "WORDs given, from the help sets NEBHELP.IDX and NEBHELP.TXT of its search path\n"
+      "(NEBHELP_PATH), and waits for a key.\n\n"
       "Exit status: the code of the key that ended the help; 255 with no terminal;\n"
       "2 for bad options (also the code of Ctrl+B: the message on standard error,\n"
-      "and no help shown, tell them apart).",
+      "and no help shown, tell them apart). With -k: 0 listed, 1 nothing listed.",
       program};
   options o;
   add_options(app, o);
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
-  o.from_line = app.count("--line");
+  if (o.list && o.words.empty()) {
+    nebhelp::cli::usage_error(app, "-k needs the WORDs to look for");
+    return nebhelp::cli::failure;
+  }
   std::jthread message;
+  nebhelp::run_options run{
+      .sets = {}, .next_key = o.next_key.empty() ? -1 : std::stoi(o.next_key), .hints = o.hints};
   if (!o.directory.empty()) {
     if (!nebhelp::cli::enter_directory(o.directory, program)) return nebhelp::cli::failure;
-  } else if (nebhelp::enter_help_set() != "." && std::getenv("NEBHELP_DIR_SET")) {
-    message = nebhelp::report_missing_help_dir();  // the bindings started us in @nebhelp-dir
+    run.sets = {{".", nebhelp::set_name(o.directory)}};
+  } else {
+    if (std::getenv("NEBHELP_DIR_SET") && !nebhelp::holds_help_set("."))
+      message = nebhelp::report_missing_help_dir();  // the bindings started us in @nebhelp-dir
+    run.sets =
+        nebhelp::search_path({.nebhelp_path = std::getenv("NEBHELP_PATH"),
+                              .xdg_data_home = std::getenv("XDG_DATA_HOME"),
+                              .home = std::getenv("HOME"),
+                              .exe = nebhelp::own_program(),
+                              .context = o.context == "prompt" ? nebhelp::help_context::prompt
+                                                               : nebhelp::help_context::code});
   }
+  if (o.list) return list_entries(run.sets, o.words);
+  const bool from_line = app.count("--line") || !o.words.empty();
+  if (!o.words.empty()) {
+    for (const std::string& word : o.words)
+      o.line += (o.line.empty() ? "" : " ") + word;
+  }
+  const auto kind = app.count("--line") && o.context == "prompt" ? nebhelp::line_kind::shell_command
+                                                                 : nebhelp::line_kind::text;
   std::string note;
   int status;
   {
-    auto host = o.from_line ? nebhelp::open_line_host(std::move(o.line), std::stoi(o.cursor))
-                            : nebhelp::open_host(note);
+    auto host = from_line ? nebhelp::open_line_host(std::move(o.line), std::stoi(o.cursor), kind)
+                          : nebhelp::open_host(note);
     if (!host) {
       std::fputs("nebhelp: no terminal to show help on\n", stderr);
       return 255;
     }
     nebhelp::init_console(*host);
-    status = nebhelp::run_help() & 0xFF;
+    status = nebhelp::run_help(run) & 0xFF;
   }  // the host gives the terminal back here, before anything is said
   if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
   return status;

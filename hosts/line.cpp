@@ -26,7 +26,9 @@ terminal_start line_start(std::string_view line, int cursor, int rows) {
   return {part_of(window, 0, topic_row_columns, rows, 0x07), render_style{0}};
 }
 
-std::unique_ptr<host> open_line_host(std::string line, int cursor) {
+// A shell_command line is read as text until the shell's parser takes it.
+std::unique_ptr<host> open_line_host(std::string line, int cursor,
+                                     [[maybe_unused]] line_kind kind) {
   use_alternate_screen();
   return open_terminal_host(
       [line = std::move(line), cursor](int, int rows) { return line_start(line, cursor, rows); });

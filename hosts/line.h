@@ -20,8 +20,12 @@ inline constexpr int line_cursor_limit = 1'000'000;
 // the other rows, the cursor on character `cursor` (from 1) of row 1.
 terminal_start line_start(std::string_view line, int cursor, int rows);
 
+// What the caller's line is: text, read as a screen row, or a shell's
+// command line (--context prompt), whose topic is the command under the cursor.
+enum class line_kind { text, shell_command };
+
 // The terminal host with the start screen of line_start; none when there is
 // no controlling terminal, or its keys cannot be read in raw mode.
-std::unique_ptr<host> open_line_host(std::string line, int cursor);
+std::unique_ptr<host> open_line_host(std::string line, int cursor, line_kind kind);
 
 }  // namespace nebhelp

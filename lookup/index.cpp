@@ -53,35 +53,44 @@ unsigned char other_case(unsigned char byte) {
 
 }  // namespace
 
+line_start topic_start(const char* topic_text) {
+  const auto t0 = static_cast<unsigned char>(topic_text[0]);
+  const unsigned char t1 = t0 ? static_cast<unsigned char>(topic_text[1]) : 0;
+  return {{t0, other_case(t0)}, {t1, other_case(t1)}};
+}
+
+bool read_record(text_file* index, index_read& record, const line_start* may_match) {
+  if (may_match) skip_line_pairs(index, name_read_limit, number_read_limit, *may_match);
+  const line_view name = read_line_in_place(index, record.name, name_read_limit);
+  if (!name.data) return false;
+  // Kept now: the view lasts only until the next read.
+  if (name.data != record.name) std::memcpy(record.name, name.data, name.length);
+  record.length = name.length;
+  char number_buffer[number_read_limit];
+  const line_view number = read_line_in_place(index, number_buffer, number_read_limit);
+  if (!number.data) return false;
+  char digits[number_read_limit];
+  std::memcpy(digits, number.data, number.length);
+  digits[number.length] = '\0';
+  record.entry_position = index_number(digits) + 1;
+  return true;
+}
+
+std::int32_t find_in_index(text_file* index, const char* topic_text) {
+  const line_start first_letters = topic_start(topic_text);
+  index_read record;
+  while (read_record(index, record, &first_letters))
+    if (name_matches(record.name, record.length, topic_text)) return record.entry_position;
+  return 0;
+}
+
 std::int32_t find_topic() {
   text_file* index = open_text_file(index_file_name);
   if (!index) {
     write_text("*** NEBHELP.IDX not found ***\n\r");
     return 0;
   }
-  char name_buffer[name_read_limit];
-  char number_buffer[number_read_limit];
-  // Only a name that begins with the topic's first two letters, in either
-  // case, or is shorter than two, can match; other records are passed in bulk.
-  const auto t0 = static_cast<unsigned char>(topic[0]), t1 = static_cast<unsigned char>(topic[1]);
-  const line_start may_match{{t0, other_case(t0)}, {t1, other_case(t1)}};
-  std::int32_t result = 0;
-  for (;;) {
-    skip_line_pairs(index, name_read_limit, number_read_limit, may_match);
-    const line_view name = read_line_in_place(index, name_buffer, name_read_limit);
-    if (!name.data) break;
-    // Matched now: the view lasts only until the next read.
-    const bool matched = name_matches(name.data, name.length, topic);
-    const line_view number = read_line_in_place(index, number_buffer, number_read_limit);
-    if (!number.data) break;
-    if (matched) {
-      char digits[number_read_limit];
-      std::memcpy(digits, number.data, number.length);
-      digits[number.length] = '\0';
-      result = index_number(digits) + 1;
-      break;
-    }
-  }
+  const std::int32_t result = find_in_index(index, topic);
   close_text_file(index);
   return result;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "services/text_file.h"
+
 namespace nebhelp {
 
 inline constexpr const char* index_file_name = "NEBHELP.IDX";
@@ -21,6 +23,26 @@ constexpr unsigned char fold_case(unsigned char c) {
 // Gives the matching record's index number + 1, or 0 when there is no match or
 // no index, which it reports on the screen.
 std::int32_t find_topic();
+
+// One record as the lookup pairs its reads: the name read's bytes (length of
+// them, not zero-terminated) and its number + 1.
+struct index_read {
+  char name[name_read_limit];
+  std::size_t length;
+  std::int32_t entry_position;
+};
+
+// Reads the next record of an open index; false once a read gives nothing.
+// With may_match, records whose names it rules out may be passed over unread.
+bool read_record(text_file* index, index_read& record, const line_start* may_match = nullptr);
+
+// The first-letter test for a topic's records: only a name that begins with
+// the topic's first two letters, in either case, or is shorter, can match.
+line_start topic_start(const char* topic_text);
+
+// find_topic on an open index and any topic: the first matching record's
+// entry position, or 0.
+std::int32_t find_in_index(text_file* index, const char* topic_text);
 
 // How many characters of a name read of length bytes the match rule
 // compares: those before its first zero byte, less the last one (normally

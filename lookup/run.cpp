@@ -1,24 +1,121 @@
 #include "lookup/run.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <string>
 
 #include "lookup/entry.h"
+#include "lookup/hints.h"
 #include "lookup/index.h"
 #include "lookup/topic.h"
 #include "services/console.h"
+#include "services/text_file.h"
 
 namespace nebhelp {
+namespace {
+
+const std::vector<help_set> current_directory{{".", "."}};
+
+// The longest set name that the match's mark shows.
+constexpr std::size_t mark_name_limit = 20;
+
+// "2/3 commands": which match of how many, and from which set.
+std::string match_mark(std::size_t match, std::size_t matches, const help_set& set) {
+  return std::to_string(match + 1) + "/" + std::to_string(matches) + " " +
+         screen_text(set.name.substr(0, mark_name_limit));
+}
+
+// The mark in light green at the right of the title row, or of the blank
+// row below a title that leaves no room; the cursor back after the banner.
+void write_mark(const std::string& mark, std::size_t title_length) {
+  // The last column is left free, so that the mark does not move the cursor on.
+  const int column = console_screen().columns - static_cast<int>(mark.size());
+  const int title_end = 8 + static_cast<int>(title_length);
+  if (column < 2) return;
+  set_cursor(column, column > title_end + 1 ? 1 : 2);
+  set_foreground(10);
+  write_text("%s", mark.c_str());
+  set_foreground(11);
+  set_cursor(9, 1);
+}
+
+// The entry, after the mark where there is one; with hints, a text that
+// cannot be read is named, with its path, in place of the display. Names
+// are opened in the current directory again after it.
+void show_found(const help_set& set, std::int32_t entry_position, const std::string& mark,
+                bool hints) {
+  enter_set(set);
+  int error = 0;
+  if (!mark.empty() || hints) {
+    text_file* text = open_text_file(text_file_name);
+    error = text ? 0 : errno;
+    if (!mark.empty()) write_mark(mark, text ? entry_title(text, entry_position).size() : 0);
+    close_text_file(text);
+  }
+  if (error && hints)
+    write_text("*** %s ***\n\r", unreadable(set, text_file_name, error).c_str());
+  else
+    show_entry(entry_position);
+  set_text_directory(nullptr);
+}
+
+}  // namespace
 
 int run_help() {
-  std::int32_t entry_position = 0;
+  return run_help(run_options{});
+}
+
+int run_help(const run_options& o) {
+  const std::vector<help_set>& sets = o.sets.empty() ? current_directory : o.sets;
   const std::int16_t topic_length = capture_topic();
-  clear_screen();
-  set_foreground(11);
-  write_text("NEBHELP ");
-  if (topic_length > 0) entry_position = find_topic();
-  if (entry_position > 0) show_entry(entry_position);
-  if (entry_position <= 0) write_text("Not found");
-  return read_key();
+  std::string wanted(topic, static_cast<std::size_t>(topic_length));  // or a hint's name
+  std::optional<set_entry> chosen;  // shown in place of the first match: the next, or a hint's
+  std::vector<set_entry> matches;   // for the next key, found when first needed
+  std::size_t match = 0;
+  for (;;) {
+    clear_screen();
+    set_foreground(11);
+    write_text("NEBHELP ");
+    std::optional<set_entry> shown = chosen;
+    if (!shown && !wanted.empty()) {
+      const path_lookup found = find_in_sets(sets, wanted.c_str());
+      if (!found.any_index) write_text("*** NEBHELP.IDX not found ***\n\r");
+      shown = found.found;
+    }
+    miss_report report;
+    if (shown) {
+      std::string mark;
+      if (o.next_key >= 0) {
+        if (matches.empty()) matches = all_matches(sets, wanted.c_str());
+        auto at = std::find(matches.begin(), matches.end(), *shown);
+        if (at == matches.end()) at = matches.insert(matches.begin(), *shown);
+        match = static_cast<std::size_t>(at - matches.begin());
+        mark = match_mark(match, matches.size(), sets[shown->set]);
+      }
+      show_found(sets[shown->set], shown->entry_position, mark, o.hints);
+    } else {
+      write_text("Not found");
+      if (o.hints) {
+        report = look_around(sets, wanted.c_str());
+        write_miss_report(report, sets, wanted.c_str());
+      }
+    }
+    const int key = read_key();
+    if (shown && key == o.next_key) {
+      match = (match + 1) % matches.size();
+      chosen = matches[match];
+      continue;
+    }
+    if (!shown && key >= '1' && key < '1' + static_cast<int>(report.nearest.size())) {
+      const hint& picked = report.nearest[static_cast<std::size_t>(key - '1')];
+      wanted = picked.name;
+      chosen = picked.entry;
+      matches.clear();
+      continue;
+    }
+    return key;
+  }
 }
 
 }  // namespace nebhelp

@@ -2,9 +2,21 @@
 // entry or "Not found", and give the code of the key that ends it.
 #pragma once
 
+#include <vector>
+
+#include "lookup/sets.h"
+
 namespace nebhelp {
+
+// What a run does beyond the exact program, where the integrations ask.
+struct run_options {
+  std::vector<help_set> sets;  // the search path; none: the current directory alone
+  int next_key = -1;           // at the final wait, this key shows the next match
+  bool hints = false;          // a miss says what was read and where, and what is near
+};
 
 // Needs init_console first. Gives the key code, 0-255.
 int run_help();
+int run_help(const run_options& options);
 
 }  // namespace nebhelp

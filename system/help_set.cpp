@@ -1,12 +1,65 @@
 #include "system/help_set.h"
 
+#include <dirent.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace nebhelp {
+namespace {
+
+// The sets that the default imports write, by kind, in each context's order.
+const std::vector<std::string> prompt_kinds{"builtins", "commands", "info", "programming"};
+const std::vector<std::string> code_kinds{"programming", "commands", "info", "builtins"};
+
+// The subdirectories of the user's directory, other than the kinds', that
+// hold an index, in name order.
+std::vector<std::string> other_sets(const std::string& user) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(user.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name[0] != '.' &&
+        std::find(code_kinds.begin(), code_kinds.end(), name) == code_kinds.end() &&
+        holds_help_set(user + "/" + name))
+      names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void add(std::vector<help_set>& path, std::string directory, std::string name) {
+  const auto same = [&](const help_set& s) { return s.directory == directory; };
+  if (std::none_of(path.begin(), path.end(), same))
+    path.push_back({std::move(directory), std::move(name)});
+}
+
+void add_default(std::vector<help_set>& path, const path_settings& settings) {
+  add(path, ".", ".");
+  if (const auto user = user_help_dir(settings.xdg_data_home, settings.home)) {
+    for (const std::string& kind :
+         settings.context == help_context::prompt ? prompt_kinds : code_kinds)
+      add(path, *user + "/" + kind, kind);
+    for (const std::string& other : other_sets(*user))
+      add(path, *user + "/" + other, other);
+    add(path, *user, "user");
+  }
+  if (!settings.exe.empty()) add(path, installed_help_dir(settings.exe), "installed");
+}
+
+}  // namespace
+
+std::string set_name(const std::string& directory) {
+  const std::size_t end = directory.find_last_not_of('/');
+  if (end == std::string::npos) return directory;
+  const std::size_t slash = directory.rfind('/', end);
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return directory.substr(start, end + 1 - start);
+}
 
 std::optional<std::string> user_help_dir(const char* xdg_data_home, const char* home) {
   // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules say.
@@ -17,36 +70,44 @@ std::optional<std::string> user_help_dir(const char* xdg_data_home, const char* 
 
 std::string installed_help_dir(const std::string& exe) {
   const std::size_t slash = exe.rfind('/');
-  const std::string bin = slash == std::string::npos ? "." : exe.substr(0, slash);
-  return bin + "/" NEBHELP_DATA_FROM_BIN;
+  std::string dir = slash == std::string::npos ? "." : exe.substr(0, slash);
+  std::string rest = NEBHELP_DATA_FROM_BIN;
+  // The program's path is a real one, so each ".." may take a part off it.
+  for (std::size_t up; rest.starts_with("../") && (up = dir.rfind('/')) != std::string::npos &&
+                       dir.substr(up + 1) != "..";
+       rest.erase(0, 3))
+    dir.erase(up);
+  return dir + "/" + rest;
 }
 
-std::vector<std::string> help_set_dirs(const char* xdg_data_home, const char* home,
-                                       const std::string& exe) {
-  std::vector<std::string> dirs{"."};
-  if (auto user = user_help_dir(xdg_data_home, home)) dirs.push_back(*user);
-  if (!exe.empty()) dirs.push_back(installed_help_dir(exe));
-  return dirs;
-}
-
-std::optional<std::string> find_help_set(const std::vector<std::string>& dirs) {
-  for (const std::string& dir : dirs) {
-    struct stat st;
-    if (::stat((dir + "/NEBHELP.IDX").c_str(), &st) == 0 && S_ISREG(st.st_mode)) return dir;
+std::vector<help_set> search_path(const path_settings& settings) {
+  std::vector<help_set> path;
+  if (!settings.nebhelp_path) {
+    add_default(path, settings);
+    return path;
   }
-  return std::nullopt;
+  const std::string list = settings.nebhelp_path;
+  for (std::size_t start = 0;;) {
+    const std::size_t colon = std::min(list.find(':', start), list.size());
+    const std::string directory = list.substr(start, colon - start);
+    if (directory.empty())
+      add_default(path, settings);
+    else
+      add(path, directory, set_name(directory));
+    if (colon == list.size()) return path;
+    start = colon + 1;
+  }
 }
 
-std::optional<std::string> enter_help_set() {
-  // The usual case first: the program's own place is read only when needed.
-  if (find_help_set({"."})) return ".";
+std::string own_program() {
   char exe[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  const std::string program = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : "";
-  const auto dir =
-      find_help_set(help_set_dirs(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), program));
-  if (dir && ::chdir(dir->c_str()) != 0) return std::nullopt;
-  return dir;
+  return n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : "";
+}
+
+bool holds_help_set(const std::string& dir) {
+  struct stat st;
+  return ::stat((dir + "/NEBHELP.IDX").c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace nebhelp

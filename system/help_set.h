@@ -1,15 +1,17 @@
-// Where a help set is found when none is named: the current directory, then
-// the user's own, then the one installed with the programs. Both files of a
-// set always come from one directory.
+// Where the help sets are: the search path, from NEBHELP_PATH or by default
+// from where the key was pressed, and the user's own directory. Both files of
+// a set always come from one directory.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "lookup/sets.h"
+
 namespace nebhelp {
 
-// The user's help set: $XDG_DATA_HOME/nebhelp, or ~/.local/share/nebhelp;
+// The user's help sets: $XDG_DATA_HOME/nebhelp, or ~/.local/share/nebhelp;
 // none without either variable.
 std::optional<std::string> user_help_dir(const char* xdg_data_home, const char* home);
 
@@ -18,16 +20,35 @@ std::optional<std::string> user_help_dir(const char* xdg_data_home, const char* 
 // the programs were installed.
 std::string installed_help_dir(const std::string& exe);
 
-// The directories to look in, in order: ".", the user's, the installed one.
-std::vector<std::string> help_set_dirs(const char* xdg_data_home, const char* home,
-                                       const std::string& exe);
+// Where the key was pressed: at a shell prompt, or in code (an editor, any
+// other program), which orders the user's sets.
+enum class help_context { code, prompt };
 
-// The first of dirs that holds a NEBHELP.IDX, or none.
-std::optional<std::string> find_help_set(const std::vector<std::string>& dirs);
+struct path_settings {
+  const char* nebhelp_path = nullptr;  // NEBHELP_PATH, or none
+  const char* xdg_data_home = nullptr;
+  const char* home = nullptr;
+  std::string exe;  // the program's own path; "" for no installed set
+  help_context context = help_context::code;
+};
 
-// Makes the first directory of help_set_dirs that holds a help set the
-// current one, for this program and its environment, and gives it; stays
-// where it is, giving none, when none does.
-std::optional<std::string> enter_help_set();
+// The search path. NEBHELP_PATH's directories, colon-separated, where an
+// empty element stands for the default path; without it, the default: ".",
+// the user's sets of each kind in the context's order (the prompt's:
+// builtins, commands, info, programming; code's: programming, commands,
+// info, builtins), the user's other sets (the subdirectories that hold a
+// NEBHELP.IDX, in name order), the user's directory itself, the installed
+// set. A directory that comes twice counts where it comes first.
+std::vector<help_set> search_path(const path_settings& settings);
+
+// How the screen names a set that the user named by its directory: by the
+// directory's last part.
+std::string set_name(const std::string& directory);
+
+// The running program's own path, for the installed set; "" when unknown.
+std::string own_program();
+
+// Whether dir holds a NEBHELP.IDX.
+bool holds_help_set(const std::string& dir);
 
 }  // namespace nebhelp

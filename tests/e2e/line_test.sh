@@ -55,7 +55,8 @@ bad "cursor past the limit" "--cursor: '1000001' is not a column from 1 to 10000
 bad "--line without its text" "option '--line' needs a value (TEXT)" --line
 bad "an unknown option" "unknown option '--bogus'" --bogus
 bad "a mistyped option" "unknown option '--lien'; did you mean '--line'?" --lien x
-bad "an argument too many" "unexpected argument 'more'" --line=x more
+bad "words and --line" "--line excludes WORD" --line=x more
+bad "-k without words" "-k needs the WORDs to look for" -k
 bad "a control byte in a value" "--cursor: '\\x1B[2J' is not a column from 1 to 1000000" --line=x $'--cursor=\e[2J'
 err=$(setsid -w "$nebhelp" -C "$work/none" --line=x </dev/null 2>&1) && status=0 || status=$?
 check "-C to no directory: one line, status 2" \

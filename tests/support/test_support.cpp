@@ -109,11 +109,11 @@ std::vector<std::string> rows_of(const screen& s) {
   return rows;
 }
 
-run_result run_on(const screen& start, std::vector<int> keys) {
+run_result run_on(const screen& start, std::vector<int> keys, const run_options& options) {
   memory_host host(start, std::move(keys));
   init_console(host);
   run_result r;
-  r.status = run_help();
+  r.status = run_help(options);
   r.shown = console_screen();
   r.key_reads = host.key_reads;
   return r;

@@ -8,6 +8,7 @@
 
 #include "hosts/console_font.h"
 #include "hosts/memory.h"
+#include "lookup/run.h"
 #include "system/diagnostic.h"
 
 namespace nebhelp::testing {
@@ -74,8 +75,8 @@ class pseudo_terminal {
   int terminal = -1;
 };
 
-// run_help on the memory host with the given start screen and keys.
-run_result run_on(const screen& start, std::vector<int> keys);
+// run_help on the memory host with the given start screen, keys and options.
+run_result run_on(const screen& start, std::vector<int> keys, const run_options& options = {});
 
 // A blank 80-column screen, 25 rows unless told, in attribute 0x07 whose row 1
 // holds text, cursor on column 1.

@@ -1,5 +1,5 @@
-// Where a help set is found without a setting: the directories in their
-// order, and the first that holds an index.
+// The search path: NEBHELP_PATH and its empty elements, the default path by
+// context, and the user's other sets.
 #include "system/help_set.h"
 
 #include <gtest/gtest.h>
@@ -9,44 +9,109 @@
 #include "test_support.h"
 
 namespace nebhelp {
+
+// Sets as their directory and name in failure messages.
+void PrintTo(const help_set& s, std::ostream* os) {
+  *os << s.directory << " (" << s.name << ")";
+}
+
 namespace {
 
-TEST(help_set, directories_in_order) {
+TEST(search_path, from_the_settings) {
+  testing::scratch_dir dir;
+  const std::string data = dir.path() + "/data", user = data + "/nebhelp";
+  // Sets of every sort in the user's directory; only those with an index
+  // count beyond the kinds, which stand in the path either way.
+  for (const char* d : {"commands", "zeta", "alpha", "empty", ".hidden", "info/x"})
+    std::filesystem::create_directories(user + "/" + d);
+  for (const char* d : {"commands", "zeta", "alpha", ".hidden"})
+    testing::write_file(user + "/" + d + "/NEBHELP.IDX", "");
+  const std::string installed = "/opt/p/share/nebhelp";
+  const std::vector<help_set> code{{".", "."},
+                                   {user + "/programming", "programming"},
+                                   {user + "/commands", "commands"},
+                                   {user + "/info", "info"},
+                                   {user + "/builtins", "builtins"},
+                                   {user + "/alpha", "alpha"},
+                                   {user + "/zeta", "zeta"},
+                                   {user, "user"},
+                                   {installed, "installed"}};
+  auto with = [](std::vector<help_set> before, const std::vector<help_set>& middle,
+                 const std::vector<help_set>& after) {
+    before.insert(before.end(), middle.begin(), middle.end());
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+  };
+  std::vector<help_set> prompt = code;
+  prompt[1] = {user + "/builtins", "builtins"};
+  prompt[4] = {user + "/programming", "programming"};
+  std::vector<help_set> code_after_here(code.begin() + 1, code.end());
+  const help_set a{"/a", "a"}, b{"b/", "b"};
+  struct {
+    const char* name;
+    const char* nebhelp_path;
+    help_context context;
+    std::vector<help_set> path;
+  } cases[] = {
+      {"default, in code", nullptr, help_context::code, code},
+      {"default, at the prompt", nullptr, help_context::prompt, prompt},
+      {"NEBHELP_PATH alone", "/a:b/", help_context::code, {a, b}},
+      {"an empty element is the default", "/a::b/", help_context::prompt, with({a}, prompt, {b})},
+      {"an empty NEBHELP_PATH is the default", "", help_context::code, code},
+      {"a leading colon", ":/a", help_context::code, with({}, code, {a})},
+      {"a directory twice counts first", "/a:.:/a:", help_context::code,
+       with({a, {".", "."}}, code_after_here, {})},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(search_path({.nebhelp_path = c.nebhelp_path,
+                           .xdg_data_home = data.c_str(),
+                           .home = "/home/u",
+                           .exe = "/opt/p/bin/nebhelp",
+                           .context = c.context}),
+              c.path)
+        << c.name;
+}
+
+TEST(search_path, where_the_user_directory_is) {
+  const std::string home_sets = "/home/u/.local/share/nebhelp";
   struct {
     const char* name;
     const char* xdg;
     const char* home;
-    std::vector<std::string> dirs;
+    std::string user;  // "" for none
   } cases[] = {
-      {"XDG_DATA_HOME first",
-       "/data",
-       "/home/u",
-       {".", "/data/nebhelp", "/opt/p/bin/../share/nebhelp"}},
-      {"HOME without XDG_DATA_HOME",
-       nullptr,
-       "/home/u",
-       {".", "/home/u/.local/share/nebhelp", "/opt/p/bin/../share/nebhelp"}},
-      {"a relative XDG_DATA_HOME is ignored",
-       "data",
-       "/home/u",
-       {".", "/home/u/.local/share/nebhelp", "/opt/p/bin/../share/nebhelp"}},
-      {"neither", nullptr, "", {".", "/opt/p/bin/../share/nebhelp"}},
+      {"XDG_DATA_HOME first", "/data", "/home/u", "/data/nebhelp"},
+      {"HOME without XDG_DATA_HOME", nullptr, "/home/u", home_sets},
+      {"a relative XDG_DATA_HOME is ignored", "data", "/home/u", home_sets},
+      {"neither", nullptr, "", ""},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(help_set_dirs(c.xdg, c.home, "/opt/p/bin/nebhelp"), c.dirs) << c.name;
-  EXPECT_EQ(help_set_dirs(nullptr, nullptr, ""), std::vector<std::string>{"."});
+  for (const auto& c : cases) {
+    const auto path = search_path({.xdg_data_home = c.xdg, .home = c.home, .exe = ""});
+    std::vector<help_set> user_sets;
+    for (const help_set& s : path)
+      if (s.name == "user") user_sets.push_back(s);
+    EXPECT_EQ(user_sets.empty() ? "" : user_sets[0].directory, c.user) << c.name;
+    EXPECT_EQ(path.back().name, c.user.empty() ? "." : "user") << c.name << ": no installed set";
+  }
 }
 
-TEST(help_set, the_first_directory_with_an_index_wins) {
+TEST(search_path, names_a_set_by_its_directory) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/x/y", "y"}, {"/x/y//", "y"}, {"y", "y"}, {".", "."}, {"/", "/"}};
+  for (const auto& [directory, name] : cases)
+    EXPECT_EQ(set_name(directory), name) << directory;
+}
+
+TEST(search_path, a_set_holds_an_index) {
   testing::scratch_dir dir;
-  for (const char* d : {"empty", "text_only", "a", "b", "idx_dir/NEBHELP.IDX"})
-    std::filesystem::create_directories(d);
+  std::filesystem::create_directories("text_only");
+  std::filesystem::create_directories("idx_dir/NEBHELP.IDX");
+  std::filesystem::create_directories("a");
   testing::write_file("text_only/NEBHELP.TXT", "#x\n");
   testing::write_file("a/NEBHELP.IDX", "");
-  testing::write_file("b/NEBHELP.IDX", "");
-  EXPECT_EQ(find_help_set({"empty", "text_only", "idx_dir", "a", "b"}), "a");
-  EXPECT_EQ(find_help_set({"missing", "b", "a"}), "b");
-  EXPECT_EQ(find_help_set({"empty", "idx_dir"}), std::nullopt);
+  EXPECT_TRUE(holds_help_set("a"));
+  for (const char* d : {"text_only", "idx_dir", "missing"})
+    EXPECT_FALSE(holds_help_set(d)) << d;
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include "lookup/hints.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "lookup/index.h"
+#include "lookup/spelling.h"
+#include "services/console.h"
+#include "services/cp437.h"
+
+namespace nebhelp {
+namespace {
+
+bool in_word(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::strchr("_-.+:@", c);
+}
+
+std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    c = static_cast<char>(fold_case(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Edits allowed, by the word's length: a typo in a short word, more in a long one.
+int edits_allowed(std::size_t length) {
+  return length <= 3 ? 1 : length <= 7 ? 2 : 3;
+}
+
+// Half edits: a name that the word begins (the word cut short) ranks between
+// one edit and two.
+int score(const std::string& word, const std::string& name) {
+  const int bound = edits_allowed(word.size());
+  const int edits = spelling_distance(word, name, bound);
+  const int begun = name.size() > word.size() && name.compare(0, word.size(), word) == 0 ? 3 : 99;
+  return std::min(edits <= bound ? 2 * edits : 99, begun);
+}
+
+// An index's name, or a directory's, as the screen may show it: bytes below
+// 0x20 act on the console, so they show as "?".
+std::string controls_hidden(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  return text;
+}
+
+bool no_set_there(int error) {
+  return error == ENOENT || error == ENOTDIR;
+}
+
+}  // namespace
+
+std::string_view topic_word(std::string_view topic_text) {
+  std::size_t n = 0;
+  while (n < topic_text.size() && in_word(static_cast<unsigned char>(topic_text[n])))
+    ++n;
+  return topic_text.substr(0, n);
+}
+
+miss_report look_around(const std::vector<help_set>& sets, const char* topic_text) {
+  miss_report report;
+  const std::string word = folded(topic_word(topic_text));
+  struct candidate {
+    int score;
+    std::size_t order;
+    hint found;
+  };
+  std::vector<candidate> candidates;
+  visit_indexes(sets, [&](std::size_t set, text_file* index) {
+    report.errors.push_back(index ? 0 : errno);
+    index_read record;
+    while (!word.empty() && index && read_record(index, record)) {
+      const auto length = compared_length(record.name, record.length);
+      if (!length || *length == 0 || record.entry_position <= 0) continue;
+      const std::string_view name(record.name, *length);
+      const int s = score(word, folded(name));
+      if (s < 99)
+        candidates.push_back(
+            {s, candidates.size(), {std::string(name), {set, record.entry_position}}});
+    }
+    return true;
+  });
+  std::sort(candidates.begin(), candidates.end(), [](const candidate& a, const candidate& b) {
+    return a.score != b.score ? a.score < b.score : a.order < b.order;
+  });
+  std::vector<std::string> taken;
+  for (const candidate& c : candidates) {
+    if (report.nearest.size() == hint_limit) break;
+    std::string key = folded(c.found.name);
+    if (std::find(taken.begin(), taken.end(), key) != taken.end()) continue;
+    taken.push_back(std::move(key));
+    report.nearest.push_back(c.found);
+  }
+  return report;
+}
+
+std::string screen_text(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();)
+    out += static_cast<char>(cp437_code(next_utf8(utf8, i)));
+  return controls_hidden(std::move(out));
+}
+
+std::string unreadable(const help_set& set, const char* file, int error) {
+  const std::string dir = set.directory == "." ? "" : set.directory + "/";
+  const std::string why = error == EINVAL ? "not a regular file" : std::strerror(error);
+  return screen_text(dir + file + " cannot be read: " + why);
+}
+
+void write_miss_report(const miss_report& report, const std::vector<help_set>& sets,
+                       const char* topic_text) {
+  auto place = [&](std::size_t set) {
+    const std::string& dir = sets[set].directory;
+    return screen_text(dir == "." ? ". (the current directory)" : dir);
+  };
+  write_text("\n\r\n\r");
+  // The blanks that the rest of the row gives the topic are left out.
+  const std::string_view read(topic_text);
+  const std::string shown_topic(read.substr(0, read.find_last_not_of(' ') + 1));
+  if (!read.empty())
+    write_text("Topic: \"%s\"\n\r", shown_topic.c_str());
+  else
+    write_text("No word under the cursor.\n\r");
+  bool searched = false, any_index = false;
+  for (std::size_t set = 0; set < report.errors.size(); ++set) {
+    const int error = report.errors[set];
+    any_index |= !no_set_there(error);
+    if (error == 0) {
+      write_text(searched ? "          %s\n\r" : "Searched: %s\n\r", place(set).c_str());
+      searched = true;
+    } else if (!no_set_there(error)) {
+      write_text("%s\n\r", unreadable(sets[set], index_file_name, error).c_str());
+    }
+  }
+  if (!any_index) {
+    for (std::size_t set = 0; set < sets.size(); ++set)
+      write_text(set ? "                %s\n\r" : "No help set in: %s\n\r", place(set).c_str());
+    write_text("Make help sets from the man pages with: nebhelp-man\n\r");
+  }
+  if (report.nearest.empty()) return;
+  write_text("Nearest names:\n\r");
+  for (std::size_t i = 0; i < report.nearest.size(); ++i) {
+    set_foreground(14);
+    write_text("  %s ", std::to_string(i + 1).c_str());
+    set_foreground(11);
+    write_text("%s\n\r", controls_hidden(report.nearest[i].name).c_str());
+  }
+  const std::size_t n = report.nearest.size();
+  const std::string keys = n == 1 ? "1" : "1 to " + std::to_string(n);
+  write_text("Press %s for that entry.", keys.c_str());
+}
+
+}  // namespace nebhelp

@@ -1,0 +1,60 @@
+#include "lookup/listing.h"
+
+#include <algorithm>
+#include <map>
+
+#include "lookup/entry.h"
+#include "lookup/index.h"
+#include "services/text_file.h"
+
+namespace nebhelp {
+namespace {
+
+bool holds(const std::string& text, const std::string& word) {
+  return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
+           return fold_case(static_cast<unsigned char>(a)) ==
+                  fold_case(static_cast<unsigned char>(b));
+         }) != text.end();
+}
+
+}  // namespace
+
+std::vector<listed_entry> entries_holding(const std::vector<help_set>& sets,
+                                          const std::vector<std::string>& words) {
+  std::vector<listed_entry> listed;
+  for (std::size_t set = 0; set < sets.size(); ++set) {
+    // The entries of the set by position, each with its names in file order.
+    std::map<std::int32_t, listed_entry> entries;
+    std::vector<std::int32_t> order;
+    visit_indexes({sets[set]}, [&](std::size_t, text_file* index) {
+      index_read record;
+      while (index && read_record(index, record)) {
+        const auto length = compared_length(record.name, record.length);
+        if (!length || *length == 0 || record.entry_position <= 0) continue;
+        auto [at, added] = entries.try_emplace(record.entry_position, listed_entry{set, {}, ""});
+        if (added) order.push_back(record.entry_position);
+        at->second.names.emplace_back(record.name, *length);
+      }
+      return true;
+    });
+    if (entries.empty()) continue;
+    // Titles in rising positions, so the text is read once.
+    text_file* text = enter_set(sets[set]) ? open_text_file(text_file_name) : nullptr;
+    for (auto& [position, entry] : entries)
+      if (text) entry.title = entry_title(text, position);
+    close_text_file(text);
+    set_text_directory(nullptr);
+    for (const std::int32_t position : order) {
+      listed_entry& entry = entries[position];
+      std::string all = entry.title;
+      for (const std::string& name : entry.names)
+        all += "\n" + name;
+      if (std::all_of(words.begin(), words.end(),
+                      [&](const std::string& word) { return holds(all, word); }))
+        listed.push_back(std::move(entry));
+    }
+  }
+  return listed;
+}
+
+}  // namespace nebhelp

@@ -1,0 +1,79 @@
+#include "lookup/sets.h"
+
+#include <algorithm>
+
+#include "lookup/entry.h"
+#include "lookup/index.h"
+#include "services/text_file.h"
+
+namespace nebhelp {
+
+bool enter_set(const help_set& set) {
+  return set_text_directory(set.directory == "." ? nullptr : set.directory.c_str());
+}
+
+void visit_indexes(const std::vector<help_set>& sets,
+                   const std::function<bool(std::size_t set, text_file* index)>& visit) {
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    text_file* index = enter_set(sets[i]) ? open_text_file(index_file_name) : nullptr;
+    const bool go_on = visit(i, index);
+    close_text_file(index);
+    if (!go_on) break;
+  }
+  set_text_directory(nullptr);
+}
+
+path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_text) {
+  path_lookup result;
+  visit_indexes(sets, [&](std::size_t set, text_file* index) {
+    if (!index) return true;
+    result.any_index = true;
+    const std::int32_t position = find_in_index(index, topic_text);
+    if (position > 0) result.found = set_entry{set, position};
+    return position <= 0;
+  });
+  return result;
+}
+
+namespace {
+
+// Whether a matching name takes a whole word of the topic: what follows it
+// there is no letter, digit or underscore ("printf" in "printf(x)", but not
+// "print" in it).
+bool whole_word(const index_read& record, const char* topic_text) {
+  const auto length = compared_length(record.name, record.length);
+  const auto next = static_cast<unsigned char>(topic_text[*length]);
+  return !((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
+           (next >= '0' && next <= '9') || next == '_');
+}
+
+}  // namespace
+
+std::vector<set_entry> all_matches(const std::vector<help_set>& sets, const char* topic_text) {
+  std::vector<set_entry> matches;
+  const line_start first_letters = topic_start(topic_text);
+  visit_indexes(sets, [&](std::size_t set, text_file* index) {
+    index_read record;
+    const std::size_t set_start = matches.size();
+    while (index && read_record(index, record, &first_letters)) {
+      const set_entry entry{set, record.entry_position};
+      if (entry.entry_position > 0 && name_matches(record.name, record.length, topic_text) &&
+          whole_word(record, topic_text) &&
+          std::find(matches.begin() + set_start, matches.end(), entry) == matches.end())
+        matches.push_back(entry);
+    }
+    return true;
+  });
+  return matches;
+}
+
+std::string entry_title(text_file* text, std::int32_t entry_position) {
+  char line[line_read_limit];
+  set_read_position(text, entry_position);
+  if (!read_line(text, line, sizeof line)) return "";
+  std::string title = line;
+  if (!title.empty() && title.back() == '\n') title.pop_back();
+  return title;
+}
+
+}  // namespace nebhelp

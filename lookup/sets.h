@@ -1,0 +1,58 @@
+// The help sets of a search path, walked in order: each is looked up exactly
+// as a set alone is, and a topic that one does not hold goes on to the next.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nebhelp {
+
+struct text_file;
+
+struct help_set {
+  std::string directory;  // "." for the current one
+  std::string name;       // as the screen names it, such as "commands"
+  bool operator==(const help_set&) const = default;
+};
+
+// An entry of one set of the path: which set, and where its entry starts.
+struct set_entry {
+  std::size_t set;
+  std::int32_t entry_position;
+  bool operator==(const set_entry&) const = default;
+};
+
+// Makes the set's directory the one that the help files are opened in;
+// false when it names no directory.
+bool enter_set(const help_set& set);
+
+// Opens each set's index in turn, in path order, and hands it to visit,
+// which gives false to stop; a set whose index cannot be opened is handed
+// nullptr, with errno saying why. Closes each index after its visit, and
+// leaves names opened in the current directory again.
+void visit_indexes(const std::vector<help_set>& sets,
+                   const std::function<bool(std::size_t set, text_file* index)>& visit);
+
+struct path_lookup {
+  std::optional<set_entry> found;
+  bool any_index = false;  // some set's index could be opened
+};
+
+// The first set whose index holds the topic, by find_topic's rule in each: a
+// set whose first matching record gives no entry does not hold it.
+path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_text);
+
+// Every entry whose name matches the topic and takes a whole word of it
+// ("printf" in "printf(x)", not "print"), set by set in path order and in
+// file order within each, each entry once.
+std::vector<set_entry> all_matches(const std::vector<help_set>& sets, const char* topic_text);
+
+// An entry's title as the display reads it, without its line feed; "" when
+// the set's text cannot be read there.
+std::string entry_title(text_file* text, std::int32_t entry_position);
+
+}  // namespace nebhelp

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# nebhelp over a search path in a tmux pane: `nebhelp WORD` from the user's
+# sets, the next match on Tab, a hint's digit on a miss, and `-k`.
+source "$(dirname "$0")/lib.sh"
+nebhelp=$build_dir/nebhelp
+user=$work/.local/share/nebhelp
+mkdir -p "$user/commands" "$user/programming" "$work/project"
+(cd "$user/commands" && e2e_help_set <<'HELP'
+#printf - format and print data
+Prints its arguments as the format says.
+#grep - print lines that match patterns
+Searches for patterns in each file.
+HELP
+)
+(cd "$user/programming" && e2e_help_set <<'HELP'
+#printf - formatted output conversion
+Writes its arguments under the control of a format.
+#strcpy - copy a string
+Copies the string at s to d.
+HELP
+)
+cd "$work/project"
+e2e_start 80x25
+e2e_run "cd project; clear"
+
+e2e_run "clear; $nebhelp strcpy; echo status=\$?"
+e2e_wait_for 'Copies the string'
+check "a word given: its entry from the user's set" \
+  test "$(e2e_capture | head -1)" = "NEBHELP strcpy - copy a string"
+check "on the alternate screen" test "$(tm display-message -p -t main '#{alternate_on}')" = 1
+e2e_type Enter
+e2e_wait_for 'status=13'
+
+# At the prompt, commands come first; Tab goes on to the programming set and
+# back round.
+e2e_run "clear; $nebhelp --context prompt --next-key 9 printf; echo status=\$?"
+e2e_wait_for '1/2 commands'
+check "the first match, and which of how many" \
+  grep -q '^NEBHELP printf - format and print data  *1/2 commands$' <<<"$(e2e_capture)"
+e2e_type Tab
+e2e_wait_for '2/2 programming'
+check "Tab: the next match, in the next set" grep -q 'under the control of a format' <<<"$(e2e_capture)"
+e2e_type Tab
+e2e_wait_for '1/2 commands'
+e2e_type Enter
+e2e_wait_for 'status=13'
+check "the status is the key that ended it" grep -q '^status=13$' <<<"$(e2e_capture)"
+
+e2e_run "clear; $nebhelp --hints strcyp; echo status=\$?"
+e2e_wait_for 'Press 1'
+check "a miss: the topic, the sets searched and the nearest name" \
+  test "$(e2e_capture | sed -n '3p;4p;7p')" = $'Topic: "strcyp"\nSearched: '"$user"$'/programming\n  1 strcpy'
+e2e_type 1
+e2e_wait_for 'Copies the string'
+e2e_type q
+e2e_wait_for 'status=113'
+
+check "-k: the entries that hold the words" \
+  test "$(env -u XDG_DATA_HOME -u NEBHELP_PATH "$nebhelp" -k print)" = \
+  $'printf (programming) - formatted output conversion\nprintf (commands) - format and print data\ngrep (commands) - print lines that match patterns'
+e2e_done

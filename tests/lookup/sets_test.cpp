@@ -1,0 +1,186 @@
+// The run over a search path: the walk across sets, the next match at the
+// final key, and a miss that helps; checked on the final screen.
+#include "lookup/sets.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "lookup/run.h"
+#include "test_support.h"
+
+namespace nebhelp {
+namespace {
+
+using testing::rows_of;
+using testing::run_on;
+using testing::scratch_dir;
+using testing::topic_screen;
+using testing::write_file;
+
+constexpr int tab = 9, enter = 13;
+
+struct fixture_entry {
+  std::vector<std::string> names;
+  std::string title;
+};
+
+// A help set in dir: each entry "#TITLE" and one body line, indexed under
+// its names in the order given, and then the records of `more`.
+void make_set(const std::string& dir, const std::vector<fixture_entry>& entries,
+              const std::string& more = "") {
+  std::filesystem::create_directories(dir);
+  std::string text, index;
+  for (const fixture_entry& e : entries) {
+    for (const std::string& name : e.names)
+      index += name + "\n" + std::to_string(text.size()) + "\n";
+    text += "#" + e.title + "\nbody of " + e.title + "\n";
+  }
+  write_file(dir + "/NEBHELP.TXT", text);
+  write_file(dir + "/NEBHELP.IDX", index + more);
+}
+
+// The title row with the mark at its right, in the 79 columns of 80 that the mark may use.
+std::string marked(const std::string& row, const std::string& mark) {
+  return row + std::string(79 - row.size() - mark.size(), ' ') + mark;
+}
+
+std::vector<help_set> sets_of(const std::vector<std::string>& dirs) {
+  std::vector<help_set> sets;
+  for (const std::string& d : dirs)
+    sets.push_back({d, d});
+  return sets;
+}
+
+// The first rows of the final screen of a run on a topic.
+std::vector<std::string> shown(const std::string& topic_text, const run_options& options,
+                               std::vector<int> keys = {enter}, std::size_t rows = 3) {
+  auto all = rows_of(run_on(topic_screen(topic_text), std::move(keys), options).shown);
+  all.resize(rows);
+  return all;
+}
+
+class path_run : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    make_set("a", {{{"printf"}, "printf in a"}, {{"kill"}, "kill in a"}});
+    make_set("b", {{{"printf"}, "printf in b"}, {{"grep"}, "grep in b"}});
+    std::filesystem::create_directories("no_index");
+    make_set("no_entry", {{{"grep"}, "grep in no_entry"}});
+    write_file("no_entry/NEBHELP.IDX", "printf\n-5\ngrep\n0\n");
+  }
+  scratch_dir dir;
+};
+
+TEST_F(path_run, walks_the_sets_in_order) {
+  struct {
+    const char* name;
+    std::vector<std::string> path;
+    const char* topic;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"the first set that holds it wins", {"a", "b"}, "printf(x);", {"NEBHELP printf in a"}},
+      {"the path's order decides", {"b", "a"}, "printf(x);", {"NEBHELP printf in b"}},
+      {"a miss goes on to the next set", {"a", "b"}, "grep -r x", {"NEBHELP grep in b"}},
+      {"sets without an index are passed over",
+       {"missing", "no_index", "b"},
+       "grep",
+       {"NEBHELP grep in b"}},
+      {"a set whose first record gives no entry does not hold it",
+       {"no_entry", "a"},
+       "printf",
+       {"NEBHELP printf in a"}},
+      {"Not found when no set holds it", {"a", "b"}, "zzz", {"NEBHELP Not found"}},
+      {"the index message only when no set has an index",
+       {"missing", "no_index"},
+       "printf",
+       {"NEBHELP *** NEBHELP.IDX not found ***", "Not found"}},
+  };
+  for (const auto& c : cases) {
+    auto rows = shown(c.topic, {.sets = sets_of(c.path)});
+    rows.resize(c.rows.size());
+    EXPECT_EQ(rows, c.rows) << c.name;
+  }
+}
+
+TEST_F(path_run, the_next_key_shows_the_next_match_and_wraps_round) {
+  // "print" does not take the word "printf", and an entry under a name
+  // twice counts once.
+  make_set("many",
+           {{{"printf", "print"}, "printf first"},
+            {{"print"}, "print alone"},
+            {{"printf"}, "printf second"}},
+           "printf\n0\n");
+  const run_options options{.sets = sets_of({"many", "no_index", "b"}), .next_key = tab};
+  const std::string cases[] = {
+      marked("NEBHELP printf first", "1/3 many"),
+      marked("NEBHELP printf second", "2/3 many"),
+      marked("NEBHELP printf in b", "3/3 b"),
+      marked("NEBHELP printf first", "1/3 many"),
+  };
+  for (int presses = 0; presses < 4; ++presses) {
+    std::vector<int> keys(static_cast<std::size_t>(presses), tab);
+    keys.push_back(enter);
+    const auto r = run_on(topic_screen("printf(\"%d\", x);"), keys, options);
+    EXPECT_EQ(rows_of(r.shown)[0], cases[presses]) << presses << " presses";
+    EXPECT_EQ(r.status, enter);
+    EXPECT_EQ(r.key_reads, presses + 1);
+  }
+  // Without the option, and on a miss, the key ends the run as any key does.
+  EXPECT_EQ(run_on(topic_screen("printf"), {tab, enter}, {.sets = options.sets}).status, tab);
+  EXPECT_EQ(run_on(topic_screen("zzz"), {tab, enter}, options).status, tab);
+}
+
+TEST_F(path_run, the_mark_goes_below_a_title_that_leaves_no_room) {
+  const std::string title(66, 't');
+  make_set("long", {{{"x"}, title}});
+  const auto rows = shown("x", {.sets = sets_of({"long"}), .next_key = tab});
+  EXPECT_EQ(rows[0], "NEBHELP " + title);
+  EXPECT_EQ(rows[1], marked("", "1/1 long"));
+  EXPECT_EQ(rows[2], "body of " + title);
+}
+
+TEST_F(path_run, a_miss_with_hints_says_what_and_where_and_offers_names) {
+  make_set("b", {{{"printf"}, "printf in b"}, {{"Print"}, "print in b"}, {{"grep"}, "grep in b"}});
+  const run_options options{.sets = sets_of({"a", "no_index", "b"}), .hints = true};
+  const std::vector<std::string> report{"NEBHELP Not found",
+                                        "",
+                                        "Topic: \"prinft(x);\"",
+                                        "Searched: a",
+                                        "          b",
+                                        "Nearest names:",
+                                        "  1 printf",
+                                        "  2 Print",
+                                        "Press 1 to 2 for that entry."};
+  EXPECT_EQ(shown("prinft(x);", options, {enter}, report.size()), report);
+  EXPECT_EQ(shown("prinft(x);", options, {'2', enter}, 1)[0], "NEBHELP print in b");
+  EXPECT_EQ(run_on(topic_screen("prinft"), {'3'}, options).status, '3') << "no third name";
+  screen nothing = topic_screen("");
+  nothing.cells[0] = 0;  // nothing printable under the cursor
+  EXPECT_EQ(rows_of(run_on(nothing, {enter}, options).shown)[2], "No word under the cursor.");
+}
+
+TEST_F(path_run, hints_name_what_cannot_be_read_and_how_to_make_a_set) {
+  std::filesystem::create_directories("bad_index/NEBHELP.IDX");
+  make_set("bad_text", {{{"printf"}, "printf"}});
+  std::filesystem::remove("bad_text/NEBHELP.TXT");
+  std::filesystem::create_directories("bad_text/NEBHELP.TXT");
+  const auto hints = [](std::vector<std::string> dirs) {
+    return run_options{.sets = sets_of(dirs), .hints = true};
+  };
+  EXPECT_EQ(shown("printf", hints({"missing", "."}), {enter}, 7),
+            (std::vector<std::string>{"NEBHELP *** NEBHELP.IDX not found ***", "Not found", "",
+                                      "Topic: \"printf\"", "No help set in: missing",
+                                      "                . (the current directory)",
+                                      "Make help sets from the man pages with: nebhelp-man"}));
+  EXPECT_EQ(shown("zzz", hints({"bad_index", "b"}), {enter}, 5)[3],
+            "bad_index/NEBHELP.IDX cannot be read: not a regular file");
+  EXPECT_EQ(shown("printf", hints({"bad_text"}), {enter}, 1)[0],
+            "NEBHELP *** bad_text/NEBHELP.TXT cannot be read: not a regular file ***");
+  EXPECT_EQ(shown("printf", {.sets = sets_of({"bad_text"})}, {enter}, 1)[0],
+            "NEBHELP *** NEBHELP.TXT not found ***")
+      << "without hints, as a set alone shows it";
+}
+
+}  // namespace
+}  // namespace nebhelp
