@@ -1,5 +1,55 @@
 # bash completion for nebhelp, nebhelp-index, nebhelp-man and nebhelp-preview:
-# the options come from the program's own --help, so they never drift.
+# the options come from the program's own --help, so they never drift; the
+# topics after nebhelp from the help sets of its search path, and the pages
+# after nebhelp-man from the man pages of this machine.
+
+# The directories of nebhelp's search path, one a line, as nebhelp makes it.
+_nebhelp_sets() {
+  local user=${XDG_DATA_HOME:-} element
+  [[ $user == /* ]] || user=$HOME/.local/share
+  user+=/nebhelp
+  local -a default=(. "$user"/*/ "$user")
+  if [[ ! -v NEBHELP_PATH ]]; then
+    printf '%s\n' "${default[@]}"
+    return
+  fi
+  local -a elements
+  IFS=: read -r -a elements <<<"$NEBHELP_PATH:"
+  [[ $NEBHELP_PATH == *: || -z $NEBHELP_PATH ]] && elements+=("")
+  for element in "${elements[@]}"; do
+    if [[ -z $element ]]; then printf '%s\n' "${default[@]}"; else printf '%s\n' "$element"; fi
+  done
+}
+
+# The names that the sets' indexes hold and that begin with $1, each once;
+# names with blanks in them are left out, as a word cannot hold them.
+_nebhelp_topics() {
+  local dir
+  local -a indexes=()
+  while IFS= read -r dir; do
+    [[ -f $dir/NEBHELP.IDX ]] && indexes+=("$dir/NEBHELP.IDX")
+  done < <(_nebhelp_sets)
+  ((${#indexes[@]})) || return
+  NEBHELP_PREFIX=$1 awk 'FNR % 2 == 1 {
+      sub(/\r$/, "")
+      if (index($0, ENVIRON["NEBHELP_PREFIX"]) == 1 && $0 !~ /[ \t]/ && !seen[$0]++) print
+    }' "${indexes[@]}" 2>/dev/null
+}
+
+# The man pages whose names begin with $1, without their sections.
+_nebhelp_pages() {
+  local dir page
+  local -a dirs
+  IFS=: read -r -a dirs <<<"$(manpath 2>/dev/null || echo /usr/share/man)"
+  for dir in "${dirs[@]}"; do
+    while IFS= read -r page; do
+      page=${page##*/}
+      page=${page%.gz}; page=${page%.bz2}; page=${page%.xz}; page=${page%.zst}
+      printf '%s\n' "${page%.*}"
+    done < <(compgen -G "$dir/man[1-9]*/$1*")
+  done | sort -u
+}
+
 _nebhelp() {
   local cur prev words cword
   _init_completion || return
@@ -8,12 +58,15 @@ _nebhelp() {
     --screen | --text | --png) _filedir; return ;;
     --output) mapfile -t COMPREPLY < <(compgen -W 'text ansi vcsa' -- "$cur"); return ;;
     --section) mapfile -t COMPREPLY < <(compgen -W '1 2 3 4 5 6 7 8 9' -- "$cur"); return ;;
-    --line | --cursor | --topic | --keys | --size | -j | --jobs) return ;;
+    --context) mapfile -t COMPREPLY < <(compgen -W 'prompt code' -- "$cur"); return ;;
+    --line | --cursor | --next-key | --topic | --keys | --size | -j | --jobs) return ;;
   esac
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '$(_parse_help "$1")' -- "$cur")
+  elif [[ $1 == nebhelp ]]; then
+    mapfile -t COMPREPLY < <(_nebhelp_topics "$cur")
   elif [[ $1 == nebhelp-man ]]; then
-    mapfile -t COMPREPLY < <(compgen -c -- "$cur")
+    mapfile -t COMPREPLY < <(_nebhelp_pages "$cur")
   fi
 }
 complete -F _nebhelp nebhelp nebhelp-index nebhelp-man nebhelp-preview
