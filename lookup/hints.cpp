@@ -30,12 +30,14 @@ int edits_allowed(std::size_t length) {
 }
 
 // Half edits: a name that the word begins (the word cut short) ranks between
-// one edit and two.
-int score(const std::string& word, const std::string& name) {
+// one edit and two. 99 for a name too far. The word is folded; the name is
+// folded only when its length leaves it in reach.
+int score(const std::string& word, std::string_view name) {
   const int bound = edits_allowed(word.size());
-  const int edits = spelling_distance(word, name, bound);
-  const int begun = name.size() > word.size() && name.compare(0, word.size(), word) == 0 ? 3 : 99;
-  return std::min(edits <= bound ? 2 * edits : 99, begun);
+  const bool begun = name.size() > word.size() && folded(name.substr(0, word.size())) == word;
+  const bool near = name.size() + bound >= word.size() && name.size() <= word.size() + bound;
+  const int edits = near ? spelling_distance(word, folded(name), bound) : bound + 1;
+  return std::min(edits <= bound ? 2 * edits : 99, begun ? 3 : 99);
 }
 
 // An index's name, or a directory's, as the screen may show it: bytes below
@@ -75,7 +77,7 @@ miss_report look_around(const std::vector<help_set>& sets, const char* topic_tex
       const auto length = compared_length(record.name, record.length);
       if (!length || *length == 0 || record.entry_position <= 0) continue;
       const std::string_view name(record.name, *length);
-      const int s = score(word, folded(name));
+      const int s = score(word, name);
       if (s < 99)
         candidates.push_back(
             {s, candidates.size(), {std::string(name), {set, record.entry_position}}});

@@ -27,6 +27,10 @@ TEST(spelling_distance, counts_edits_up_to_the_bound) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(spelling_distance(c.a, c.b, c.bound), c.distance) << c.a << " / " << c.b;
+  // Longer than the rows kept at hand.
+  const std::string long_word(70, 'x');
+  EXPECT_EQ(spelling_distance(long_word, long_word + "yz", 3), 2);
+  EXPECT_EQ(spelling_distance(long_word + "ab", long_word + "ba", 3), 1);
 }
 
 TEST(topic_word, ends_where_no_name_goes_on) {
