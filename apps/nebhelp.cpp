@@ -74,6 +74,14 @@ void add_options(CLI::App& app, options& o) {
       ->excludes(line);
 }
 
+// The words, joined by blanks.
+std::string joined(const std::vector<std::string>& words) {
+  std::string all;
+  for (const std::string& word : words)
+    all += (all.empty() ? "" : " ") + word;
+  return all;
+}
+
 // One entry of a -k list, as man -k lists pages: "NAMES (SET) - WHAT", the
 // names taken from a title of the form "NAMES - WHAT", else from the index.
 std::string listing_line(const nebhelp::listed_entry& entry, const std::string& set) {
@@ -101,10 +109,7 @@ int list_entries(const std::vector<nebhelp::help_set>& sets,
   for (const nebhelp::listed_entry& entry : listed)
     std::printf("%s\n", listing_line(entry, sets[entry.set].name).c_str());
   if (listed.empty()) {
-    std::string all;
-    for (const std::string& word : words)
-      all += (all.empty() ? "" : " ") + word;
-    nebhelp::cli::print(program, "no entry holds '" + all + "'");
+    nebhelp::cli::print(program, "no entry holds '" + joined(words) + "'");
     return 1;
   }
   return nebhelp::cli::success;
@@ -147,10 +152,7 @@ int main(int argc, char** argv) {
   }
   if (o.list) return list_entries(run.sets, o.words);
   const bool from_line = app.count("--line") || !o.words.empty();
-  if (!o.words.empty()) {
-    for (const std::string& word : o.words)
-      o.line += (o.line.empty() ? "" : " ") + word;
-  }
+  if (!o.words.empty()) o.line = joined(o.words);
   const auto kind = app.count("--line") && o.context == "prompt" ? nebhelp::line_kind::shell_command
                                                                  : nebhelp::line_kind::text;
   std::string note;
