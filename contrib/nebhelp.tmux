@@ -13,12 +13,15 @@
 # nebhelp reads its help set in its current directory, or else in the user's
 # or the installed one. The popup starts in the directory set in @nebhelp-dir,
 # or else in the pane's own directory. @nebhelp-command is the shell command
-# that starts nebhelp; without it, the popup runs the nebhelp on the PATH of
-# the tmux server. @nebhelp-key is read when this file is loaded, so set it
-# first; the others may be set before or after:
+# that starts nebhelp, with the bindings' options added at its end; without
+# it, the popup runs the nebhelp on the PATH of the tmux server.
+# @nebhelp-context, prompt or code, fixes the order of the user's help sets,
+# which otherwise follows the pane's program. @nebhelp-key is read when this
+# file is loaded, so set it first; the others may be set before or after:
 #   set -g @nebhelp-key M-h
 #   set -g @nebhelp-dir /usr/local/share/nebhelp
 #   set -g @nebhelp-command /usr/local/bin/nebhelp
+#   set -g @nebhelp-context code
 #
 # No text of the user's reaches a tmux command as a format or as tmux syntax:
 # - "##" hands the popup's position and its directory to display-popup, which
@@ -52,10 +55,17 @@ run-shell "#{@nebhelp-setup}"
 # names an @nebhelp-dir without a help set (NEBHELP_DIR_SET) in the message
 # line. $0 is the setting that names the command, so that the shell's own
 # messages name it too.
-set -g @nebhelp-shell 'c=${NEBHELP_CAPTURE:-}; trap "[ -z \"\$c\" ] || rm -f -- \"\$c\"" EXIT; trap "exit 129" HUP; trap "exit 143" TERM; r=$(eval "$1" 2>&1 >/dev/tty; echo ":$?"); s=${r##*:}; r=${r%:*}; if [ $s != 126 ] && [ $s != 127 ]; then [ -z "$r" ] || printf "%s\n" "$r"; elif [ -n "$2" ]; then printf "%s\n\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$r" "$1"; else printf "nebhelp could not be started: it is not on the PATH of the tmux server.\nPut it there, or set @nebhelp-command to the command that starts it.\n"; r=-; fi; if [ -n "$r" ]; then printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; exit $s'
-set -g @nebhelp-run "-d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' #{?@nebhelp-dir,-e NEBHELP_DIR_SET=1,} -e 'NEBHELP_PANE=#{pane_id},#{pane_width},#{pane_height},#{cursor_x},#{cursor_y},#{pane_in_mode},#{copy_cursor_x},#{copy_cursor_y},#{scroll_position}' #{?@nebhelp-capture-dir,-e 'NEBHELP_CAPTURE=#{@nebhelp-capture-dir}/nebhelp-#{client_pid}',} -- #{?@nebhelp-command,#{E:@nebhelp-through-shell},#{?@nebhelp-found,nebhelp --,#{E:@nebhelp-through-shell}}}"
-# "nebhelp --" is two words, which display-popup runs as they are, not through a shell.
-set -g @nebhelp-through-shell "sh -c '#{@nebhelp-shell}' @nebhelp-command \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\" '#{?@nebhelp-command,set,}'"
+set -g @nebhelp-shell 'c=${NEBHELP_CAPTURE:-}; trap "[ -z \"\$c\" ] || rm -f -- \"\$c\"" EXIT; trap "exit 129" HUP; trap "exit 143" TERM; cmd=$1; given=$2; shift 2; r=$(eval "$cmd \"\$@\"" 2>&1 >/dev/tty; echo ":$?"); s=${r##*:}; r=${r%:*}; if [ $s != 126 ] && [ $s != 127 ]; then [ -z "$r" ] || printf "%s\n" "$r"; elif [ -n "$given" ]; then printf "%s\n\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$r" "$cmd"; else printf "nebhelp could not be started: it is not on the PATH of the tmux server.\nPut it there, or set @nebhelp-command to the command that starts it.\n"; r=-; fi; if [ -n "$r" ]; then printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; exit $s'
+# Where the key was pressed decides which of the user's help sets come
+# first: in a pane whose program is a shell, at its prompt, the commands; in
+# an editor or any other program, the programming set. @nebhelp-context,
+# "prompt" or "code", overrides it. The popup's nebhelp also shows the next
+# match on Tab and helps on a miss. These options are fixed words, and
+# follow @nebhelp-command too.
+set -g @nebhelp-options "--context #{?#{==:#{@nebhelp-context},prompt},prompt,#{?#{==:#{@nebhelp-context},code},code,#{?#{m/r:^-?((ba|z|fi|da|k|mk|tc|c|ya|a|po)?sh|nu|elvish|xonsh|pwsh)$,#{pane_current_command}},prompt,code}}} --next-key 9 --hints"
+set -g @nebhelp-run "-d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' #{?@nebhelp-dir,-e NEBHELP_DIR_SET=1,} -e 'NEBHELP_PANE=#{pane_id},#{pane_width},#{pane_height},#{cursor_x},#{cursor_y},#{pane_in_mode},#{copy_cursor_x},#{copy_cursor_y},#{scroll_position}' #{?@nebhelp-capture-dir,-e 'NEBHELP_CAPTURE=#{@nebhelp-capture-dir}/nebhelp-#{client_pid}',} -- #{?@nebhelp-command,#{E:@nebhelp-through-shell},#{?@nebhelp-found,nebhelp #{E:@nebhelp-options} --,#{E:@nebhelp-through-shell}}}"
+# "nebhelp ... --" is several words, which display-popup runs as they are, not through a shell.
+set -g @nebhelp-through-shell "sh -c '#{@nebhelp-shell}' @nebhelp-command \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\" '#{?@nebhelp-command,set,}' #{E:@nebhelp-options}"
 # display-popup takes no formats for its size, so run-shell -C expands the
 # pane's size into the command first. display-popup -y names the bottom line,
 # which popup_pane_bottom and popup_pane_top give for a popup over the pane's

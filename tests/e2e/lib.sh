@@ -143,12 +143,11 @@ e2e_press_for() {
   local LC_ALL=C.UTF-8
   check "$what: '$title' at column $left, row $top" test "${row:left-1:8+${#title}}" = "NEBHELP $title"
   e2e_type q
-  for ((i = 0; i < 100; i++)); do
-    e2e_capture | grep -q NEBHELP || break
-    sleep 0.05
-  done
-  check "$what: the popup closed" test "$(e2e_capture | grep -c NEBHELP)" = 0
+  e2e_until e2e_no_popup || true
+  check "$what: the popup closed" e2e_no_popup
 }
+
+e2e_no_popup() { ! e2e_capture | grep -q NEBHELP; }
 
 # A directory for a PATH that holds the few programs the bindings' shell
 # commands use, and no nebhelp, whatever the machine has installed.

@@ -14,13 +14,14 @@ e2e_c_help_set
 e2e_inner 170x25 source-file "$source_dir/contrib/nebhelp.tmux"
 ti set -g @nebhelp-dir "$work"
 # The shell command may do more than start nebhelp: here it keeps the status,
-# with a quoted argument that must reach the shell as written.
+# with a quoted argument that must reach the shell as written, in a function
+# that hands the bindings' options, added at the command's end, to nebhelp.
 # nebhelp finds a tmux first on its PATH that records being run: the bindings
 # capture the pane in the server, so on their path no tmux client starts.
 mkdir "$work/bin"
 printf '#!/bin/sh\necho "$*" >>%s/tmux.ran\nexec %s "$@"\n' "$work" "$(command -v tmux)" >"$work/bin/tmux"
 chmod +x "$work/bin/tmux"
-ti set -g @nebhelp-command "PATH=$work/bin:\$PATH \"$nebhelp\"; printf '%s %s\\n' \$? 'one arg' >$work/popup.status"
+ti set -g @nebhelp-command "run() { PATH=$work/bin:\$PATH \"$nebhelp\" \"\$@\"; printf '%s %s\\n' \$? 'one arg' >$work/popup.status; }; run"
 ti split-window -h -t inner -c "$work" "$e2e_shell"
 pane=$(ti display-message -p '#{pane_id}')
 left=$(ti display-message -p '#{pane_left}')
