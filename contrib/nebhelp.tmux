@@ -83,8 +83,9 @@ set -g @nebhelp-large "display-popup -B -E -x '##{popup_pane_left}' -y '#{?#{e|<
 # into a file in the private place found at load, named by the client's
 # process; nebhelp removes it once read, and the shell around another
 # command once that ends. In copy mode the capture takes the lines shown.
+# -J joins the rows that wrap at the pane's edge, so a word split there is whole.
 # save-buffer expands the path itself, so the directory's name is data.
-set -g @nebhelp-capture "capture-pane -t '#{pane_id}' -b 'nebhelp-#{client_pid}' -e -N #{?#{&&:#{pane_in_mode},#{scroll_position}},-S -#{scroll_position} -E #{e|-|:#{pane_height},#{e|+|:#{scroll_position},1}},} ; save-buffer -b 'nebhelp-#{client_pid}' '##{@nebhelp-capture-dir}/nebhelp-#{client_pid}' ; delete-buffer -b 'nebhelp-#{client_pid}' ; "
+set -g @nebhelp-capture "capture-pane -t '#{pane_id}' -b 'nebhelp-#{client_pid}' -e -J #{?#{&&:#{pane_in_mode},#{scroll_position}},-S -#{scroll_position} -E #{e|-|:#{pane_height},#{e|+|:#{scroll_position},1}},} ; save-buffer -b 'nebhelp-#{client_pid}' '##{@nebhelp-capture-dir}/nebhelp-#{client_pid}' ; delete-buffer -b 'nebhelp-#{client_pid}' ; "
 set -g @nebhelp-popup "#{?@nebhelp-capture-dir,#{E:@nebhelp-capture},}#{?#{&&:#{e|>=|:#{pane_width},80},#{e|>=|:#{pane_height},25}},#{E:@nebhelp-over},#{E:@nebhelp-large}}"
 
 # The key, bound once in each of the three tables; a key bound by an earlier

@@ -7,7 +7,6 @@
 
 #include "hosts/tmux_capture.h"
 #include "hosts/window.h"
-#include "lookup/topic.h"
 #include "system/clock.h"
 #include "system/files.h"
 
@@ -18,23 +17,16 @@ namespace {
 // The start screen from the pane's view and its lines.
 terminal_start start_of_pane(const pane_view& view, const std::optional<std::string>& text,
                              int columns, int rows) {
-  // The cursor's row must be on our terminal, which the help is drawn on.
-  if (!text || view.cursor_y >= rows) return unknown_start(columns, rows);
+  if (!text) return unknown_start(columns, rows);
   captured_cells pane = parse_capture(*text, view.columns, view.rows);
   pane.cells.cursor_x = view.cursor_x;
   pane.cells.cursor_y = view.cursor_y;
-  // The pane, of any width, as the 80-column screen that the help reads.
-  terminal_start start{part_of(pane.cells, window_left(pane.cells), topic_row_columns, rows, 0x07),
-                       render_style{}};
-  const std::size_t under = pane.cells.index(view.cursor_x, view.cursor_y);
-  if (pane.default_background[under / 2])
-    start.style.default_background = (pane.cells.cells[under + 1] >> 4) & 7;
-  return start;
+  return read_back_start(pane, columns, rows);
 }
 
 // The lines of the pane that the view shows: in copy mode, those scrolled back to.
 std::optional<std::string> pane_lines(const command_runner& run, const pane_view& view) {
-  std::vector<std::string> argv{"tmux", "capture-pane", "-p", "-e", "-N", "-t", view.id};
+  std::vector<std::string> argv{"tmux", "capture-pane", "-p", "-e", "-J", "-t", view.id};
   if (view.scroll_position > 0) {
     const int top = -view.scroll_position;
     argv.insert(argv.end(), {"-S", std::to_string(top), "-E", std::to_string(top + view.rows - 1)});
@@ -47,9 +39,10 @@ std::optional<std::string> pane_lines(const command_runner& run, const pane_view
 terminal_start read_tmux_start(const command_runner& run, int columns, int rows) {
   // Without a target, tmux answers for the pane we run in, or, from a popup,
   // for the active pane of the session's current window: the one under it.
-  // One question serves the usual case: the pane's view, then its visible lines.
+  // One question serves the usual case: the pane's view, then its visible
+  // lines, with those that wrap at the pane's edge joined.
   const auto answer =
-      run({"tmux", "display-message", "-p", pane_format, ";", "capture-pane", "-p", "-e", "-N"});
+      run({"tmux", "display-message", "-p", pane_format, ";", "capture-pane", "-p", "-e", "-J"});
   const std::size_t view_end = answer ? answer->find('\n') : std::string::npos;
   const auto view = view_end != std::string::npos
                         ? parse_pane_view(std::string_view(*answer).substr(0, view_end + 1))

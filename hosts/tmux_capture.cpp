@@ -234,15 +234,26 @@ std::optional<pane_view> parse_pane_view(std::string_view answer) {
 
 captured_cells parse_capture(std::string_view text, int columns, int rows) {
   captured_cells out{blank_screen(columns, rows, ' ', 0x07),
-                     std::vector<bool>(static_cast<std::size_t>(columns) * rows, true)};
+                     std::vector<bool>(static_cast<std::size_t>(columns) * rows, true),
+                     std::vector<bool>(static_cast<std::size_t>(rows), false)};
   pen p;
   bool drawing = false;  // between SO and SI: the line-drawing set
   int x = 0, y = 0;
+  const auto wrap = [&] {
+    out.wraps[y] = true;
+    x = 0;
+    ++y;
+  };
   for (std::size_t i = 0; i < text.size() && y < rows;) {
     const unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\n') {
+    if (byte == '\n' || (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
       x = 0;
       ++y;
+      i += byte == '\r' ? 2 : 1;
+      continue;
+    }
+    if (byte == '\r') {
+      wrap();
       ++i;
       continue;
     }
@@ -257,9 +268,15 @@ captured_cells parse_capture(std::string_view text, int columns, int rows) {
     }
     char32_t c = next_utf8(text, i);
     if (drawing) c = line_drawing(c);
+    const int width = cell_width(c);
+    if (width == 0) continue;
+    // A character that the row has no room for begins the next one, as the
+    // terminal wrapped it; a wide one leaves the row's last cell empty.
+    if (x + width > columns && x > 0) wrap();
+    if (y >= rows) break;
     const unsigned char code = cp437_code(c);
     const unsigned char attribute = pen_attribute(p);
-    for (int k = cell_width(c); k > 0 && x < columns; --k, ++x) {
+    for (int k = width; k > 0 && x < columns; --k, ++x) {
       const std::size_t cell = out.cells.index(x, y);
       out.cells.cells[cell] = code;
       out.cells.cells[cell + 1] = attribute;

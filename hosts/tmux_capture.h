@@ -1,5 +1,6 @@
 // What tmux tells about a pane, parsed: its size and the cursor the user sees
-// (from display-message), and its cells (from capture-pane -e) as PC cells.
+// (from display-message), and its cells (from capture-pane -e -J) as PC cells.
+// kitty hands its screen over as the same kind of text.
 #pragma once
 
 #include <optional>
@@ -7,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/screen.h"
+#include "hosts/window.h"
 
 namespace nebhelp {
 
@@ -28,15 +29,13 @@ struct pane_view {
 // The answer to pane_format; none when it is anything but one well-formed line.
 std::optional<pane_view> parse_pane_view(std::string_view answer);
 
-struct captured_cells {
-  screen cells;
-  // For each cell, whether it showed the terminal's default background.
-  std::vector<bool> default_background;
-};
-
-// capture-pane -p -e text on a screen of the given size: colours to the
-// nearest of the PC's 16, wide characters in two cells, characters that the
-// PC set lacks as cp437_unknown. Missing cells are blanks in the defaults.
+// Lines of text with SGR escapes on a screen of the given size: colours to
+// the nearest of the PC's 16, wide characters in two cells, characters that
+// the PC set lacks as cp437_unknown. A line longer than the screen is wide
+// goes on in the next row, which it wraps into (tmux's capture-pane -J joins
+// wrapped rows); so does one where a carriage return stands alone (kitty's
+// mark of a wrap; its lines end in a carriage return and a line feed).
+// Missing cells are blanks in the defaults.
 captured_cells parse_capture(std::string_view text, int columns, int rows);
 
 }  // namespace nebhelp

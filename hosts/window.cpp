@@ -35,4 +35,40 @@ screen window_of(const screen& s) {
   return part_of(s, window_left(s), topic_row_columns, s.rows, 0x07);
 }
 
+screen join_cursor_line(const screen& s, const std::vector<bool>& wraps) {
+  const auto wrapped = [&](int y) {
+    return y >= 0 && y + 1 < s.rows && static_cast<std::size_t>(y) < wraps.size() && wraps[y];
+  };
+  int first = s.cursor_y, last = s.cursor_y;
+  while (wrapped(first - 1))
+    --first;
+  while (wrapped(last))
+    ++last;
+  if (first == last) return s;
+  const int count = last - first + 1;
+  screen out = part_of(s, 0, s.columns * count, s.rows, 0x07);
+  for (int k = 0; k < count; ++k)
+    for (int x = 0; x < s.columns; ++x) {
+      const std::size_t from = s.index(x, first + k), to = out.index(k * s.columns + x, s.cursor_y);
+      out.cells[to] = s.cells[from];
+      out.cells[to + 1] = s.cells[from + 1];
+    }
+  out.cursor_x = (s.cursor_y - first) * s.columns + s.cursor_x;
+  out.cursor_y = s.cursor_y;
+  return out;
+}
+
+terminal_start read_back_start(const captured_cells& read, int columns, int rows) {
+  const screen& cells = read.cells;
+  if (cells.cursor_y < 0 || cells.cursor_y >= cells.rows || cells.cursor_y >= rows)
+    return unknown_start(columns, rows);
+  const screen line = join_cursor_line(cells, read.wraps);
+  terminal_start start{part_of(line, window_left(line), topic_row_columns, rows, 0x07),
+                       render_style{}};
+  const std::size_t under = cells.index(cells.cursor_x, cells.cursor_y);
+  if (read.default_background[under / 2])
+    start.style.default_background = (cells.cells[under + 1] >> 4) & 7;
+  return start;
+}
+
 }  // namespace nebhelp

@@ -2,6 +2,9 @@
 // screen of any width around its cursor, and the way back to the real width.
 #pragma once
 
+#include <vector>
+
+#include "hosts/terminal.h"
 #include "services/screen.h"
 
 namespace nebhelp {
@@ -18,5 +21,26 @@ screen part_of(const screen& s, int left, int columns, int rows, unsigned char a
 
 // The 80-column view of s around its cursor, blanks past its right edge.
 screen window_of(const screen& s);
+
+// A screen read back from a multiplexer or a terminal, cursor included.
+struct captured_cells {
+  screen cells;
+  // For each cell, whether it showed the terminal's default background.
+  std::vector<bool> default_background;
+  // For each row, whether its line goes on in the next row, wrapped at the edge.
+  std::vector<bool> wraps;
+};
+
+// s with the cursor's row holding the whole line that the cursor is on: the
+// rows that wrap one into the next joined, the cursor moved along, and s as
+// wide as that line. A word split at the edge is then one word.
+screen join_cursor_line(const screen& s, const std::vector<bool>& wraps);
+
+// The start screen that a terminal of `rows` rows gets from a screen read
+// back: the 80-column window around the cursor's whole line, and the
+// terminal's own background where the cell under the cursor showed it.
+// Unknown when the cursor's row is not on that terminal, which the help is
+// drawn on.
+terminal_start read_back_start(const captured_cells& read, int columns, int rows);
 
 }  // namespace nebhelp

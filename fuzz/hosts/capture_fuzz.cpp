@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (captured.cells.columns != columns || captured.cells.rows != rows) std::abort();
   if (captured.cells.cells.size() != 2u * columns * rows) std::abort();
   if (captured.default_background.size() != static_cast<std::size_t>(columns) * rows) std::abort();
+  if (captured.wraps.size() != static_cast<std::size_t>(rows)) std::abort();
 
   if (const auto view = nebhelp::parse_pane_view(text)) {
     if (view->columns < 1 || view->rows < 1) std::abort();

@@ -133,6 +133,23 @@ e2e_show_row() {
   e2e_wait_for "mark$e2e_rows"
 }
 
+# Shows a line in the pane of the server under test that wraps at its right
+# edge inside "strcpy(d, s)", "str" ending its first row, with the cursor on
+# that first half ("first") or on the "p" of the second ("second"), and waits
+# until it is there.
+e2e_show_wrapped() {
+  local pane=$1 half=$2 width at
+  width=$(ti display-message -p -t "$pane" '#{pane_width}')
+  at="1;$((width - 1))"
+  [ "$half" = first ] || at="2;2"
+  e2e_rows=$((e2e_rows + 1))
+  ti select-pane -t "$pane"
+  ti send-keys -t "$pane" Enter
+  ti send-keys -t "$pane" -l "clear; printf 'mark$e2e_rows%0$((width - 8 - ${#e2e_rows}))d strcpy(d, s)\\e[${at}H' 0; read -rs; printf '\\e[4;1H'"
+  ti send-keys -t "$pane" Enter
+  e2e_wait_for "mark$e2e_rows"
+}
+
 # Presses KEY and checks that the popup shows the entry's title at the
 # column and row given (1-based, on the test's screen), then closes on a key.
 e2e_press_for() {

@@ -13,9 +13,9 @@ namespace {
 
 std::string garbage(std::mt19937& rng) {
   static const std::string pieces[] = {
-      "\x1b", "[",    "]",        "O", ";",  ":",   "38",       "48",
-      "5",    "2",    "m",        "~", "\a", "\\",  "\n",       "\xe6\xbc\xa2",
-      "\xc3", "\xa9", "\xf0\x9f", "a", " ",  "255", "999999999"};
+      "\x1b", "[",        "]", "O",  ";",   ":",        "38", "48",           "5",
+      "2",    "m",        "~", "\a", "\\",  "\n",       "\r", "\xe6\xbc\xa2", "\xc3",
+      "\xa9", "\xf0\x9f", "a", " ",  "255", "999999999"};
   std::string out;
   for (int n = rng() % 40; n > 0; --n)
     out += rng() % 4 ? pieces[rng() % std::size(pieces)] : std::string(1, static_cast<char>(rng()));
@@ -31,6 +31,7 @@ TEST(garbage, capture_parser_keeps_the_screen_size) {
     ASSERT_EQ(got.cells.rows, rows);
     ASSERT_EQ(got.cells.cells.size(), 2u * columns * rows);
     ASSERT_EQ(got.default_background.size(), static_cast<std::size_t>(columns) * rows);
+    ASSERT_EQ(got.wraps.size(), static_cast<std::size_t>(rows));
   }
 }
 

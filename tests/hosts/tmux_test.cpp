@@ -150,12 +150,56 @@ TEST(tmux_capture, widths_as_tmux_counts_them) {
 }
 
 TEST(tmux_capture, escapes_never_become_cells_and_sizes_are_kept) {
-  // A hyperlink, a charset switch, an unknown CSI and an over-long line.
-  const captured_cells got = parse_capture(
-      "\x1b]8;;http://x\x1b\\ab\x1b(B\x1b[2Kc" + std::string(10, 'z') + "\nd\n\n\ne\n", 6, 3);
-  EXPECT_EQ(screen_row(got.cells, 0), "abczzz");
+  // A hyperlink, a charset switch, an unknown CSI, and lines past the last row.
+  const captured_cells got =
+      parse_capture("\x1b]8;;http://x\x1b\\ab\x1b(B\x1b[2Kc\nd\n\n\ne\n", 6, 3);
+  EXPECT_EQ(screen_row(got.cells, 0), "abc   ");
   EXPECT_EQ(screen_row(got.cells, 1), "d     ");
   EXPECT_EQ(screen_row(got.cells, 2), "      ");
+  EXPECT_EQ(got.wraps, std::vector<bool>(3, false));
+}
+
+// Joined rows, as capture-pane -J gives them and as kitty marks them, are
+// laid out again as the terminal wrapped them, each row saying whether its
+// line goes on in the next.
+TEST(tmux_capture, wrapped_lines_go_on_in_the_next_rows) {
+  struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> rows;
+    std::vector<bool> wraps;
+  } cases[] = {
+      {"joined by tmux",
+       "abcdefghij\nxy\n",
+       {"abcd", "efgh", "ij  ", "xy  "},
+       {true, true, false, false}},
+      {"exactly full is no wrap",
+       "abcd\nxy\n",
+       {"abcd", "xy  ", "    ", "    "},
+       {false, false, false, false}},
+      {"a wide character leaves the last cell empty",
+       "abc\u6f22x\n",
+       {"abc ", "\xFE\xFEx ", "    ", "    "},
+       {true, false, false, false}},
+      {"kitty's marks",
+       "ab\rcd\r\nef\r\n",
+       {"ab  ", "cd  ", "ef  ", "    "},
+       {true, false, false, false}},
+      {"kitty's mark after a full row",
+       "abcd\refgh\r\n",
+       {"abcd", "efgh", "    ", "    "},
+       {true, false, false, false}},
+      {"past the last row",
+       "abcdefghijklmnopqrstuvwxyz\n",
+       {"abcd", "efgh", "ijkl", "mnop"},
+       {true, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    const captured_cells got = parse_capture(c.text, 4, 4);
+    for (int y = 0; y < 4; ++y)
+      EXPECT_EQ(screen_row(got.cells, y), c.rows[y]) << c.name << ", row " << y;
+    EXPECT_EQ(got.wraps, c.wraps) << c.name;
+  }
 }
 
 // A runner that replays recorded answers and keeps the commands it was given:
@@ -184,7 +228,7 @@ TEST(tmux_host, reads_the_pane_and_the_word_under_its_cursor) {
   const terminal_start got = read_tmux_start(tmux.runner(), 80, 6);
   ASSERT_EQ(tmux.calls.size(), 1u);
   EXPECT_EQ(tmux.calls[0], (std::vector<std::string>{"tmux", "display-message", "-p", pane_format,
-                                                     ";", "capture-pane", "-p", "-e", "-N"}));
+                                                     ";", "capture-pane", "-p", "-e", "-J"}));
   EXPECT_EQ(got.start.cursor_x, 41);
   EXPECT_EQ(got.start.cursor_y, 1);
   EXPECT_EQ(topic_of(got.start), "strcpy(d, s)" + std::string(18, ' '));  // and the blanks after it
@@ -194,6 +238,23 @@ TEST(tmux_host, reads_the_pane_and_the_word_under_its_cursor) {
 TEST(tmux_host, a_word_between_box_lines) {
   replay tmux{fixture("line_drawing.display") + fixture("line_drawing.capture"), std::nullopt, {}};
   EXPECT_EQ(topic_of(read_tmux_start(tmux.runner(), 80, 6).start), "box ");
+}
+
+// A word that wraps at the pane's right edge is read whole, with the cursor
+// on either half; the rest of its line follows it, the pane's other rows stay.
+TEST(tmux_host, a_word_wrapped_at_the_edge_is_one_word) {
+  const std::string capture = fixture("wrapped.capture");
+  const std::string topic = "strcpy(d, s)" + std::string(18, ' ');
+  for (const std::string cursor : {"1,1", "78,0"}) {
+    std::string view = fixture("wrapped.display");
+    view.replace(view.find("1,1,0"), 3, cursor);
+    replay tmux{view + capture, std::nullopt, {}};
+    const terminal_start got = read_tmux_start(tmux.runner(), 80, 6);
+    EXPECT_EQ(topic_of(got.start), topic) << cursor;
+    EXPECT_EQ(got.start.columns, 80) << cursor;
+    EXPECT_EQ(got.start.cursor_y, cursor == "1,1" ? 1 : 0) << cursor;
+    EXPECT_EQ(screen_row(got.start, 2), std::string(80, ' ')) << cursor;
+  }
 }
 
 // Copy mode scrolled back: the lines of the first answer are the live screen,
@@ -206,7 +267,7 @@ TEST(tmux_host, copy_mode_reads_the_view_scrolled_back) {
   replay tmux = copy_mode();
   const terminal_start got = read_tmux_start(tmux.runner(), 80, 6);
   ASSERT_EQ(tmux.calls.size(), 2u);
-  EXPECT_EQ(tmux.calls[1], (std::vector<std::string>{"tmux", "capture-pane", "-p", "-e", "-N", "-t",
+  EXPECT_EQ(tmux.calls[1], (std::vector<std::string>{"tmux", "capture-pane", "-p", "-e", "-J", "-t",
                                                      "%0", "-S", "-4", "-E", "1"}));
   EXPECT_EQ(got.start.cursor_x, 8);
   EXPECT_EQ(got.start.cursor_y, 4);
@@ -316,8 +377,8 @@ TEST(tmux_host, without_a_capture_the_popup_asks_tmux_for_the_pane) {
     const char* name;
     std::vector<std::string> asked;
   } cases[] = {
-      {"colours", {"tmux", "capture-pane", "-p", "-e", "-N", "-t", "%0"}},
-      {"copy_mode", {"tmux", "capture-pane", "-p", "-e", "-N", "-t", "%0", "-S", "-4", "-E", "1"}}};
+      {"colours", {"tmux", "capture-pane", "-p", "-e", "-J", "-t", "%0"}},
+      {"copy_mode", {"tmux", "capture-pane", "-p", "-e", "-J", "-t", "%0", "-S", "-4", "-E", "1"}}};
   for (const auto& c : cases) {
     std::string view = fixture(std::string(c.name) + ".display");
     view.pop_back();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hosts/memory.h"
 #include "lookup/topic.h"
@@ -74,6 +76,38 @@ TEST(window, starts_where_the_topic_fits_and_gives_the_screens_topic) {
     EXPECT_EQ(w.columns, 80) << c.name;
     EXPECT_EQ(w.rows, s.rows) << c.name;
     EXPECT_EQ(topic_of(w), c.topic) << c.name;
+  }
+}
+
+// A word split at a screen's right edge, its row wrapping into the next: the
+// line is read as one row, with the cursor on either half, at any width.
+TEST(window, a_wrapped_line_is_read_as_one_row) {
+  const std::string rest = "strcpy(d) and the rest";
+  for (int columns : {40, 80, 120}) {
+    screen s = blank_screen(columns, 4, ' ', 0x07);
+    const auto put = [&](int x, int y, const std::string& text) {
+      for (std::size_t i = 0; i < text.size(); ++i)
+        s.cells[s.index(x + static_cast<int>(i), y)] = static_cast<unsigned char>(text[i]);
+    };
+    put(0, 0, std::string(columns, 'x'));  // a line of three rows
+    put(0, 1, std::string(columns - 3, '-') + rest.substr(0, 3));
+    put(0, 2, rest.substr(3));
+    put(0, 3, "next line");
+    const std::vector<bool> wraps = {true, true, false, false};
+    const std::string topic = (rest + std::string(30, ' ')).substr(0, 30);
+    for (const auto& [x, y] : {std::pair{columns - 2, 1}, std::pair{1, 2}}) {
+      SCOPED_TRACE(::testing::Message() << columns << " wide, cursor at " << x << "," << y);
+      s.cursor_x = x;
+      s.cursor_y = y;
+      const screen joined = join_cursor_line(s, wraps);
+      EXPECT_EQ(joined.columns, 3 * columns);
+      EXPECT_EQ(joined.character(0, y), 'x');
+      EXPECT_EQ(joined.character(columns, 3), ' ') << "other rows are padded";
+      EXPECT_EQ(topic_of(window_of(joined)), topic);
+      EXPECT_NE(topic_of(window_of(s)), topic) << "unjoined, the word is cut";
+    }
+    s.cursor_y = 3;
+    EXPECT_EQ(join_cursor_line(s, wraps), s) << "a line of one row stays";
   }
 }
 
