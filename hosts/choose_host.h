@@ -1,5 +1,8 @@
 // Picks where the help is shown, by what nebhelp is attached to: the Linux
-// console when it is there and readable, then tmux, then the plain terminal.
+// console when it is there and readable; then an overlay of kitty's or a
+// window of screen's that the bindings opened over the screen to read, a
+// tmux pane or popup, a screen window nebhelp was typed in; then the plain
+// terminal.
 #pragma once
 
 #include <memory>

@@ -1,0 +1,177 @@
+#include "hosts/screen.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include "services/cp437.h"
+#include "system/clock.h"
+
+namespace nebhelp {
+namespace {
+
+// Reads a number of 0 to max at text's start and moves past it.
+bool take_number(std::string_view& text, int max, int& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end == text.data() || value < 0 || value > max) return false;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+  return true;
+}
+
+// Moves past `word` at text's start; false when it is not there.
+bool take(std::string_view& text, std::string_view word) {
+  if (!text.starts_with(word)) return false;
+  text.remove_prefix(word.size());
+  return true;
+}
+
+constexpr int max_size = 10000;
+constexpr int max_lines = 1 << 24;
+
+// The largest hardcopy read.
+constexpr std::size_t hardcopy_limit = 16 << 20;
+
+// The text of a hardcopy that screen, asked by argv and the pipe's name,
+// writes into a pipe of ours; none when it fails or is not done by the
+// deadline. While the pipe is ours alone, screen can still open it; once
+// screen has written, it holds the pipe, which ends when screen closes it.
+std::optional<std::string> hardcopy(const command_runner& run, std::vector<std::string> argv,
+                                    long long deadline_ms) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
+  const int in = ends[0];
+  int out = ends[1];
+  ::fcntl(out, F_SETPIPE_SZ, 1 << 20);  // mostly the whole window at once
+  argv.push_back("/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(out));
+  std::optional<std::string> text;
+  if (run(argv)) {
+    text.emplace();
+    char buffer[1 << 16];
+    for (;;) {
+      pollfd p = {in, POLLIN, 0};
+      const int ready =
+          ::poll(&p, 1, static_cast<int>(std::max(0LL, deadline_ms - monotonic_ms())));
+      if (ready < 0 && errno == EINTR) continue;
+      const ssize_t n = ready > 0 ? ::read(in, buffer, sizeof buffer) : -1;
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) break;
+      if (n < 0 || text->size() + static_cast<std::size_t>(n) > hardcopy_limit) {
+        text.reset();
+        break;
+      }
+      text->append(buffer, static_cast<std::size_t>(n));
+      if (out >= 0) ::close(out);
+      out = -1;
+    }
+  }
+  // A screen still writing gets an error, which it takes in its stride.
+  if (out >= 0) ::close(out);
+  ::close(in);
+  return text;
+}
+
+}  // namespace
+
+std::optional<screen_view> parse_screen_info(int window, std::string_view answer) {
+  screen_view v;
+  v.window = window;
+  int x = 0, y = 0;
+  if (!take(answer, "(") || !take_number(answer, max_size + 1, x) || !take(answer, ",") ||
+      !take_number(answer, max_size, y) || !take(answer, ")/(") ||
+      !take_number(answer, max_size, v.columns) || !take(answer, ",") ||
+      !take_number(answer, max_size, v.rows) || !take(answer, ")"))
+    return std::nullopt;
+  if (take(answer, "+") && !take_number(answer, max_lines, v.history)) return std::nullopt;
+  if (!answer.empty() && answer[0] != ' ') return std::nullopt;
+  // Once output has filled a row, screen counts the cursor one past the last
+  // column until the next character wraps; it shows it in the last column.
+  if (v.columns == 0 || v.rows == 0 || x == 0 || x > v.columns + 1 || y == 0 || y > v.rows)
+    return std::nullopt;
+  v.cursor_x = std::min(x, v.columns) - 1;
+  v.cursor_y = y - 1;
+  return v;
+}
+
+bool parse_copy_message(std::string_view message, screen_view& view) {
+  int x = 0, y = 0, top = 0;
+  if (!take(message, "Column ") || !take_number(message, view.columns, x) ||
+      !take(message, " Line ") || !take_number(message, view.rows, y) || !take(message, "(+") ||
+      !take_number(message, view.history, top) || message != ")" || x == 0 || y == 0)
+    return false;
+  view.cursor_x = x - 1;
+  view.cursor_y = y - 1;
+  view.view_top = top;
+  return true;
+}
+
+captured_cells parse_hardcopy(std::string_view text, const screen_view& view, int first) {
+  captured_cells out{blank_screen(view.columns, view.rows, ' ', 0x07),
+                     std::vector<bool>(static_cast<std::size_t>(view.columns) * view.rows, true),
+                     std::vector<bool>(static_cast<std::size_t>(view.rows), false)};
+  int line = 0, x = 0;
+  for (const char c : text) {
+    const int y = line - first;
+    if (c == '\n') {
+      ++line;
+      x = 0;
+      if (y + 1 >= view.rows) break;
+      continue;
+    }
+    // Latin-1 is Unicode's first 256 characters.
+    if (y >= 0 && x < view.columns)
+      out.cells.cells[out.cells.index(x, y)] = cp437_code(static_cast<unsigned char>(c));
+    ++x;
+  }
+  out.cells.cursor_x = view.cursor_x;
+  out.cells.cursor_y = view.cursor_y;
+  return out;
+}
+
+terminal_start read_screen_start(const command_runner& run, std::string_view handoff,
+                                 long long deadline_ms, int columns, int rows) {
+  int window = 0;
+  if (!take_number(handoff, max_lines, window) || (!handoff.empty() && !take(handoff, " ")))
+    return unknown_start(columns, rows);
+  const std::string number = std::to_string(window);
+  const std::size_t info_end = std::min(handoff.find(' '), handoff.size());
+  const auto asked = handoff.empty() ? run({"screen", "-p", number, "-Q", "info"}) : std::nullopt;
+  auto view = parse_screen_info(
+      window, handoff.empty() ? asked.value_or("") : std::string(handoff.substr(0, info_end)));
+  const std::string_view message = handoff.substr(std::min(info_end + 1, handoff.size()));
+  if (!view || (!message.empty() && !parse_copy_message(message, *view)))
+    return unknown_start(columns, rows);
+  const bool copy = view->view_top >= 0;
+  std::vector<std::string> argv{"screen", "-p", number, "-X", "hardcopy"};
+  if (copy) argv.push_back("-h");  // the lines scrolled back too
+  const auto text = hardcopy(run, argv, deadline_ms);
+  if (!text) return unknown_start(columns, rows);
+  // In copy mode the view lies in the scrollback, which screen writes first,
+  // as many of its lines as it holds.
+  int first = 0;
+  if (copy) {
+    const int lines = static_cast<int>(std::count(text->begin(), text->end(), '\n'));
+    first = lines - view->rows - (view->history - view->view_top);
+    if (first < 0 || first > lines - view->rows) return unknown_start(columns, rows);
+  }
+  return read_back_start(parse_hardcopy(*text, *view, first), columns, rows);
+}
+
+std::unique_ptr<host> open_screen_host() {
+  const char* handoff = std::getenv("NEBHELP_SCREEN");
+  if (!handoff) handoff = std::getenv("WINDOW");
+  return open_terminal_host([handoff = std::string(handoff ? handoff : "")](int columns, int rows) {
+    const bool copy = handoff.find(" Column ") != std::string::npos;
+    const long long deadline = monotonic_ms() + (copy ? screen_copy_timeout_ms : screen_timeout_ms);
+    const command_runner run = [deadline](const std::vector<std::string>& argv) {
+      process_result done = run_process({.argv = argv, .deadline_ms = deadline});
+      return succeeded(done) ? std::optional(std::move(done.output)) : std::nullopt;
+    };
+    return read_screen_start(run, handoff, deadline, columns, rows);
+  });
+}
+
+}  // namespace nebhelp
