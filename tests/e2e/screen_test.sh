@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The GNU screen bindings, pressed by a user: a screen client attached in a
+# pane of the test's own tmux. F1 opens the help of the word under the cursor
+# in a new window over the user's, at a shell prompt, in less, in copy mode
+# and in a narrow window; the help's key closes it and the user's window is
+# back as it was; nothing of the window is written anywhere; and without
+# nebhelp on screen's PATH, screen's message line says so.
+source "$(dirname "$0")/lib.sh"
+e2e_need screen screen
+cd "$work"
+e2e_c_help_set
+seq 1 100 | sed 's/^/line /' >lines.txt
+export SCREENDIR=$state/screen
+mkdir -m 700 "$SCREENDIR"
+printf 'startup_message off\nsource %s\n' "$source_dir/contrib/nebhelp.screenrc" >"$work/screenrc"
+sessions=0
+session=""
+sc() { screen -S "$session" "$@"; }
+trap 'for s in $(seq "$sessions"); do screen -S "e2e-$s" -X quit >/dev/null 2>&1 || true; done; cleanup' EXIT
+
+# Starts a screen session of its own in the test's pane, COLSxROWS, whose
+# server finds the nebhelp under test first on its PATH, or on the PATH given.
+start_screen() {
+  local size=$1 path=${2:-$build_dir:$PATH}
+  [ -z "$session" ] || sc -X quit >/dev/null 2>&1 || true
+  sessions=$((sessions + 1))
+  session=e2e-$sessions
+  if tm has-session -t main 2>/dev/null; then
+    tm resize-window -t main -x "${size%x*}" -y "${size#*x}"
+    tm respawn-pane -k -t main "$e2e_shell"
+    e2e_wait_for '\$'
+  else
+    e2e_start "$size"
+  fi
+  e2e_run "exec env SCREENDIR=$SCREENDIR PATH=$path SHELL=$(command -v bash) LESSHISTFILE=- screen -c $work/screenrc -S $session"
+  e2e_until sc -Q windows >/dev/null 2>&1
+  e2e_type -l "PS1='s\$ '"
+  e2e_type Enter
+  e2e_wait_for '^s\$'
+}
+
+# Nothing of the window on disk: no file made since the test's own, but the
+# shells' histories of the test's commands.
+nothing_written() {
+  local found
+  found=$(find "$work" "$state" -newer "$work/screenrc" -type f ! -path "$SCREENDIR/*" \
+    ! -name .bash_history 2>/dev/null)
+  [ -z "$found" ] || echo "written: $found" >&2
+  [ -z "$found" ]
+}
+
+# Presses F1 and checks the help's window, then closes it with a key and
+# checks that the window under it is back, showing `back`.
+press_and_check() {
+  local what=$1 title=$2 back=$3
+  e2e_type F1
+  e2e_wait_for "^NEBHELP $title" || true
+  check "$what: the entry in a window of its own" grep -q "^NEBHELP $title" <<<"$(e2e_capture)"
+  check "$what: nothing of the window written" nothing_written
+  e2e_type q
+  e2e_until eval '! e2e_capture | grep -q NEBHELP' || true
+  check "$what: the help's window closed on the key" test "$(e2e_capture | grep -c NEBHELP)" = 0
+  check "$what: the user's window is back" grep -q -- "$back" <<<"$(e2e_capture)"
+}
+
+start_screen 80x25
+e2e_run "cd $work; clear"
+e2e_type -l "man strcpy"
+e2e_wait_for 'man strcpy'
+press_and_check "a shell prompt" "strcpy - copy a string" 's\$ .*man strcpy$'
+check "a shell prompt: the line is as it was" test "$(e2e_capture | grep -c 'man strcpy')" = 1
+e2e_type C-u
+
+# less, with a search typed at its prompt, on the alternate screen.
+e2e_run "clear; less lines.txt"
+e2e_wait_for '^line 1$'
+e2e_type -l /printf
+press_and_check "less" "printf - formatted output" '^/printf'
+e2e_type Enter
+e2e_type q
+e2e_wait_for '^s\$'
+
+# Copy mode: the copy-mode cursor's word, in the lines scrolled back.
+e2e_run "clear; for i in \$(seq 1 60); do echo \"line \$i strcpy\"; done"
+e2e_wait_for 'line 60 strcpy'
+e2e_type C-a '['
+e2e_type C-u k 0 w w
+press_and_check "copy mode" "strcpy - copy a string" 'line 2[0-9] strcpy'
+e2e_type Escape
+
+# A window narrower than 80 columns: the help as much as it holds.
+start_screen 40x25
+e2e_run "cd $work; clear"
+e2e_type -l "printf"
+e2e_wait_for 'printf$'
+press_and_check "40 columns" "printf - formatted output" 's\$ .*printf$'
+
+# No nebhelp on the PATH of screen: its message line says so.
+no_nebhelp=$work/no-nebhelp
+mkdir -p "$no_nebhelp"
+for program in sh env bash stty dd screen clear less; do
+  ln -sf "$(command -v "$program")" "$no_nebhelp/$program"
+done
+start_screen 80x25 "$no_nebhelp"
+e2e_run "cd $work; clear"
+e2e_type -l "printf"
+e2e_type F1
+e2e_wait_for 'nebhelp is not on the PATH of this screen session' || true
+check "no nebhelp: screen says so" grep -q 'nebhelp is not on the PATH' <<<"$(e2e_capture)"
+check "no nebhelp: no window opened" test "$(sc -Q number 2>/dev/null | cut -c1)" = 0
+e2e_done
