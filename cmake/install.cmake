@@ -47,10 +47,11 @@ set(CPACK_PACKAGE_NAME nebhelp)
 set(CPACK_PACKAGE_VENDOR "the nebhelp developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "help on the word under the text cursor")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Started while a screen of text is up, nebhelp reads the word under the text
-cursor from that screen, in a tmux pane or on a Linux console, looks it up in
-a help index and shows the matching entry in colour. Bindings for tmux, the
-bash, zsh and fish prompt, Vim and Neovim come with it, and tools for help
-authors: nebhelp-index, nebhelp-man and nebhelp-preview.")
+cursor from that screen, in a tmux pane, a GNU screen or kitty window or on a
+Linux console, looks it up in a help index and shows the matching entry in
+colour. Bindings for tmux, GNU screen, kitty, the bash, zsh and fish prompt,
+Vim and Neovim come with it, and tools for help authors: nebhelp-index,
+nebhelp-man and nebhelp-preview.")
 set(NEBHELP_MAINTAINER "nebhelp maintainers <maintainers@users.noreply.c-seed-b480e157.example>"
     CACHE STRING "The Debian package's maintainer")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${NEBHELP_MAINTAINER})
@@ -58,6 +59,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tmux, man-db, groff-base, bash-completion")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "screen, kitty")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

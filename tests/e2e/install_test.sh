@@ -11,6 +11,7 @@ pages=(man1/nebhelp.1 man1/nebhelp-index.1 man1/nebhelp-man.1 man1/nebhelp-previ
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 for file in "${programs[@]/#/bin/}" "${pages[@]/#/share/man/}" share/nebhelp/NEBHELP.TXT \
   share/nebhelp/NEBHELP.IDX share/nebhelp/nebhelp.tmux share/nebhelp/contrib/nebhelp.tmux \
+  share/nebhelp/contrib/nebhelp.screenrc share/nebhelp/contrib/nebhelp.kitty.conf \
   share/nebhelp/contrib/shell/nebhelp.{bash,zsh,fish} share/nebhelp/contrib/vim/plugin/nebhelp.vim \
   "${programs[@]/#/share/bash-completion/completions/}"; do
   [[ $file == share/man/* ]] && file=$file.gz
