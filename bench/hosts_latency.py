@@ -35,27 +35,13 @@ import time
 import fcntl
 import termios
 
+from latency import drain  # the same reading of a client's bytes as for tmux
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 HELP = os.path.join(ROOT, "examples", "help")
 COLUMNS, ROWS = 100, 30
 QUIET = 0.25
 TINY = '#include <stdio.h>\nint main(void) { puts("tiny program"); fflush(stdout); getchar(); }\n'
-
-
-def drain(fd, until_quiet):
-    data, last = b"", time.perf_counter()
-    while True:
-        ready, _, _ = select.select([fd], [], [], until_quiet)
-        if not ready:
-            return data, last
-        try:
-            chunk = os.read(fd, 1 << 16)
-        except OSError:
-            return data, last
-        if not chunk:
-            return data, last
-        data += chunk
-        last = time.perf_counter()
 
 
 def screen_presses(args, work, tiny, presses):

@@ -7,9 +7,6 @@
 
 #include <utility>
 
-#include "hosts/memory.h"
-#include "lookup/topic.h"
-#include "services/console.h"
 #include "test_support.h"
 
 namespace nebhelp {
@@ -17,13 +14,6 @@ namespace {
 
 std::string fixture(const std::string& name) {
   return testing::read_file(std::string(NEBHELP_SOURCE_DIR) + "/tests/fixtures/kitty/" + name);
-}
-
-std::string topic_of(const screen& start) {
-  memory_host host(start, {});
-  init_console(host);
-  capture_topic();
-  return topic;
 }
 
 TEST(kitty_pipe_data, parses_the_cursor_and_size) {
@@ -64,14 +54,14 @@ TEST(kitty_host, reads_the_screen_and_a_wrapped_word_whole) {
     view.cursor_x = x;
     view.cursor_y = y;
     const terminal_start got = read_kitty_start(text, view, 40, 6);
-    EXPECT_EQ(topic_of(got.start), "strcpy(d, s)" + std::string(18, ' ')) << x << "," << y;
+    EXPECT_EQ(testing::topic_of(got.start), "strcpy(d, s)" + std::string(18, ' ')) << x << "," << y;
     EXPECT_EQ(got.start.columns, 80);
     EXPECT_EQ(got.style.default_background, 0);
   }
   view.cursor_x = 4;
   view.cursor_y = 0;
   const terminal_start blue = read_kitty_start(text, view, 40, 6);
-  EXPECT_EQ(topic_of(blue.start), "on blue ");  // a character the PC lacks ends it
+  EXPECT_EQ(testing::topic_of(blue.start), "on blue ");  // a character the PC lacks ends it
   EXPECT_EQ(blue.start.attribute(4, 0), 0x17);
   EXPECT_EQ(blue.style.default_background, -1) << "blue painted under the cursor";
 }

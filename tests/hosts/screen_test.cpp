@@ -7,9 +7,6 @@
 
 #include <fstream>
 
-#include "hosts/memory.h"
-#include "lookup/topic.h"
-#include "services/console.h"
 #include "system/clock.h"
 #include "test_support.h"
 
@@ -18,13 +15,6 @@ namespace {
 
 std::string fixture(const std::string& name) {
   return testing::read_file(std::string(NEBHELP_SOURCE_DIR) + "/tests/fixtures/screen/" + name);
-}
-
-std::string topic_of(const screen& start) {
-  memory_host host(start, {});
-  init_console(host);
-  capture_topic();
-  return topic;
 }
 
 TEST(screen_info, parses_the_cursor_size_and_scrollback) {
@@ -119,7 +109,7 @@ TEST(screen_host, reads_the_window_that_the_bindings_hand_over) {
   EXPECT_EQ(std::vector(r.calls[0].begin(), r.calls[0].end() - 1),
             (std::vector<std::string>{"screen", "-p", "0", "-X", "hardcopy"}));
   EXPECT_TRUE(r.calls[0].back().starts_with("/proc/")) << "a pipe of ours, never a file";
-  EXPECT_EQ(topic_of(got.start), "strcpy(d, s) here" + std::string(13, ' '));
+  EXPECT_EQ(testing::topic_of(got.start), "strcpy(d, s) here" + std::string(13, ' '));
   EXPECT_EQ(got.start.cursor_x, 8);
   EXPECT_EQ(got.start.cursor_y, 1);
   EXPECT_EQ(got.style.default_background, 0);
@@ -130,7 +120,7 @@ TEST(screen_host, typed_in_a_window_it_asks_for_info) {
   const terminal_start got = read(r, "0");
   ASSERT_EQ(r.calls.size(), 2u);
   EXPECT_EQ(r.calls[0], (std::vector<std::string>{"screen", "-p", "0", "-Q", "info"}));
-  EXPECT_EQ(topic_of(got.start), "strcpy(d, s) here" + std::string(13, ' '));
+  EXPECT_EQ(testing::topic_of(got.start), "strcpy(d, s) here" + std::string(13, ' '));
 }
 
 // Copy mode: the hardcopy holds the scrollback first, and the view is found
@@ -142,7 +132,7 @@ TEST(screen_host, copy_mode_reads_the_view_scrolled_back) {
       read(r, "0 " + info.substr(0, info.find(' ')) + " " + fixture("copy_mode.message"));
   ASSERT_EQ(r.calls.size(), 1u);
   EXPECT_EQ(r.calls[0][5], "-h");
-  EXPECT_EQ(topic_of(got.start), "printf" + std::string(24, ' '));
+  EXPECT_EQ(testing::topic_of(got.start), "printf" + std::string(24, ' '));
   EXPECT_EQ(got.start.cursor_y, 4);
   std::string row;
   for (int x = 0; x < 14; ++x)
@@ -158,7 +148,7 @@ TEST(screen_host, any_terminal_gets_the_window_as_80_columns) {
     const terminal_start got = read(r, "0 (9,2)/(80,6)", columns, 7);
     EXPECT_EQ(got.start.columns, 80) << columns;
     EXPECT_EQ(got.start.rows, 7) << columns;
-    EXPECT_EQ(topic_of(got.start), "strcpy(d, s) here" + std::string(13, ' ')) << columns;
+    EXPECT_EQ(testing::topic_of(got.start), "strcpy(d, s) here" + std::string(13, ' ')) << columns;
   }
 }
 

@@ -8,10 +8,7 @@
 
 #include <ostream>
 
-#include "hosts/memory.h"
 #include "hosts/tmux_capture.h"
-#include "lookup/topic.h"
-#include "services/console.h"
 #include "test_support.h"
 
 namespace nebhelp {
@@ -216,13 +213,6 @@ struct replay {
   }
 };
 
-std::string topic_of(const screen& start) {
-  memory_host host(start, {});
-  init_console(host);
-  capture_topic();
-  return topic;
-}
-
 TEST(tmux_host, reads_the_pane_and_the_word_under_its_cursor) {
   replay tmux{fixture("colours.display") + fixture("colours.capture"), std::nullopt, {}};
   const terminal_start got = read_tmux_start(tmux.runner(), 80, 6);
@@ -231,13 +221,14 @@ TEST(tmux_host, reads_the_pane_and_the_word_under_its_cursor) {
                                                      ";", "capture-pane", "-p", "-e", "-J"}));
   EXPECT_EQ(got.start.cursor_x, 41);
   EXPECT_EQ(got.start.cursor_y, 1);
-  EXPECT_EQ(topic_of(got.start), "strcpy(d, s)" + std::string(18, ' '));  // and the blanks after it
-  EXPECT_EQ(got.style.default_background, -1);  // an explicit black was under the cursor
+  EXPECT_EQ(testing::topic_of(got.start),
+            "strcpy(d, s)" + std::string(18, ' '));  // and the blanks after it
+  EXPECT_EQ(got.style.default_background, -1);       // an explicit black was under the cursor
 }
 
 TEST(tmux_host, a_word_between_box_lines) {
   replay tmux{fixture("line_drawing.display") + fixture("line_drawing.capture"), std::nullopt, {}};
-  EXPECT_EQ(topic_of(read_tmux_start(tmux.runner(), 80, 6).start), "box ");
+  EXPECT_EQ(testing::topic_of(read_tmux_start(tmux.runner(), 80, 6).start), "box ");
 }
 
 // A word that wraps at the pane's right edge is read whole, with the cursor
@@ -250,7 +241,7 @@ TEST(tmux_host, a_word_wrapped_at_the_edge_is_one_word) {
     view.replace(view.find("1,1,0"), 3, cursor);
     replay tmux{view + capture, std::nullopt, {}};
     const terminal_start got = read_tmux_start(tmux.runner(), 80, 6);
-    EXPECT_EQ(topic_of(got.start), topic) << cursor;
+    EXPECT_EQ(testing::topic_of(got.start), topic) << cursor;
     EXPECT_EQ(got.start.columns, 80) << cursor;
     EXPECT_EQ(got.start.cursor_y, cursor == "1,1" ? 1 : 0) << cursor;
     EXPECT_EQ(screen_row(got.start, 2), std::string(80, ' ')) << cursor;
@@ -271,7 +262,7 @@ TEST(tmux_host, copy_mode_reads_the_view_scrolled_back) {
                                                      "%0", "-S", "-4", "-E", "1"}));
   EXPECT_EQ(got.start.cursor_x, 8);
   EXPECT_EQ(got.start.cursor_y, 4);
-  EXPECT_EQ(topic_of(got.start), "printf" + std::string(24, ' '));
+  EXPECT_EQ(testing::topic_of(got.start), "printf" + std::string(24, ' '));
   EXPECT_EQ(got.style.default_background, 0);  // the terminal's own background
 }
 
@@ -283,7 +274,7 @@ TEST(tmux_host, any_terminal_gets_the_pane_as_80_columns) {
     const terminal_start got = read_tmux_start(tmux.runner(), columns, 7);
     EXPECT_EQ(got.start.columns, 80) << columns;
     EXPECT_EQ(got.start.rows, 7) << columns;
-    EXPECT_EQ(topic_of(got.start), "printf" + std::string(24, ' ')) << columns;
+    EXPECT_EQ(testing::topic_of(got.start), "printf" + std::string(24, ' ')) << columns;
   }
 }
 
@@ -335,7 +326,7 @@ TEST(tmux_host, reads_the_capture_of_the_bindings_and_removes_it) {
   for (const auto& c : cases) {
     saved_fixture f(c.name, fixture(std::string(c.name) + ".capture"));
     const terminal_start got = read_pane_start(f.view, take_capture(f.file), no_tmux, 80, 6);
-    EXPECT_EQ(topic_of(got.start), c.topic) << c.name;
+    EXPECT_EQ(testing::topic_of(got.start), c.topic) << c.name;
     EXPECT_EQ(got.start.cursor_x, c.cursor_x) << c.name;
     EXPECT_EQ(got.start.cursor_y, c.cursor_y) << c.name;
     EXPECT_NE(::access(f.file.c_str(), F_OK), 0) << c.name << ": the file is removed";

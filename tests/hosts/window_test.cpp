@@ -9,9 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/memory.h"
-#include "lookup/topic.h"
-#include "services/console.h"
+#include "test_support.h"
 
 namespace nebhelp {
 namespace {
@@ -25,13 +23,6 @@ screen row_screen(int columns, int at, const std::string& text, int cursor) {
   s.cursor_x = cursor - 1;
   s.cursor_y = 1;
   return s;
-}
-
-std::string topic_of(const screen& s) {
-  memory_host host(s, {});
-  init_console(host);
-  capture_topic();
-  return topic;
 }
 
 const std::string call = "strcpy(d, s); then more words and text";  // 39 characters
@@ -75,7 +66,7 @@ TEST(window, starts_where_the_topic_fits_and_gives_the_screens_topic) {
     const screen w = window_of(s);
     EXPECT_EQ(w.columns, 80) << c.name;
     EXPECT_EQ(w.rows, s.rows) << c.name;
-    EXPECT_EQ(topic_of(w), c.topic) << c.name;
+    EXPECT_EQ(testing::topic_of(w), c.topic) << c.name;
   }
 }
 
@@ -103,8 +94,8 @@ TEST(window, a_wrapped_line_is_read_as_one_row) {
       EXPECT_EQ(joined.columns, 3 * columns);
       EXPECT_EQ(joined.character(0, y), 'x');
       EXPECT_EQ(joined.character(columns, 3), ' ') << "other rows are padded";
-      EXPECT_EQ(topic_of(window_of(joined)), topic);
-      EXPECT_NE(topic_of(window_of(s)), topic) << "unjoined, the word is cut";
+      EXPECT_EQ(testing::topic_of(window_of(joined)), topic);
+      EXPECT_NE(testing::topic_of(window_of(s)), topic) << "unjoined, the word is cut";
     }
     s.cursor_y = 3;
     EXPECT_EQ(join_cursor_line(s, wraps), s) << "a line of one row stays";

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "lookup/run.h"
+#include "lookup/topic.h"
 #include "services/console.h"
 #include "system/files.h"
 
@@ -93,6 +94,13 @@ std::string text_of(const diagnostics& list) {
   for (const diagnostic& d : list)
     out += d.file + ":" + std::to_string(d.line) + ": " + d.message + "\n";
   return out;
+}
+
+std::string topic_of(const screen& start) {
+  memory_host host(start, {});
+  init_console(host);
+  capture_topic();
+  return topic;
 }
 
 std::vector<std::string> rows_of(const screen& s) {

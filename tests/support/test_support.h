@@ -53,6 +53,9 @@ std::vector<font_pair> read_font_pairs(const std::string& path);
 // The diagnostics one a line, as "file:line: message", for failure messages.
 std::string text_of(const diagnostics& list);
 
+// The topic that the capture takes from a start screen.
+std::string topic_of(const screen& start);
+
 // The rows of a screen as text, trailing blanks cut; code 0 shows as a blank.
 std::vector<std::string> rows_of(const screen& s);
 
