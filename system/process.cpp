@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 
 #include "system/clock.h"
 
@@ -58,9 +61,73 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return out;
 }
 
+// The read end of a pipe whose write end this process keeps, never writes
+// and never passes on (it is closed on exec): it reaches its end only when
+// the process has ended, however it ended. -1 when there is none.
+int life_line() {
+  static const int read_end = [] {
+    int ends[2];
+    return ::pipe2(ends, O_CLOEXEC) == 0 ? ends[0] : -1;
+  }();
+  return read_end;
+}
+
+// A guard's whole life: it leads the process group of a program's run and
+// kills the group once the life line ends, so that nothing the program
+// starts (groff's troff, for one) outlives us, even when we are killed with
+// SIGKILL. A parent-death signal would not do: it reaches the child alone,
+// and comes when the thread that started it ends.
+//
+// It shares our memory, as a thread would (CLONE_VM), which spares a fork of
+// a large process, and so runs on its own stack and makes raw system calls
+// only: none of them fails here, so errno, which lies in the state of the
+// thread that started it, is never written, and no sanitizer code runs.
+__attribute__((no_sanitize("address", "undefined"))) int guard(void* line) {
+  const auto fd = static_cast<int>(reinterpret_cast<std::intptr_t>(line));
+  const std::uint64_t all = ~std::uint64_t{0};
+  ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, nullptr, sizeof all);
+  ::syscall(SYS_setpgid, 0, 0);
+  // It keeps no copy of our descriptors, above all of our pipes' write
+  // ends, whose readers wait for them to close.
+  if (fd != STDIN_FILENO) ::syscall(SYS_dup3, fd, STDIN_FILENO, 0);
+  ::syscall(SYS_close_range, 1, ~0U, 0);
+  char byte;
+  while (::syscall(SYS_read, STDIN_FILENO, &byte, 1) > 0) {
+  }
+  ::syscall(SYS_kill, -::syscall(SYS_getpid), SIGKILL);
+  return 0;
+}
+
+constexpr std::size_t guard_stack_size = 64 << 10;
+
+// Starts a guard, in a new process group that it leads, on a stack of its
+// own that is freed once it has ended; -1 when there can be none, as on a
+// Linux before 5.9, which lacks close_range.
+pid_t start_guard(void*& stack) {
+  static const bool closes_ranges = ::syscall(SYS_close_range, ~0U, ~0U, 0) == 0;
+  const int line = life_line();
+  if (!closes_ranges || line < 0) return -1;
+  stack = ::mmap(nullptr, guard_stack_size, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED) {
+    stack = nullptr;
+    return -1;
+  }
+  const pid_t pid = ::clone(guard, static_cast<char*>(stack) + guard_stack_size, CLONE_VM | SIGCHLD,
+                            reinterpret_cast<void*>(static_cast<std::intptr_t>(line)));
+  if (pid > 0) {
+    ::setpgid(pid, pid);  // whichever of the two comes first
+    return pid;
+  }
+  ::munmap(stack, guard_stack_size);
+  stack = nullptr;
+  return -1;
+}
+
 // Starts the program reading `input` (or /dev/null when -1) and writing to
-// `output`, as the leader of a new process group; -1 when it cannot start.
-pid_t spawn(const process_request& request, int input, int output) {
+// `output`, in the process group `group`, or in a new one that it leads
+// for 0; -1 when it cannot start.
+pid_t spawn(const process_request& request, pid_t group, int input, int output) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (input >= 0)
@@ -76,7 +143,7 @@ pid_t spawn(const process_request& request, int input, int output) {
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setpgroup(&attributes, group);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
   std::vector<std::string> args = request.argv, environment = environment_with(request.environment);
   std::vector<char*> arg_ptrs = pointers(args), env_ptrs = pointers(environment);
@@ -90,7 +157,10 @@ pid_t spawn(const process_request& request, int input, int output) {
 
 struct child {
   pid_t pid = -1;
-  int pidfd = -1;  // readable once it has ended, so the wait needs no sleep
+  pid_t guard = -1;  // the leader of its process group, if it has one
+  void* guard_stack = nullptr;
+  pid_t group = -1;  // the guard's, or else its own
+  int pidfd = -1;    // readable once it has ended, so the wait needs no sleep
   std::atomic<pid_t>* slot = nullptr;
   int in = -1, out = -1;  // our ends of its standard input and output
 };
@@ -105,14 +175,17 @@ child start(const process_request& request) {
     ::close(from[1]);
     return c;
   }
-  c.pid = spawn(request, to[0], from[1]);
+  c.guard = start_guard(c.guard_stack);
+  if (c.guard > 0) c.slot = track(c.guard);
+  c.pid = spawn(request, c.guard > 0 ? c.guard : 0, to[0], from[1]);
+  c.group = c.guard > 0 ? c.guard : c.pid;
+  if (c.guard <= 0 && c.pid > 0) c.slot = track(c.pid);
   if (to[0] >= 0) ::close(to[0]);
   ::close(from[1]);
   c.in = to[1];
   c.out = from[0];
   if (c.in >= 0) ::fcntl(c.in, F_SETFL, O_NONBLOCK);
   if (c.pid > 0) {
-    c.slot = track(c.pid);
     // glibc 2.36's <sys/pidfd.h> cannot be used from C++ (no extern "C").
     c.pidfd = static_cast<int>(::syscall(SYS_pidfd_open, c.pid, 0));
   }
@@ -155,15 +228,25 @@ bool ended_by(int pidfd, long long deadline_ms) {
   }
 }
 
-// Waits for the program until the deadline, then kills its group: anything
-// it started that runs on, or all of it when it is to be stopped.
+void wait_for(pid_t pid, int& status) {
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Waits for the program until the deadline, then kills its group, guard and
+// all: anything it started that runs on, or all of it when it is to be
+// stopped.
 void reap(child& c, long long deadline_ms, process_result& result) {
   if (result.end == process_end::exited && !ended_by(c.pidfd, deadline_ms))
     result.end = process_end::past_deadline;
-  ::kill(-c.pid, SIGKILL);
-  if (c.slot) c.slot->store(0);  // before the wait frees its number for reuse
+  ::kill(-c.group, SIGKILL);
+  if (c.slot) c.slot->store(0);  // before the waits free its number for reuse
   int status = 0;
-  while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+  if (c.pid > 0) wait_for(c.pid, status);
+  if (c.guard > 0) {
+    int guard_status = 0;
+    wait_for(c.guard, guard_status);
+    ::munmap(c.guard_stack, guard_stack_size);
   }
   if (result.end != process_end::exited) return;
   if (WIFEXITED(status))
@@ -182,7 +265,7 @@ process_result run_process(const process_request& request) {
   if (c.pid > 0 && c.pidfd >= 0) result.end = exchange(c, request, result.output);
   for (const int fd : {c.in, c.out})
     if (fd >= 0) ::close(fd);
-  if (c.pid > 0) reap(c, request.deadline_ms, result);
+  if (c.group > 0) reap(c, request.deadline_ms, result);
   if (c.pidfd >= 0) ::close(c.pidfd);
   return result;
 }

@@ -29,7 +29,8 @@ struct process_result {
 };
 
 // Runs it in a process group of its own, so that the programs it starts are
-// killed with it at the deadline or the limit; its standard error is
+// killed with it at the deadline or the limit. The group ends with this
+// process too, however it ends, even by SIGKILL. Its standard error is
 // discarded. A caller that gives input ignores SIGPIPE, for a program that
 // stops reading.
 process_result run_process(const process_request& request);

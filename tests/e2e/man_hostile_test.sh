@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # nebhelp-man against what fights back: a page that never ends rendering, a
-# -j far past the machine, Ctrl-C in the middle of an import. Nothing hangs,
-# nothing runs on, nothing is left behind, and the old pair stays whole.
+# -j far past the machine, Ctrl-C or another signal, SIGKILL too, in the
+# middle of an import. Nothing hangs, nothing runs on, nothing is left
+# behind, and the old pair stays whole.
 source "$(dirname "$0")/lib.sh"
 man_import=$build_dir/nebhelp-man
 export MANPATH=$source_dir/tests/fixtures/man
@@ -11,6 +12,15 @@ cd "$work"
 # The imports and every filter they start carry this in their environment.
 mark="NEBHELP_E2E_MARK=$$"
 marked() { grep -lszxF -- "$mark" /proc/[0-9]*/environ | wc -l || true; }
+# Should a filter run on all the same, the test ends it.
+kill_marked() {
+  local environ pid
+  for environ in $(grep -lszxF -- "$mark" /proc/[0-9]*/environ); do
+    pid=${environ#/proc/}
+    kill -KILL "${pid%/environ}" 2>/dev/null || true
+  done
+}
+trap 'kill_marked; cleanup' EXIT
 none_marked() {
   local i
   for ((i = 0; i < 20; i++)); do
@@ -35,6 +45,27 @@ check "a looping page: no filter runs on" none_marked
 check "a looping page: the other page is there" \
   grep -qx '#tiny - a page that renders at once' NEBHELP.TXT
 
+# The import ended by signals that it does not handle, SIGKILL among them,
+# while groff's troff loops on the page: the renderer goes with it.
+troff_marked() {
+  local environ
+  for environ in $(grep -lszxF -- "$mark" /proc/[0-9]*/environ); do
+    [ "$(cat "${environ%environ}comm" 2>/dev/null)" = troff ] && return 0
+  done
+  return 1
+}
+for signal in QUIT USR1 ALRM KILL; do
+  # As a shell without job control would leave SIGQUIT ignored.
+  env --default-signal "$mark" NEBHELP_MAN_PAGE_MS=60000 "$man_import" -C . tiny loop \
+    >/dev/null 2>&1 &
+  import=$!
+  check "SIG$signal: the looping page renders" e2e_until troff_marked
+  kill -s "$signal" "$import"
+  { wait "$import"; } 2>/dev/null && status=0 || status=$?
+  check "SIG$signal: the import ends by it" test "$status" = $((128 + $(kill -l "$signal")))
+  check "SIG$signal: no groff or troff runs on" none_marked
+done
+
 out=$("$man_import" -C . -j 100000 tiny 2>err) && status=0 || status=$?
 check "-j 100000 on one page: status 0" test "$status" = 0
 check "-j 100000 on one page: imported" grep -q '^nebhelp-man: 1 page imported' <<<"$out"
@@ -47,8 +78,7 @@ e2e_start
 printf -v command '%q ' env "$mark" "MANPATH=$MANPATH" NEBHELP_MAN_PAGE_MS=60000 \
   "$man_import" -C . tiny loop
 e2e_run "$command"
-for ((i = 0; i < 200 && $(marked) < 3; i++)); do sleep 0.05; done
-check "Ctrl-C: the looping page renders" test "$(marked)" -ge 3
+check "Ctrl-C: the looping page renders" e2e_until troff_marked
 e2e_type C-c
 e2e_wait_for '^\^C$' >/dev/null
 e2e_run 'echo status=$?'
