@@ -7,6 +7,7 @@
 #include "authoring/index_check.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
+#include "system/import_signals.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
            : problems.empty() ? nebhelp::cli::success
                               : nebhelp::cli::faults_found;
   }
+  nebhelp::clean_up_on_signals();
   const auto ends = crlf ? nebhelp::line_end::crlf
                     : lf ? nebhelp::line_end::lf
                          : nebhelp::line_end::as_text;

@@ -14,6 +14,7 @@
 #include "lookup/entry.h"
 #include "lookup/index.h"
 #include "system/files.h"
+#include "system/import_signals.h"
 
 namespace nebhelp {
 namespace {
@@ -72,14 +73,12 @@ bool rename_pair(const std::string& text_temp, const std::string& index_temp, st
   return false;
 }
 
-// rename_pair with SIGINT, SIGTERM and SIGHUP held off, so that their
+// rename_pair with the signals that end an import held off, so that their
 // handler never finds the pair half renamed; they come once it is done.
 bool put_pair_in_place(const std::string& text_temp, const std::string& index_temp,
                        std::string& error) {
-  sigset_t held, old;
-  sigemptyset(&held);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP})
-    sigaddset(&held, s);
+  const sigset_t held = ending_signals();
+  sigset_t old;
   ::pthread_sigmask(SIG_BLOCK, &held, &old);
   const bool done = rename_pair(text_temp, index_temp, error);
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);

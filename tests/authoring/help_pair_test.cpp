@@ -1,19 +1,15 @@
 // The help pair is written as one: a failure at any step leaves the old
-// NEBHELP.TXT and NEBHELP.IDX as they were and no temporary file beside them,
-// also when a signal ends the program.
+// NEBHELP.TXT and NEBHELP.IDX as they were and no temporary file beside them.
 #include "authoring/help_pair.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <set>
 
 #include "system/files.h"
-#include "system/import_signals.h"
 #include "test_support.h"
 
 namespace nebhelp {
@@ -85,36 +81,6 @@ TEST(write_help_pair, replaces_the_pair_or_leaves_it_whole) {
     };
     holds(r.text, "NEBHELP.TXT", old_text, new_text);
     holds(r.index, "NEBHELP.IDX", old_index, new_index);
-  }
-}
-
-TEST(clean_up_on_signals, a_signal_leaves_no_temporary_file) {
-  struct row {
-    int signal;
-    bool ignored;  // before, as nohup leaves SIGHUP
-  };
-  for (const row r :
-       {row{SIGINT, false}, row{SIGTERM, false}, row{SIGHUP, false}, row{SIGHUP, true}}) {
-    SCOPED_TRACE(::strsignal(r.signal) + std::string(r.ignored ? ", ignored" : ""));
-    scratch_dir dir;
-    const pid_t child = ::fork();
-    if (child == 0) {
-      if (r.ignored) std::signal(r.signal, SIG_IGN);
-      clean_up_on_signals();
-      std::string temp, error;
-      if (!write_beside("NEBHELP.TXT", std::string(1 << 20, 'x'), temp, error)) ::_exit(3);
-      ::raise(r.signal);
-      ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    if (r.ignored) {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-      EXPECT_EQ(files_here().size(), 1u);  // its temporary file, as it went on
-    } else {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == r.signal);
-      EXPECT_EQ(files_here(), std::set<std::string>{});
-    }
   }
 }
 

@@ -41,6 +41,13 @@ check "nine digits: status 2" test "$status" = 2
 check "nine digits: file and line named" grep -q '^nebhelp-index: NEBHELP.TXT:3: this entry starts at byte 100000000' <<<"$err"
 check "nine digits: the old index is kept" test "$(cat NEBHELP.IDX)" = $'old\n0'
 check "nine digits: no temporary file left" test "$(ls)" = $'NEBHELP.IDX\nNEBHELP.TXT'
+# A signal while the index is written, here SIGXFSZ from a file size limit
+# that the index passes: no NEBHELP.IDX.XXXXXX is left, the old index whole.
+seq -f '#name%05g - an entry' 20000 >NEBHELP.TXT
+{ (ulimit -c 0 -f 64 && exec "$index" >/dev/null 2>&1); } 2>/dev/null && status=0 || status=$?
+check "ended by a signal while writing: by SIGXFSZ" test "$status" = $((128 + $(kill -l XFSZ)))
+check "ended by a signal while writing: no temporary file" test "$(ls)" = $'NEBHELP.IDX\nNEBHELP.TXT'
+check "ended by a signal while writing: the old index is kept" test "$(cat NEBHELP.IDX)" = $'old\n0'
 err=$("$index" --crlf --lf 2>&1) && status=0 || status=$?
 check "--crlf with --lf: status 2" test "$status" = 2
 cd ..
