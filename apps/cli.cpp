@@ -97,16 +97,27 @@ bool enter_directory(const std::string& directory, const char* program) {
   return false;
 }
 
+namespace {
+
+// The marks, embeddings, overrides and isolates that reorder text as a
+// terminal shows it, so that a message could seem to say what it does not.
+bool reorders_text(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
 std::string shown(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t start = i;
     const char32_t c = next_utf8(text, i);
     const std::size_t length = i - start;
-    // A malformed byte, a control, or a character below U+00A0 in more bytes
-    // than it needs (a C1 control, or an overlong form).
-    const bool hidden =
-        (c == 0xFFFD && length == 1) || c < 0x20 || c == 0x7F || (c < 0xA0 && length > 1);
+    // A malformed byte, a control, a character below U+00A0 in more bytes
+    // than it needs (a C1 control, or an overlong form), or a bidi control.
+    const bool hidden = (c == 0xFFFD && length == 1) || c < 0x20 || c == 0x7F ||
+                        (c < 0xA0 && length > 1) || reorders_text(c);
     if (!hidden) {
       out += text.substr(start, length);
       continue;

@@ -33,7 +33,8 @@ void usage_error(const CLI::App& app, std::string_view problem);
 bool enter_directory(const std::string& directory, const char* program);
 
 // Text from outside (a name, a value, a message that holds one) as it may reach
-// a terminal: control bytes, C1 controls and bytes of no UTF-8 character as \xNN.
+// a terminal: control bytes, C1 controls, bidi controls and bytes of no UTF-8
+// character as \xNN.
 std::string shown(std::string_view text);
 
 // "PROGRAM: FILE:LINE: [warning: ]message", without the line where there is

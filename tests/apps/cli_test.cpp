@@ -22,6 +22,10 @@ TEST(shown, keeps_text_and_shows_every_control_as_hex) {
        "raw\\x9B1m"},  // a lone C1 byte
       {"cut\xE2\x94", "cut\\xE2\\x94"},
       {"overlong\xC0\xAF", "overlong\\xC0\\xAF"},
+      // Bidi controls, which would reorder what the terminal shows; a
+      // dash beside them stays.
+      {"a\u202Eb\u2066c\u2069d\u200Fe\u061Cf\u2010g",
+       "a\\xE2\\x80\\xAEb\\xE2\\x81\\xA6c\\xE2\\x81\\xA9d\\xE2\\x80\\x8Fe\\xD8\\x9Cf\u2010g"},
   };
   for (const auto& [in, out] : cases)
     EXPECT_EQ(shown(in), out);
