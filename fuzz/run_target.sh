@@ -9,6 +9,8 @@ seeds=$2
 seconds=${NEBHELP_FUZZ_SECONDS:-$(($(nproc) < 4 ? 10 : 20))}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The targets' scratch directories go there too.
+export TMPDIR=$work
 mkdir -p "$work/corpus" "$work/artifacts"
 cp -r "$seeds"/. "$work/corpus/" 2>/dev/null || true
 status=0

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -17,11 +18,21 @@ struct scratch {
   int home = -1;
   std::string dir;
 
+  // Under $TMPDIR where it is set: a run ended by a finding skips the
+  // destructor, and run_target.sh removes what it leaves there.
   scratch() {
-    char name[] = "/tmp/nebhelp-fuzz-XXXXXX";
-    if (!::mkdtemp(name)) std::abort();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/nebhelp-fuzz-XXXXXX";
+    if (!::mkdtemp(name.data())) std::abort();
     dir = name;
     home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  scratch(const scratch&) = delete;
+  scratch& operator=(const scratch&) = delete;
+  ~scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+    ::close(home);
   }
   void enter() const {
     if (::chdir(dir.c_str()) != 0) std::abort();

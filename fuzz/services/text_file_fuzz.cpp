@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "fuzz/scratch.h"
 #include "services/text_file.h"
 
 namespace {
@@ -69,11 +70,8 @@ bool stops(const std::string& line, const nebhelp::line_start& stop) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  static std::string name = [] {
-    char dir[] = "/tmp/nebhelp-fuzz-XXXXXX";
-    if (!::mkdtemp(dir)) std::abort();
-    return std::string(dir) + "/f";
-  }();
+  static const nebhelp::fuzzing::scratch files;
+  static const std::string name = files.dir + "/f";
   file_name = name.c_str();
   return 0;
 }
