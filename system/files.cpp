@@ -16,10 +16,11 @@
 namespace nebhelp {
 namespace {
 
-// The old file's permissions, or what a new file would get.
+// The old file's permissions, or what a new file would get. A link is
+// replaced, not what it points to, so its target's permissions do not count.
 mode_t mode_for(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;

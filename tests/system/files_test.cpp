@@ -111,6 +111,36 @@ TEST(take_private_file, refuses_at_once_what_is_not_a_private_file_of_ours) {
   EXPECT_EQ(::access("open/capture", F_OK), 0) << "a directory open to others is left alone";
 }
 
+// A replaced file keeps the old one's permissions. A link is replaced, not
+// what it points to, which lends it none and stays as it was.
+TEST(replace_file, keeps_the_old_permissions_but_not_a_link_targets) {
+  scratch_dir dir;
+  struct umask_for_the_test {
+    mode_t old = ::umask(027);
+    ~umask_for_the_test() { ::umask(old); }
+  } mask;
+  write_file("target", "old");
+  ::chmod("target", 0666);
+  write_file("private", "old");
+  ::chmod("private", 0600);
+  ::symlink("target", "link");
+  ::symlink("nowhere", "dangling");
+  const std::pair<const char*, mode_t> cases[] = {
+      {"new", 0640}, {"private", 0600}, {"link", 0640}, {"dangling", 0640}};
+  for (const auto& [name, mode] : cases) {
+    std::string error;
+    EXPECT_TRUE(replace_file(name, "new", error)) << name << ": " << error;
+    struct stat st = {};
+    EXPECT_EQ(::lstat(name, &st), 0) << name;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(st.st_mode & 07777, mode) << name;
+  }
+  struct stat st = {};
+  EXPECT_EQ(::stat("target", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  EXPECT_EQ(testing::read_file("target"), "old");
+}
+
 // 100,000 zero bytes packed into about a hundred, as in a gzip bomb.
 std::string zeros_packed() {
   const std::string zeros(100'000, '\0');
