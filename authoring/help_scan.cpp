@@ -200,7 +200,10 @@ bool scan_lines(text_file* file, const std::string& raw, help_text& out) {
       if (!ok || pos == raw.size() || raw.find_first_not_of('\x1A', pos) == std::string::npos)
         break;
       scan.stop_reads(line_number, line);
-      set_read_position(file, static_cast<std::int32_t>(++pos));
+      // A read from any byte of a run of 0x1A and 0x0D gives nothing: go on
+      // past the whole run at once, which keeps a long one linear.
+      pos = std::min(raw.find_first_not_of("\x1A\x0D", pos), raw.size());
+      set_read_position(file, static_cast<std::int32_t>(pos));
       continue;
     }
     if (expected.empty() || std::memcmp(got, expected.data(), expected.size()) != 0) {

@@ -184,6 +184,16 @@ TEST(check, passes_a_clean_pair) {
        "amble\n#alpha - a\nbody\n#beta, b - b\n",
        "alpha\n10\nbeta\n@\nb\n@\n"},
       {"0x1A_before_a_header", "#alpha - a\nbody\n\x1A#beta, b - b\nmore\n", clean_index},
+      {"a_long_run_of_0x1A_and_0x0D_before_a_header",
+       "#alpha - a\nbody\n" + std::string(100'000, '\x1A') +
+           [] {
+             std::string run;
+             for (int i = 0; i < 50'000; ++i)
+               run += "\r\x1A";
+             return run;
+           }() +
+           "#beta, b - b\nmore\n",
+       clean_index},
       {"0x1A_at_the_end", clean_text + "\x1A\x1A", clean_index},
   };
   for (const auto& c : cases) {
