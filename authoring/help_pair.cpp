@@ -89,6 +89,13 @@ bool put_pair_in_place(const std::string& text_temp, const std::string& index_te
 
 bool write_help_pair(const std::string& text, help_pair& written, diagnostics& problems,
                      const entry_names_of& names_of) {
+  if (text.size() > text_limit) {
+    problems.push_back({text_file_name, 0,
+                        "would be " + too_large_to_index(text.size()) + "; " + text_file_name +
+                            " and " + index_file_name + " are left as they were",
+                        false});
+    return false;
+  }
   std::string text_temp, index_temp, error;
   if (!write_beside(text_file_name, text, text_temp, error)) {
     problems.push_back({text_file_name, 0, error, false});

@@ -1,5 +1,7 @@
 #include "authoring/help_scan.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -237,10 +239,24 @@ bool mostly_crlf(const std::string& raw) {
 
 }  // namespace
 
+std::string too_large_to_index(std::uint64_t size) {
+  return "too large (" + std::to_string(size) + " bytes, more than the " +
+         std::to_string(text_limit) + " that an index number of " +
+         std::to_string(number_read_limit - 2) +
+         " digits can reach); split it into help sets of that size or less";
+}
+
 bool read_help_text(const std::string& name, help_text& out, diagnostics& problems) {
   out = help_text{};
   out.file = name;
-  const auto raw = read_whole_file(name, help_file_limit, problems);
+  // Said before a read, which would give only the limit.
+  if (struct stat st; ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                      static_cast<std::uint64_t>(st.st_size) > text_limit) {
+    problems.push_back(
+        {name, 0, "is " + too_large_to_index(static_cast<std::uint64_t>(st.st_size)), false});
+    return false;
+  }
+  const auto raw = read_whole_file(name, text_limit, problems);
   if (!raw) return false;
   out.size = static_cast<std::int64_t>(raw->size());
   text_file* file = open_text_file(name.c_str());

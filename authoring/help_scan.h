@@ -8,13 +8,22 @@
 #include <vector>
 
 #include "lookup/entry.h"
+#include "lookup/index.h"
 #include "system/diagnostic.h"
 
 namespace nebhelp {
 
-// The largest help file the tools read: the text-file service positions
-// reads with 32-bit offsets.
-inline constexpr std::size_t help_file_limit = 0x7FFF'FFFF;
+// The largest help text: an index number has at most 8 digits (a number
+// read less its line feed), so it addresses the first 100,000,000 bytes.
+inline constexpr std::size_t text_limit = [] {
+  std::size_t n = 1;
+  for (int digit = 0; digit < number_read_limit - 2; ++digit)
+    n *= 10;
+  return n;
+}();
+
+// The largest index the checker reads.
+inline constexpr std::size_t index_limit = 0x7FFF'FFFF;
 
 // The longest title or body line that nebhelp shows as one line: a read takes
 // at most 79 bytes, and a line needs one of them for its line feed.
@@ -40,8 +49,12 @@ struct help_text {
 };
 
 // Reads the file by name; false, with why, when it is not a regular file of
-// at most help_file_limit bytes or cannot be read.
+// at most text_limit bytes or cannot be read.
 bool read_help_text(const std::string& name, help_text& out, diagnostics& problems);
+
+// Why a text of that many bytes, more than text_limit, cannot be indexed:
+// "too large (...)", to follow "is" or "would be".
+std::string too_large_to_index(std::uint64_t size);
 
 // The line (from 1) that holds the byte at offset, which lies inside the file.
 int line_at(const help_text& text, std::int64_t offset);

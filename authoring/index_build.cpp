@@ -12,11 +12,6 @@
 #include "system/files.h"
 
 namespace nebhelp {
-namespace {
-
-constexpr std::int64_t largest_number = 99'999'999;
-
-}  // namespace
 
 index_build build_index(const help_text& text, const entry_names_of& names_of) {
   index_build out;
@@ -30,7 +25,8 @@ index_build build_index(const help_text& text, const entry_names_of& names_of) {
   std::unordered_map<std::string, int> first_line;  // folded name to its entry's line
   for (std::size_t e = 0; e < text.entries.size(); ++e) {
     const help_entry& entry = text.entries[e];
-    if (entry.offset > largest_number) {
+    // read_help_text refuses a text this large, but a text from elsewhere may be.
+    if (entry.offset >= static_cast<std::int64_t>(text_limit)) {
       out.errors.push_back({text.file, entry.line,
                             "this entry starts at byte " + std::to_string(entry.offset) +
                                 ", which needs more than " + std::to_string(number_digits) +

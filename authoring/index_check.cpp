@@ -1,11 +1,15 @@
 #include "authoring/index_check.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
-#include <set>
+#include <utility>
 #include <vector>
 
 #include "authoring/help_names.h"
@@ -18,83 +22,121 @@
 namespace nebhelp {
 namespace {
 
+// The bytes that text mode delivers of the index: every 0x0D dropped, up
+// to the first 0x1A. They are read in blocks, so memory stays the same
+// however large the file is.
+struct text_mode_bytes {
+  int fd = -1;
+  std::uint64_t taken = 0;
+  std::size_t at = 0, size = 0;
+  bool failed = false;
+  bool stopped = false;  // at a 0x1A
+  char block[1 << 16];
+
+  bool fill() {
+    if (at < size) return true;
+    at = size = 0;
+    for (;;) {
+      const ssize_t n = ::read(fd, block, sizeof block);
+      if (n < 0 && errno == EINTR) continue;
+      taken += n > 0 ? static_cast<std::uint64_t>(n) : 0;
+      failed = n < 0 || taken > index_limit;  // an error, or it grew past the limit
+      if (n <= 0 || failed) return false;
+      size = static_cast<std::size_t>(n);
+      return true;
+    }
+  }
+
+  // The next byte, left where it is; -1 once the data has ended.
+  int peek() {
+    while (!stopped && fill()) {
+      const auto c = static_cast<unsigned char>(block[at]);
+      if (c == 0x1A) {
+        stopped = true;
+      } else if (c != 0x0D) {
+        return c;
+      } else {
+        ++at;
+      }
+    }
+    return -1;
+  }
+
+  // Adds the next bytes to out, up to `most` of them or a line feed.
+  void take(std::size_t most, std::string& out) {
+    while (out.size() < most && !stopped && fill()) {
+      const char* from = block + at;
+      const std::size_t n = std::min(most - out.size(), size - at);
+      std::size_t plain = 0;
+      while (plain < n && from[plain] != '\n' && from[plain] != 0x0D && from[plain] != 0x1A)
+        ++plain;
+      out.append(from, plain);
+      at += plain;
+      if (plain == n) continue;
+      if (from[plain] == 0x1A) {
+        stopped = true;
+        return;
+      }
+      ++at;
+      if (from[plain] == '\n') {
+        out += '\n';
+        return;
+      }
+    }
+  }
+
+  // Whether anything but 0x1A follows the 0x1A that stopped the data.
+  bool more_after_stop() {
+    if (!stopped) return false;
+    for (++at; fill(); at = size)
+      if (std::find_if(block + at, block + size, [](char c) { return c != 0x1A; }) != block + size)
+        return true;
+    return false;
+  }
+};
+
 // One line read of the index as nebhelp makes it.
 struct piece {
-  std::string bytes;  // as delivered, line feed included
-  int line = 0;       // where it starts
+  std::string bytes;      // as delivered, line feed included
+  std::int64_t line = 0;  // where it starts
   bool starts_line = false;
   bool ends_line = false;  // ends with its line feed, or at the end of the data
 };
 
+// The lookup's reads of the index, name and number in turn, through the
+// text-file service, each checked against the bytes read alongside; lines
+// are counted as they go by.
 struct index_reads {
-  std::vector<piece> pieces;         // name, number, name, number...
-  std::vector<std::size_t> lengths;  // each line's characters before its line feed
-  int stop_line = 0;                 // a 0x1A with more after it
-};
+  text_file* file;
+  text_mode_bytes& data;
+  std::int64_t line = 1;   // where the next read starts
+  std::size_t column = 0;  // characters of that line before it
+  // The line that the last read ended, and its length, if it ended one.
+  std::optional<std::pair<std::int64_t, std::size_t>> ended{};
 
-// What text mode delivers of the raw bytes: every 0x0D dropped, up to the
-// first 0x1A; stop_line is where a 0x1A with more after it lies.
-std::string text_mode_data(const std::string& raw, int& stop_line) {
-  std::string data;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == 0x1A) {
-      if (raw.find_first_not_of('\x1A', i) != std::string::npos)
-        stop_line = static_cast<int>(std::count(data.begin(), data.end(), '\n')) + 1;
-      break;
-    }
-    if (raw[i] != 0x0D) data += raw[i];
-  }
-  return data;
-}
-
-std::vector<std::size_t> line_lengths(const std::string& data) {
-  std::vector<std::size_t> lengths;
-  std::size_t column = 0;
-  for (const char c : data)
-    if (c == '\n') {
-      lengths.push_back(column);
-      column = 0;
-    } else {
-      ++column;
-    }
-  if (column > 0) lengths.push_back(column);
-  return lengths;
-}
-
-// Replays the alternating reads of the lookup through the text-file service,
-// and works out where each piece lies in data; false when they disagree.
-bool replay_reads(text_file* file, const std::string& data, std::vector<piece>& pieces) {
-  char buffer[name_read_limit];
-  std::size_t at = 0;
-  int line = 1;
-  for (int limit = name_read_limit;;
-       limit = limit == name_read_limit ? number_read_limit : name_read_limit) {
+  // The next read, with limit; false when the reads have ended, with
+  // `agree` false when they end otherwise than the data, or give other bytes.
+  bool next(int limit, piece& p, bool& agree) {
+    char buffer[name_read_limit];
     const char* got = read_line(file, buffer, limit);
-    std::size_t n = 0;
-    while (at + n < data.size() && n < static_cast<std::size_t>(limit - 1))
-      if (data[at + n++] == '\n') break;
-    if (!got) return n == 0;
-    if (n == 0 || std::memcmp(got, data.data() + at, n) != 0) return false;
-    piece p{data.substr(at, n), line, at == 0 || data[at - 1] == '\n', false};
-    at += n;
-    p.ends_line = p.bytes.back() == '\n' || at == data.size();
-    if (p.bytes.back() == '\n') ++line;
-    pieces.push_back(std::move(p));
+    p.bytes.clear();
+    p.line = line;
+    p.starts_line = column == 0;
+    data.take(static_cast<std::size_t>(limit - 1), p.bytes);
+    agree = got ? !p.bytes.empty() && std::memcmp(got, p.bytes.data(), p.bytes.size()) == 0
+                : p.bytes.empty();
+    if (!got || !agree) return false;
+    p.ends_line = p.bytes.back() == '\n' || data.peek() < 0;
+    ended.reset();
+    if (p.bytes.back() != '\n') {
+      column += p.bytes.size();
+      return true;
+    }
+    ended = {line++, column + p.bytes.size() - 1};
+    column = 0;
+    return true;
   }
-}
-
-bool read_index(const std::string& name, index_reads& out, diagnostics& problems) {
-  const auto raw = read_whole_file(name, help_file_limit, problems);
-  if (!raw) return false;
-  const std::string data = text_mode_data(*raw, out.stop_line);
-  out.lengths = line_lengths(data);
-  text_file* file = open_text_file(name.c_str());
-  const bool replayed = file && replay_reads(file, data, out.pieces);
-  close_text_file(file);
-  if (!replayed)
-    problems.push_back({name, 0, "changed while it was read, or could not be read", false});
-  return replayed;
-}
+};
 
 std::string without_line_feed(const std::string& s) {
   return !s.empty() && s.back() == '\n' ? s.substr(0, s.size() - 1) : s;
@@ -115,147 +157,155 @@ bool printable(const std::string& s) {
 
 constexpr std::size_t none = std::string::npos;  // no such entry or record
 
+std::int64_t record_start(std::int64_t line) {
+  return line % 2 == 1 ? line : line - 1;
+}
+
+// A line longer than its read takes, with the records it damages: those
+// from its own up to the next long line's that are not read as meant.
+struct long_line {
+  std::int64_t line = 0;
+  std::size_t length = 0;
+  std::int64_t count = 0, first = 0, last = 0;  // the records damaged, and the lines they span
+};
+
+struct long_lines {
+  std::vector<long_line> found;  // in the order of the lines
+  std::size_t open = 0;          // the one whose records are being counted
+  std::int64_t next = 1;         // the first record's line not yet known to be read as meant or not
+
+  // The records from next up to before the line `until` are not read as
+  // meant; they damage the long lines before them. Every long line before
+  // `until` is known.
+  void not_read_right(std::int64_t until, std::int64_t total) {
+    if (found.empty()) {
+      next = std::max(next, until);
+      return;
+    }
+    next = std::max(next, std::min(until, record_start(found[0].line)));
+    while (next < until) {
+      while (open + 1 < found.size() && record_start(found[open + 1].line) <= next)
+        ++open;
+      const std::int64_t end =
+          open + 1 < found.size() ? std::min(until, record_start(found[open + 1].line)) : until;
+      const std::int64_t last = next + 2 * ((end - next - 1) / 2);
+      long_line& l = found[open];
+      if (!l.first) l.first = next;
+      l.last = std::min(last + 1, total);
+      l.count += (last - next) / 2 + 1;
+      next = last + 2;
+    }
+  }
+
+  // The record whose name is on that line is read as meant.
+  void read_right(std::int64_t line) {
+    not_read_right(line, std::numeric_limits<std::int64_t>::max());
+    next = line + 2;
+  }
+};
+
+// What was said of a long line, once its records are counted.
+std::string long_line_fault(const long_line& l) {
+  const bool name_line = l.line % 2 == 1;
+  std::string message = std::string(name_line ? "name line" : "number line") + " of " +
+                        std::to_string(l.length) + " characters, more than the " +
+                        std::to_string(name_line ? longest_name_line : number_digits) +
+                        " that one read takes: the rest of it is read as the next line";
+  if (!name_line && l.length == static_cast<std::size_t>(number_digits) + 1)
+    message += ", and its line feed as an empty name, which matches every topic";
+  if (l.count)
+    message += "; it damages " + count_of(static_cast<std::size_t>(l.count), "record", "records") +
+               ", on lines " + std::to_string(l.first) + " to " + std::to_string(l.last);
+  return message;
+}
+
+// The earliest record of each name that can match, as the hide check names it.
+struct first_name {
+  std::string written;
+  std::int64_t line;
+};
+
 struct checker {
   const help_text& text;
-  const index_reads& reads;
   const std::string& index_name;
-  diagnostics& faults;
+  diagnostics record_faults{};  // in the order of the records
+  std::vector<bool> pointed{};  // by entry
+  long_lines long_at{};
+  std::size_t records = 0;
+  std::int64_t empty_line = 0;                    // of the first name that is empty to nebhelp
+  std::size_t empty_fault = 0, empty_record = 0;  // its fault, and its record
+  name_prefixes usable{};                         // names of the records that can match
+  std::vector<first_name> firsts{};               // by their places in usable
 
-  void report(const std::string& file, int line, std::string message) {
-    faults.push_back({file, line, std::move(message), false});
+  void report(std::int64_t line, std::string message) {
+    record_faults.push_back({index_name, static_cast<int>(line), std::move(message), false});
   }
 
   // A record is read as meant when its name read is the whole of an odd
   // line and its number read the whole of the line after it.
-  bool aligned(std::size_t record) const {
-    const std::size_t k = 2 * record;
-    if (k + 1 >= reads.pieces.size()) return false;
-    const piece& name = reads.pieces[k];
-    const piece& number = reads.pieces[k + 1];
+  static bool aligned(const piece& name, const piece& number) {
     return name.starts_line && name.ends_line && name.line % 2 == 1 && number.starts_line &&
            number.ends_line && number.line == name.line + 1;
   }
 
-  // The long lines, with the records whose reads they move.
-  void check_long_lines() {
-    std::vector<int> long_at;
-    for (std::size_t i = 0; i < reads.lengths.size(); ++i) {
-      const bool name_line = i % 2 == 0;
-      if (reads.lengths[i] >
-          static_cast<std::size_t>(name_line ? longest_name_line : number_digits))
-        long_at.push_back(static_cast<int>(i) + 1);
-    }
-    if (long_at.empty()) return;
-    std::set<int> read_right;  // name lines of records read as meant
-    for (std::size_t r = 0; 2 * r + 1 < reads.pieces.size(); ++r)
-      if (aligned(r)) read_right.insert(reads.pieces[2 * r].line);
-    // A long line damages the records from its own up to the next long one.
-    const int total = static_cast<int>(reads.lengths.size());
-    auto record_start = [](int line) { return line % 2 == 1 ? line : line - 1; };
-    for (std::size_t k = 0; k < long_at.size(); ++k) {
-      const int line = long_at[k];
-      const int until = k + 1 < long_at.size() ? record_start(long_at[k + 1]) : total + 1;
-      const std::size_t length = reads.lengths[static_cast<std::size_t>(line) - 1];
-      const bool name_line = line % 2 == 1;
-      std::string message = std::string(name_line ? "name line" : "number line") + " of " +
-                            std::to_string(length) + " characters, more than the " +
-                            std::to_string(name_line ? longest_name_line : number_digits) +
-                            " that one read takes: the rest of it is read as the next line";
-      if (!name_line && length == static_cast<std::size_t>(number_digits) + 1)
-        message += ", and its line feed as an empty name, which matches every topic";
-      int first = 0, last = 0, count = 0;
-      for (int at = record_start(line); at < until; at += 2)
-        if (!read_right.count(at)) {
-          if (!first) first = at;
-          last = std::min(at + 1, total);
-          ++count;
-        }
-      if (count)
-        message += "; it damages " +
-                   count_of(static_cast<std::size_t>(count), "record", "records") + ", on lines " +
-                   std::to_string(first) + " to " + std::to_string(last);
-      report(index_name, line, message);
-    }
-  }
-
-  void check_records() {
-    std::vector<bool> pointed(text.entries.size());  // by entry
-    int empty_line = 0;
-    name_prefixes usable;  // names of the records that can match, by record
-    for (std::size_t r = 0; r < reads.pieces.size() / 2; ++r) {
-      if (!aligned(r)) continue;
-      const std::int64_t number = index_number(reads.pieces[2 * r + 1].bytes.c_str());
-      const std::size_t entry = entry_at(number);
-      if (entry != none) pointed[entry] = true;
-      if (check_name(r, empty_line, usable)) {
-        add_name(usable, *compared_name(reads.pieces[2 * r].bytes), r);
-        if (entry == none) check_number(reads.pieces[2 * r + 1], number);
-      }
-    }
-    check_unpaired_name();
-    for (std::size_t e = 0; e < text.entries.size(); ++e)
-      if (!pointed[e])
-        report(text.file, text.entries[e].line,
-               "no record of " + index_name + " points to the entry " +
-                   quoted_name(text.entries[e].title));
+  void check_record(const piece& name, const piece& number) {
+    const std::size_t r = records++;
+    if (!aligned(name, number)) return;
+    long_at.read_right(name.line);
+    const std::int64_t value = index_number(number.bytes.c_str());
+    const std::size_t entry = entry_at(value);
+    if (entry != none) pointed[entry] = true;
+    if (!check_name(r, name)) return;
+    const std::size_t before = usable.first.size();
+    add_name(usable, *compared_name(name.bytes), firsts.size());
+    if (usable.first.size() > before) firsts.push_back({without_line_feed(name.bytes), name.line});
+    if (entry == none) check_number(number, value);
   }
 
   // Reports what keeps the name of record r from ever matching, or the
   // record before it that hides it; true when the name can match.
-  bool check_name(std::size_t r, int& empty_line, const name_prefixes& usable) {
-    const piece& name_piece = reads.pieces[2 * r];
+  bool check_name(std::size_t r, const piece& name_piece) {
     const std::string written = without_line_feed(name_piece.bytes);
     const std::optional<std::string> compared = compared_name(name_piece.bytes);
-    const int line = name_piece.line;
+    const std::int64_t line = name_piece.line;
     if (!compared) {
-      report(index_name, line,
+      report(line,
              "name " + quoted_name(written) + " begins with a zero byte, so it never matches");
       return false;
     }
     const std::string& name = *compared;
     if (name.empty()) {
-      const std::size_t after = reads.pieces.size() / 2 - r - 1;
-      if (!empty_line)
-        report(index_name, line,
-               (written.empty() ? std::string("empty name line")
-                                : "name " + quoted_name(written) +
-                                      " is empty to nebhelp, which compares a name up to one "
-                                      "character before its zero byte") +
-                   ": it matches every topic, so " + count_of(after, "record", "records") +
-                   " after it " + (after == 1 ? "is" : "are") + " never reached");
-      empty_line = line;
+      if (!empty_line) {
+        // How many records it keeps from being reached is told at the end.
+        empty_fault = record_faults.size();
+        empty_record = r;
+        report(line, written.empty() ? std::string("empty name line")
+                                     : "name " + quoted_name(written) +
+                                           " is empty to nebhelp, which compares a name up to one "
+                                           "character before its zero byte");
+        empty_line = line;
+      }
       return false;
     }
     if (name.size() > static_cast<std::size_t>(longest_name)) {
-      report(index_name, line, too_long_to_match(name));
+      report(line, too_long_to_match(name));
       return false;
     }
     if (!printable(name)) {
-      report(index_name, line,
-             "name " + quoted_name(written) +
-                 " holds a byte that no topic can hold, so it never "
-                 "matches");
+      report(line, "name " + quoted_name(written) +
+                       " holds a byte that no topic can hold, so it never "
+                       "matches");
       return false;
     }
     if (empty_line) return true;
     const std::size_t hider = earliest_prefix(usable, name);
     if (hider != none) {
-      const piece& h = reads.pieces[2 * hider];
-      report(index_name, line,
-             "record " + quoted_name(written) + " is never reached: the name " +
-                 quoted_name(without_line_feed(h.bytes)) + " on line " + std::to_string(h.line) +
-                 " comes first and begins it");
+      const first_name& h = firsts[hider];
+      report(line, "record " + quoted_name(written) + " is never reached: the name " +
+                       quoted_name(h.written) + " on line " + std::to_string(h.line) +
+                       " comes first and begins it");
     }
     return true;
-  }
-
-  // A last name line with no number line after it.
-  void check_unpaired_name() {
-    if (reads.pieces.size() % 2 == 0) return;
-    const piece& last = reads.pieces.back();
-    report(index_name, last.line,
-           "name " + quoted_name(without_line_feed(last.bytes)) +
-               " has no number line after it, so it never matches");
   }
 
   // The entry whose "#" lies at the offset, or none; the entries come in the
@@ -288,7 +338,65 @@ struct checker {
       if (same_line != text.entries.end() && same_line->line == line)
         message += ", whose entry starts at byte " + std::to_string(same_line->offset);
     }
-    report(index_name, p.line, message);
+    report(p.line, message);
+  }
+
+  // Replays the lookup's reads of the whole index and checks each record as
+  // it comes; false when the reads and the bytes disagree. Adds where a 0x1A
+  // with more after it stops the data, the long lines, the records' faults,
+  // a last name without its number and the entries no record points to.
+  bool check(text_file* file, text_mode_bytes& data, diagnostics& faults) {
+    pointed.assign(text.entries.size(), false);
+    index_reads reads{file, data};
+    piece name, number;
+    bool agree = true, unpaired = false;
+    while (reads.next(name_read_limit, name, agree)) {
+      end_line(reads);
+      unpaired = true;
+      if (!reads.next(number_read_limit, number, agree)) break;
+      end_line(reads);
+      unpaired = false;
+      check_record(name, number);
+    }
+    if (!agree || data.failed) return false;
+    const std::int64_t total = reads.line - 1 + (reads.column > 0 ? 1 : 0);
+    if (reads.column > 0) add_if_long(reads.line, reads.column);
+    long_at.not_read_right(total + 1, total);
+    if (empty_line) {
+      const std::size_t after = records - empty_record - 1;
+      record_faults[empty_fault].message += ": it matches every topic, so " +
+                                            count_of(after, "record", "records") + " after it " +
+                                            (after == 1 ? "is" : "are") + " never reached";
+    }
+    if (data.more_after_stop())
+      faults.push_back({index_name, static_cast<int>(reads.line),
+                        "the byte 0x1A ends the index here: the records after it are never read",
+                        false});
+    for (const long_line& l : long_at.found)
+      faults.push_back({index_name, static_cast<int>(l.line), long_line_fault(l), false});
+    faults.insert(faults.end(), record_faults.begin(), record_faults.end());
+    if (unpaired)
+      faults.push_back({index_name, static_cast<int>(name.line),
+                        "name " + quoted_name(without_line_feed(name.bytes)) +
+                            " has no number line after it, so it never matches",
+                        false});
+    for (std::size_t e = 0; e < text.entries.size(); ++e)
+      if (!pointed[e])
+        faults.push_back({text.file, text.entries[e].line,
+                          "no record of " + index_name + " points to the entry " +
+                              quoted_name(text.entries[e].title),
+                          false});
+    return true;
+  }
+
+  // The line that the last read ended, if it ended one.
+  void end_line(const index_reads& reads) {
+    if (reads.ended) add_if_long(reads.ended->first, reads.ended->second);
+  }
+
+  void add_if_long(std::int64_t line, std::size_t length) {
+    if (length > static_cast<std::size_t>(line % 2 == 1 ? longest_name_line : number_digits))
+      long_at.found.push_back({line, length});
   }
 };
 
@@ -306,21 +414,27 @@ bool newer(const struct stat& a, const struct stat& b) {
 
 bool check_index(const std::string& text_name, const std::string& index_name, diagnostics& faults) {
   help_text text;
-  index_reads reads;
-  if (!read_help_text(text_name, text, faults) || !read_index(index_name, reads, faults))
+  if (!read_help_text(text_name, text, faults)) return false;
+  text_mode_bytes data;
+  data.fd = open_regular_file(index_name, index_limit, faults);
+  if (data.fd < 0) return false;
+  text_file* file = open_text_file(index_name.c_str());
+  diagnostics index_faults;
+  checker c{text, index_name};
+  const bool checked = file && c.check(file, data, index_faults);
+  close_text_file(file);
+  ::close(data.fd);
+  if (!checked) {
+    faults.push_back({index_name, 0, "changed while it was read, or could not be read", false});
     return false;
-  checker c{text, reads, index_name, faults};
+  }
   struct stat text_stat, index_stat;
   if (::stat(text_name.c_str(), &text_stat) == 0 && ::stat(index_name.c_str(), &index_stat) == 0 &&
       newer(text_stat, index_stat))
-    c.report(index_name, 0, "older than " + text_name + "; run nebhelp-index to build it again");
-  for (const diagnostic& d : text.notes)
-    c.report(d.file, d.line, d.message);
-  if (reads.stop_line)
-    c.report(index_name, reads.stop_line,
-             "the byte 0x1A ends the index here: the records after it are never read");
-  c.check_long_lines();
-  c.check_records();
+    faults.push_back({index_name, 0,
+                      "older than " + text_name + "; run nebhelp-index to build it again", false});
+  faults.insert(faults.end(), text.notes.begin(), text.notes.end());
+  faults.insert(faults.end(), index_faults.begin(), index_faults.end());
   return true;
 }
 

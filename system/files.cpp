@@ -78,13 +78,16 @@ struct closer {
   ~closer() { ::close(fd); }
 };
 
+std::string too_large(std::uint64_t size, std::size_t limit) {
+  return "is too large (" + std::to_string(size) + " bytes, at most " + std::to_string(limit) + ")";
+}
+
 // The bytes of the open regular file fd, whose size is size, up to limit;
 // on failure none, with why set.
 std::optional<std::string> read_open_file(int fd, std::uint64_t size, std::size_t limit,
                                           std::string& why) {
   if (size > limit) {
-    why =
-        "is too large (" + std::to_string(size) + " bytes, at most " + std::to_string(limit) + ")";
+    why = too_large(size, limit);
     return std::nullopt;
   }
   std::string bytes;
@@ -108,21 +111,37 @@ std::optional<std::string> read_open_file(int fd, std::uint64_t size, std::size_
 
 }  // namespace
 
-std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
-                                           diagnostics& problems) {
+int open_regular_file(const std::string& path, std::size_t limit, diagnostics& problems) {
   auto fail = [&](std::string why) {
     problems.push_back({path, 0, std::move(why), false});
-    return std::nullopt;
+    return -1;
   };
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
+  struct stat st;
+  std::string why;
+  if (::fstat(fd, &st) != 0)
+    why = std::string("cannot be read: ") + std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    why = "is not a regular file";
+  else if (static_cast<std::uint64_t>(st.st_size) > limit)
+    why = too_large(static_cast<std::uint64_t>(st.st_size), limit);
+  if (why.empty()) return fd;
+  ::close(fd);
+  return fail(why);
+}
+
+std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
+                                           diagnostics& problems) {
+  const int fd = open_regular_file(path, limit, problems);
+  if (fd < 0) return std::nullopt;
   const closer closing{fd};
   struct stat st;
-  if (::fstat(fd, &st) != 0) return fail(std::string("cannot be read: ") + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return fail("is not a regular file");
   std::string why;
-  auto bytes = read_open_file(fd, static_cast<std::uint64_t>(st.st_size), limit, why);
-  if (!bytes) return fail(why);
+  auto bytes = ::fstat(fd, &st) == 0
+                   ? read_open_file(fd, static_cast<std::uint64_t>(st.st_size), limit, why)
+                   : std::nullopt;
+  if (!bytes) problems.push_back({path, 0, why.empty() ? "cannot be read" : why, false});
   return bytes;
 }
 

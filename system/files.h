@@ -20,6 +20,10 @@ namespace nebhelp {
 std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
                                            diagnostics& problems);
 
+// The same file opened for reading, for a caller that reads it in parts:
+// its descriptor, or -1 with the same diagnostic.
+int open_regular_file(const std::string& path, std::size_t limit, diagnostics& problems);
+
 // The same for a small file of the system's own, such as /proc/self/stat,
 // when only whether it could be read matters.
 std::optional<std::string> read_whole_file(const std::string& path);

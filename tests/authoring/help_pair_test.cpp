@@ -36,7 +36,8 @@ TEST(write_help_pair, replaces_the_pair_or_leaves_it_whole) {
     const char* what;
     kind text, index;  // what is there before
     bool written;
-    const char* message;  // the diagnostic, if any
+    const char* message;    // the diagnostic, if any
+    std::size_t bytes = 0;  // the new text's, when padded to more
   };
   const row rows[] = {
       {"no pair yet", none, none, true, ""},
@@ -49,6 +50,11 @@ TEST(write_help_pair, replaces_the_pair_or_leaves_it_whole) {
        "NEBHELP.TXT and NEBHELP.IDX are left as they were"},
       {"the text a directory", folder, old_file, false,
        "NEBHELP.TXT: cannot replace: Is a directory"},
+      {"a text past what index numbers reach", old_file, old_file, false,
+       "would be too large (100000001 bytes, more than the 100000000 that an index number of 8 "
+       "digits can reach); split it into help sets of that size or less; NEBHELP.TXT and "
+       "NEBHELP.IDX are left as they were",
+       100'000'001},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -61,7 +67,9 @@ TEST(write_help_pair, replaces_the_pair_or_leaves_it_whole) {
     make(r.index, "NEBHELP.IDX", old_index);
     help_pair written;
     diagnostics problems;
-    EXPECT_EQ(write_help_pair(new_text, written, problems), r.written);
+    std::string text = new_text;
+    if (r.bytes) text.resize(r.bytes, 'x');
+    EXPECT_EQ(write_help_pair(text, written, problems), r.written);
     std::string message;
     for (const diagnostic& d : problems)
       message += d.message;

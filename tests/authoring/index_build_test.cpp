@@ -204,28 +204,39 @@ TEST(build_index, takes_the_names_given_for_each_entry) {
   EXPECT_TRUE(built.warnings[3].message.starts_with("this entry has no name"));
 }
 
-TEST(build_index, an_offset_of_nine_digits_keeps_the_old_index) {
-  scratch_dir dir;
-  write_file("NEBHELP.IDX", "old\n0\n");
-  {
-    // A sparse text: an entry at 0 and one past 99,999,999.
-    const int fd = ::open("NEBHELP.TXT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "#a - first\n", 11), 11);
-    ASSERT_EQ(::pwrite(fd, "\n#b - far\n", 10, 100'000'000 - 1), 10);
-    ::close(fd);
+// Eight digits reach the first 100,000,000 bytes: a text of that size is
+// indexed, one byte more is refused and the old index kept.
+TEST(build_index, a_text_past_what_numbers_reach_keeps_the_old_index) {
+  for (const std::int64_t size : {100'000'000, 100'000'001}) {
+    SCOPED_TRACE(size);
+    scratch_dir dir;
+    write_file("NEBHELP.IDX", "old\n0\n");
+    {
+      // A sparse text, with its last entry as far on as it fits.
+      const int fd = ::open("NEBHELP.TXT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::write(fd, "#a - first\n", 11), 11);
+      ASSERT_EQ(::pwrite(fd, "\n#b - far\n", 10, size - 10), 10);
+      ::close(fd);
+    }
+    index_build built;
+    diagnostics problems;
+    const bool written =
+        write_index("NEBHELP.TXT", "NEBHELP.IDX", line_end::as_text, built, problems);
+    EXPECT_EQ(std::system("ls | grep -q 'NEBHELP.IDX.'"), 256) << "no temporary file is left";
+    if (size == 100'000'000) {
+      EXPECT_TRUE(written) << testing::text_of(problems);
+      EXPECT_EQ(read_file("NEBHELP.IDX"), "a\n0\nb\n99999991\n");
+      continue;
+    }
+    EXPECT_FALSE(written);
+    ASSERT_EQ(problems.size(), 1u) << testing::text_of(problems);
+    EXPECT_EQ(problems[0].file, "NEBHELP.TXT");
+    EXPECT_EQ(problems[0].message,
+              "is too large (100000001 bytes, more than the 100000000 that an index number of 8 "
+              "digits can reach); split it into help sets of that size or less");
+    EXPECT_EQ(read_file("NEBHELP.IDX"), "old\n0\n");
   }
-  index_build built;
-  diagnostics problems;
-  EXPECT_FALSE(write_index("NEBHELP.TXT", "NEBHELP.IDX", line_end::as_text, built, problems));
-  const auto far = std::find_if(problems.begin(), problems.end(), [](const diagnostic& d) {
-    return d.file == "NEBHELP.TXT" && d.line == 3 && !d.warning &&
-           d.message.starts_with("this entry starts at byte 100000000");
-  });
-  EXPECT_NE(far, problems.end()) << testing::text_of(problems);
-  EXPECT_EQ(problems.back().message, "not written; the old one is kept");
-  EXPECT_EQ(read_file("NEBHELP.IDX"), "old\n0\n");
-  EXPECT_EQ(std::system("ls | grep -q 'NEBHELP.IDX.'"), 256) << "no temporary file is left";
 }
 
 }  // namespace

@@ -31,16 +31,16 @@ rm NEBHELP.IDX
 err=$("$index" --check 2>&1) && status=0 || status=$?
 check "--check: status 2 without an index" test "$status" = 2 -a "${err#nebhelp-index: NEBHELP.IDX: cannot be read}" != "$err"
 
-# A text with an entry past byte 99,999,999 (sparse, so it takes no room).
+# A text past the 100,000,000 bytes that index numbers reach (sparse, so it
+# takes no room).
 printf 'old\n0\n' >NEBHELP.IDX
 printf '#a - first\n' >NEBHELP.TXT
-truncate -s 99999999 NEBHELP.TXT
-printf "\n#b - far\n" >>NEBHELP.TXT
+truncate -s 100000001 NEBHELP.TXT
 err=$("$index" 2>&1) && status=0 || status=$?
-check "nine digits: status 2" test "$status" = 2
-check "nine digits: file and line named" grep -q '^nebhelp-index: NEBHELP.TXT:3: this entry starts at byte 100000000' <<<"$err"
-check "nine digits: the old index is kept" test "$(cat NEBHELP.IDX)" = $'old\n0'
-check "nine digits: no temporary file left" test "$(ls)" = $'NEBHELP.IDX\nNEBHELP.TXT'
+check "too large to index: status 2, and why" test "$status:${err%%;*}" = \
+  "2:nebhelp-index: NEBHELP.TXT: is too large (100000001 bytes, more than the 100000000 that an index number of 8 digits can reach)"
+check "too large to index: the old index is kept" test "$(cat NEBHELP.IDX)" = $'old\n0'
+
 # A signal while the index is written, here SIGXFSZ from a file size limit
 # that the index passes: no NEBHELP.IDX.XXXXXX is left, the old index whole.
 seq -f '#name%05g - an entry' 20000 >NEBHELP.TXT

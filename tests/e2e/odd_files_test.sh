@@ -18,7 +18,7 @@ make_odd() {
   esac
 }
 declare -A why=([fifo]="is not a regular file" [directory]="is not a regular file"
-  [dev_zero]="is not a regular file" [sparse_2g]="is too large (2147483648 bytes, at most ")
+  [dev_zero]="is not a regular file" [sparse_2g]="is too large (2147483648 bytes, ")
 
 # tool | the file made odd | the command, run in a help set where it is odd
 uses=(

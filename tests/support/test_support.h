@@ -42,7 +42,7 @@ struct odd_file {
 inline const odd_file odd_files[] = {{"fifo", "is not a regular file"},
                                      {"directory", "is not a regular file"},
                                      {"dev_zero", "is not a regular file"},
-                                     {"sparse_2g", "is too large (2147483648 bytes, at most "}};
+                                     {"sparse_2g", "is too large (2147483648 bytes, "}};
 
 // Makes the odd file of that kind at path.
 void make_odd_file(const std::string& kind, const std::string& path);
