@@ -1,5 +1,6 @@
 // nebhelp-index: writes NEBHELP.IDX from NEBHELP.TXT, or checks the pair as
 // nebhelp reads it.
+#include <algorithm>
 #include <cstdio>
 
 #include "apps/cli.h"
@@ -23,8 +24,9 @@ constexpr const char* description =
     "name hides a longer one that it begins; the numbers are the byte offsets of\n"
     "the entries' \"#\". Names of more than 30 characters, names with bytes that\n"
     "no topic holds and repeated names are skipped with a warning.\n\n"
-    "Exit status: 0 done (or, with --check, no fault), 1 faults found by --check,\n"
-    "2 failed (a file that cannot be read or written, errors in the text, bad options).";
+    "Exit status: 0 done (or, with --check, no fault, warnings at most), 1 faults\n"
+    "found by --check, 2 failed (a file that cannot be read or written, errors in\n"
+    "the text, bad options).";
 
 }  // namespace
 
@@ -46,9 +48,11 @@ int main(int argc, char** argv) {
     const bool checked =
         nebhelp::check_index(nebhelp::text_file_name, nebhelp::index_file_name, problems);
     nebhelp::cli::print(program, problems);
-    return !checked           ? nebhelp::cli::failure
-           : problems.empty() ? nebhelp::cli::success
-                              : nebhelp::cli::faults_found;
+    const bool faults = std::any_of(problems.begin(), problems.end(),
+                                    [](const nebhelp::diagnostic& d) { return !d.warning; });
+    return !checked ? nebhelp::cli::failure
+           : faults ? nebhelp::cli::faults_found
+                    : nebhelp::cli::success;
   }
   nebhelp::clean_up_on_signals();
   const auto ends = crlf ? nebhelp::line_end::crlf

@@ -29,6 +29,10 @@ inline constexpr std::size_t index_limit = 0x7FFF'FFFF;
 // at most 79 bytes, and a line needs one of them for its line feed.
 inline constexpr std::size_t longest_shown_line = line_read_limit - 2;
 
+// The longest title that stays on its row: the run writes it after the
+// banner "NEBHELP ", which takes 8 of the 80 columns.
+inline constexpr std::size_t longest_unwrapped_title = 80 - 8;
+
 struct help_entry {
   std::int64_t offset = 0;  // of its "#", carriage returns counted
   int line = 0;

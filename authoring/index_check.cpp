@@ -410,6 +410,18 @@ bool newer(const struct stat& a, const struct stat& b) {
   return nanoseconds(a) > nanoseconds(b) + slack;
 }
 
+// The titles that wrap past the row the banner begins.
+void check_titles(const help_text& text, diagnostics& faults) {
+  for (const help_entry& e : text.entries)
+    if (e.title.size() > longest_unwrapped_title)
+      faults.push_back({text.file, e.line,
+                        "title of " + std::to_string(e.title.size()) +
+                            " characters, more than the " +
+                            std::to_string(longest_unwrapped_title) +
+                            " that fit beside the banner \"NEBHELP \": it wraps onto the next row",
+                        true});
+}
+
 }  // namespace
 
 bool check_index(const std::string& text_name, const std::string& index_name, diagnostics& faults) {
@@ -434,6 +446,7 @@ bool check_index(const std::string& text_name, const std::string& index_name, di
     faults.push_back({index_name, 0,
                       "older than " + text_name + "; run nebhelp-index to build it again", false});
   faults.insert(faults.end(), text.notes.begin(), text.notes.end());
+  check_titles(text, faults);
   faults.insert(faults.end(), index_faults.begin(), index_faults.end());
   return true;
 }

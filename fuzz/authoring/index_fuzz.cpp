@@ -1,4 +1,4 @@
-// nebhelp-index on any help text: --check finds nothing in the index it
+// nebhelp-index on any help text: --check finds no fault in the index it
 // builds that the build did not already warn of, and every name in it,
 // looked up as a topic, finds its own entry.
 #include <cstdint>
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     nebhelp::diagnostics faults;
     if (!nebhelp::check_index("NEBHELP.TXT", "NEBHELP.IDX", faults)) std::abort();
     for (const auto& f : faults)
-      if (!foretold(f, text, built.warnings)) std::abort();
+      if (!f.warning && !foretold(f, text, built.warnings)) std::abort();
     nebhelp::memory_host host(nebhelp::blank_screen(80, 25, ' ', 0x07), {});
     nebhelp::init_console(host);
     for (const auto& record : built.records) {

@@ -25,6 +25,7 @@ struct fault_case {
   int line;
   std::string message;  // a part of the fault's message
   bool text_newer = false;
+  bool warning = false;  // a fault that does not fail the check
 };
 
 void PrintTo(const fault_case& c, std::ostream* out) {
@@ -54,7 +55,7 @@ TEST_P(planted, fault_is_found_where_it_is) {
   ASSERT_TRUE(check_index("NEBHELP.TXT", "NEBHELP.IDX", faults)) << testing::text_of(faults);
   bool found = false;
   for (const diagnostic& d : faults) {
-    found = found || (d.file == c.file && d.line == c.line &&
+    found = found || (d.file == c.file && d.line == c.line && d.warning == c.warning &&
                       d.message.find(c.message) != std::string::npos);
   }
   EXPECT_TRUE(found) << "wanted " << c.file << ":" << c.line << ": ..." << c.message
@@ -150,6 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         fault_case{"line_of_100_in_crlf",
                    "#alpha - a\r\n" + std::string(100, 'x') + "\r\n#beta, b - b\r\n",
                    "alpha\n0\nbeta\n@\nb\n@\n", "NEBHELP.TXT", 2, "line of 100 characters"},
+        fault_case{"title_of_73", "#alpha - " + std::string(65, 'a') + "\nbody\n#beta, b - b\n",
+                   clean_index, "NEBHELP.TXT", 1,
+                   "title of 73 characters, more than the 72 that fit beside the banner \"NEBHELP "
+                   "\": it wraps onto the next row",
+                   false, true},
         fault_case{"title_of_79", "#alpha - " + std::string(71, 'a') + "\nbody\n#beta, b - b\n",
                    clean_index, "NEBHELP.TXT", 1,
                    "title of 79 characters, more than the 78 that nebhelp shows as one title: its "
@@ -167,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Pairs that nebhelp shows as written: lines that just fit, and a 0x1A that
 // hides nothing (before the first entry, right before a header, at the end).
 TEST(check, passes_a_clean_pair) {
-  const std::string fits = "#alpha - " + std::string(70, 'a') + "\n" + std::string(78, 'b') +
+  const std::string fits = "#alpha - " + std::string(64, 'a') + "\n" + std::string(78, 'b') +
                            "\n#beta, b - b\n" + std::string(78, 'c') + "\n";
   const struct {
     const char* name;
@@ -176,7 +182,7 @@ TEST(check, passes_a_clean_pair) {
       {"lf", clean_text, clean_index},
       {"crlf", "#alpha - a\r\nbody\r\n#beta, b - b\r\nmore\r\n",
        "alpha\r\n0\r\nbeta\r\n@\r\nb\r\n@\r\n"},
-      {"lines_of_78", fits, clean_index},
+      {"a_title_of_72_and_lines_of_78", fits, clean_index},
       {"lines_of_78_in_crlf", "#alpha - a\r\n" + std::string(78, 'b') + "\r\n#beta, b - b\r\n",
        clean_index},
       {"0x1A_before_the_first_entry",

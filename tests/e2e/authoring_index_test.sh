@@ -18,6 +18,11 @@ check "--help tells the name rule" grep -q 'before the first " - "' <<<"$("$inde
 mkdir one && printf '#alone - the only entry\nbody\n' >one/NEBHELP.TXT
 check "one name is one, not 1 names" test "$("$index" -C one)" = "nebhelp-index: wrote NEBHELP.IDX: 1 name"
 
+mkdir wide && printf '#wide - %066d\nbody\n' 0 >wide/NEBHELP.TXT && "$index" -C wide >/dev/null
+err=$("$index" -C wide --check 2>&1) && status=0 || status=$?
+check "--check: a title that wraps past the banner is a warning, status 0" test "$status:$err" = \
+  '0:nebhelp-index: NEBHELP.TXT:1: warning: title of 73 characters, more than the 72 that fit beside the banner "NEBHELP ": it wraps onto the next row'
+
 mkdir broken && cd broken
 printf '#alpha - a\nbody\n#beta - b\n' >NEBHELP.TXT
 printf 'alpha\n3\n' >NEBHELP.IDX
