@@ -6,12 +6,7 @@
 # bytes 0x1A. Given an older nebhelp-index (OLD), it measures that one too,
 # but for the run of 1 MiB, for the figures before a change.
 # Usage: bench/index_memory.sh [OLD]
-set -euo pipefail
-cd "$(dirname "$0")/.."
-old=${1:+$(realpath "$1")}
-scripts/setup.sh
-scripts/build.sh release
-index=$PWD/build-release/nebhelp-index
+source "$(dirname "$0")/index_tools.sh"
 data=bench/data/memory
 mkdir -p "$data"/{text_1g,index_1g,text_limit,run_160k,run_1m}
 

@@ -4,12 +4,7 @@
 # nebhelp-index (OLD), it times that one too on 10,000 and 40,000 entries,
 # for the figures before a change.
 # Usage: bench/index_scale.sh [OLD]
-set -euo pipefail
-cd "$(dirname "$0")/.."
-old=${1:+$(realpath "$1")}
-scripts/setup.sh
-scripts/build.sh release
-index=$PWD/build-release/nebhelp-index
+source "$(dirname "$0")/index_tools.sh"
 data=bench/data/scale
 sizes=(10000 40000 100000 1000000)
 old_sizes=(10000 40000)
