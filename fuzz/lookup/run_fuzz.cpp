@@ -56,8 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (shown.cursor_x < 0 || shown.cursor_x >= columns || shown.cursor_y < 0 ||
       shown.cursor_y >= rows)
     std::abort();
-  // One key read for each prompt, after 20 lines of at least a byte each, and the last.
-  if (host.key_reads < 1 || static_cast<std::size_t>(host.key_reads) > 1 + text.size() / 20)
+  // One key read for each prompt, after 20 lines of at least a byte each (on
+  // a screen of fewer than 25 rows, at least one line), and the last.
+  const std::size_t page = rows >= 25 ? 20 : 1;
+  if (host.key_reads < 1 || static_cast<std::size_t>(host.key_reads) > 1 + text.size() / page)
     std::abort();
   if (host.shown != shown) std::abort();
   // Everything is cleared or written on the start background, never blinking.
