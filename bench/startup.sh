@@ -2,7 +2,7 @@
 # The startup benchmark: nebhelp from its start to the entry of the word under
 # the cursor drawn and its end (no keys left), in a tmux pane and in the popup
 # of the bindings, each against `man -P cat strcpy` in the same hyperfine run.
-# Prints the means and their ratios.
+# Prints the means and their ratios. NEBHELP_BENCH_RUNS sets the runs of each (300).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -15,7 +15,7 @@ socket="nebhelp-bench-$$"
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 ti() { tmux -L "$socket-inner" -f "$root/contrib/nebhelp.tmux" "$@"; }
 trap 'ti kill-server 2>/dev/null || true; tm kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-runs="-N -i --warmup 20 --runs 300"
+runs="-N -i --warmup 20 --runs ${NEBHELP_BENCH_RUNS:-300}"
 
 # In a pane: before each run the pane shows the word, the cursor just right of it.
 printf '#!/bin/sh\nprintf "\\033[H\\033[2Jstrcpy" >/dev/tty\n' >"$work/prepare.sh"
@@ -48,13 +48,14 @@ ti set -g status off
 ti set -g @nebhelp-dir "$help"
 pane "env -u TMUX tmux -L $socket-inner attach -t inner"
 sleep 0.5
-ti set -g @nebhelp-command "$nebhelp </dev/null; sleep 1"
+# The bindings add their options at the end of the command, for ":" to take here.
+ti set -g @nebhelp-command "$nebhelp </dev/null; sleep 1; :"
 tm send-keys -t bench F1
 shown "the popup"
 sleep 1
 # The binding's capture is removed once read, so each run gets a copy of it.
 ti set -g @nebhelp-command \
-  "s=\${TMUX%,*,*}; f=\${s%/*}/nebhelp-\$NEBHELP_CLIENT; cp -p \$f $work/capture; hyperfine $runs --prepare \"cp -p $work/capture \$f\" --export-json $work/popup.json -n nebhelp $nebhelp -n man \"man -P cat strcpy\" >$work/popup.log 2>&1; tmux wait-for -S popup"
+  "f=\$NEBHELP_CAPTURE; cp -p \$f $work/capture; hyperfine $runs --prepare \"cp -p $work/capture \$f\" --export-json $work/popup.json -n nebhelp $nebhelp -n man \"man -P cat strcpy\" >$work/popup.log 2>&1; tmux wait-for -S popup; :"
 tm send-keys -t bench F1
 timeout 300 tmux -L "$socket-inner" wait-for popup
 
