@@ -1,0 +1,105 @@
+#include "authoring/entry_lines.h"
+
+namespace nebhelp {
+namespace {
+
+constexpr std::size_t row = longest_shown_line;
+// Past this, a wrapped piece starts at the left edge: a deeper indent would
+// leave too little of the row.
+constexpr std::size_t deepest_indent = 40;
+
+std::string expanded(std::string_view line, std::size_t& dropped) {
+  std::string text;
+  for (const char c : line) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\t')
+      text.append(8 - text.size() % 8, ' ');
+    else if (b < 0x20 || b == 0x7F)
+      ++dropped;
+    else
+      text += c;
+  }
+  while (!text.empty() && text.back() == ' ')
+    text.pop_back();
+  return text;
+}
+
+std::size_t blanks_from(std::string_view text, std::size_t at) {
+  const std::size_t end = text.find_first_not_of(' ', at);
+  return (end == std::string_view::npos ? text.size() : end) - at;
+}
+
+}  // namespace
+
+std::string shortened(std::string_view text, std::size_t room) {
+  if (text.size() <= room) return std::string(text);
+  constexpr std::string_view more = "...";
+  if (room <= more.size()) return std::string(text.substr(0, room));
+  std::size_t cut = text.rfind(' ', room - more.size());
+  if (cut == std::string_view::npos || cut == 0) cut = room - more.size();
+  while (cut > 0 && text[cut - 1] == ' ')
+    --cut;
+  return std::string(text.substr(0, cut)) + std::string(more);
+}
+
+std::string entry_title(std::string_view head, std::string_view description) {
+  constexpr std::string_view dash = " - ";
+  // A description cut to fewer characters than this says nothing.
+  constexpr std::size_t least_description = 8;
+  if (description.empty() || head.size() + dash.size() + least_description > longest_title)
+    return shortened(head, longest_title);
+  return std::string(head) + std::string(dash) +
+         shortened(description, longest_title - head.size() - dash.size());
+}
+
+void add_fitted_line(std::string& body, std::string_view line, std::size_t& dropped,
+                     std::size_t hanging) {
+  const std::string text = expanded(line, dropped);
+  std::size_t under = blanks_from(text, 0) + hanging;
+  if (under > deepest_indent) under = 0;
+  std::size_t at = 0;
+  do {
+    std::string piece = at == 0 ? "" : std::string(under, ' ');
+    if (piece.empty() && at < text.size() && text[at] == '#') piece = " ";
+    const std::size_t room = row - piece.size();
+    std::size_t end = std::min(text.size(), at + room), next = end;
+    if (end < text.size()) {
+      // The last blank that the row holds, past the piece's own indent.
+      const std::size_t first_word = at + blanks_from(text, at);
+      const std::size_t blank = text.rfind(' ', end);
+      if (blank != std::string::npos && blank > first_word) {
+        end = blank;
+        next = blank + blanks_from(text, blank);
+        while (end > at && text[end - 1] == ' ')
+          --end;
+      }
+    }
+    piece.append(text, at, end - at);
+    while (!piece.empty() && piece.back() == ' ')
+      piece.pop_back();
+    body += piece;
+    body += '\n';
+    at = next;
+  } while (at < text.size());
+}
+
+std::string fitted_body(std::string_view text, std::size_t& dropped) {
+  std::string body;
+  bool gap = false;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) {
+      gap = !body.empty();
+      continue;
+    }
+    if (gap) body += '\n';
+    gap = false;
+    add_fitted_line(body, line, dropped);
+  }
+  return body;
+}
+
+}  // namespace nebhelp

@@ -1,0 +1,38 @@
+// The lines of an entry as the importers write them: each shown whole on its
+// own row, none read as the start of another entry, no control byte; and a
+// title that fits on the row beside the banner.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "authoring/help_scan.h"
+
+namespace nebhelp {
+
+// The banner "NEBHELP " takes 8 of the row's 80 columns; a longer title wraps.
+inline constexpr std::size_t longest_title = 72;
+
+// The text cut at a blank to at most room characters, with "..." for what is cut.
+std::string shortened(std::string_view text, std::size_t room);
+
+// "HEAD - DESCRIPTION" in at most longest_title characters, the description
+// shortened first; HEAD alone when there is no description.
+std::string entry_title(std::string_view head, std::string_view description);
+
+// Adds one line (code page 437, without its line feed) to body as lines of at
+// most longest_shown_line characters, each ending in a line feed: tabs to
+// stops of 8, control bytes dropped and counted in dropped, trailing blanks
+// cut, a blank put before a "#" that would begin a line. A longer line is
+// wrapped at blanks (cut where a word fills the row), its further pieces
+// `hanging` columns further in than its own indent: a list item's text under
+// its first word, a line of code a little further in than the code.
+void add_fitted_line(std::string& body, std::string_view line, std::size_t& dropped,
+                     std::size_t hanging = 0);
+
+// A whole text (line feeds, or carriage returns and line feeds) fitted line
+// by line, runs of blank lines shrunk to one and none leading or trailing.
+std::string fitted_body(std::string_view text, std::size_t& dropped);
+
+}  // namespace nebhelp
