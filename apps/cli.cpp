@@ -4,10 +4,15 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "lookup/entry.h"
+#include "lookup/index.h"
 #include "lookup/spelling.h"
 #include "services/cp437.h"
+#include "system/help_set.h"
 
 namespace nebhelp::cli {
 namespace {
@@ -97,6 +102,20 @@ bool enter_directory(const std::string& directory, const char* program) {
   return false;
 }
 
+bool enter_new_directory(const std::string& directory, const char* program) {
+  if (std::error_code failed; !std::filesystem::create_directories(directory, failed) && failed) {
+    print(program, {{directory, 0, "cannot be made: " + failed.message()}});
+    return false;
+  }
+  return enter_directory(directory, program);
+}
+
+std::optional<std::string> user_help_set(const char* program) {
+  auto user = user_help_dir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (!user) print(program, "no -C DIR, and no HOME for the user's help set");
+  return user;
+}
+
 namespace {
 
 // The marks, embeddings, overrides and isolates that reorder text as a
@@ -144,6 +163,27 @@ void print(const char* program, const diagnostics& list, bool warnings) {
 
 void print(const char* program, std::string_view message) {
   print(program, {{"", 0, std::string(message)}});
+}
+
+std::string thousands(std::int64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+void print_written(const char* program, const help_pair& pair, const std::string& directory,
+                   bool verbose) {
+  const std::string in = directory.empty() ? "" : shown(directory) + "/";
+  std::printf("%s: wrote %s%s (%s bytes) and %s%s (%s", program, in.c_str(), text_file_name,
+              thousands(pair.text_bytes).c_str(), in.c_str(), index_file_name,
+              count_of(pair.names, "name", "names").c_str());
+  if (pair.warnings)
+    std::printf("; %s%s", count_of(pair.warnings, "warning", "warnings").c_str(),
+                verbose ? "" : ", see --verbose");
+  std::printf(")\n");
 }
 
 }  // namespace nebhelp::cli

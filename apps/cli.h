@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "authoring/help_pair.h"
 #include "system/diagnostic.h"
 
 namespace nebhelp::cli {
@@ -32,6 +33,15 @@ void usage_error(const CLI::App& app, std::string_view problem);
 // Makes `directory` the current one (none for ""); false, with a message, when it cannot.
 bool enter_directory(const std::string& directory, const char* program);
 
+// Makes `directory` the current one for an import that writes a help set
+// there, made first when missing, as a writer of files would; false, with a
+// message, when it cannot.
+bool enter_new_directory(const std::string& directory, const char* program);
+
+// The user's help set, $XDG_DATA_HOME/nebhelp or ~/.local/share/nebhelp, where
+// the imports write when no -C names another; none, with a message, without HOME.
+std::optional<std::string> user_help_set(const char* program);
+
 // Text from outside (a name, a value, a message that holds one) as it may reach
 // a terminal: control bytes, C1 controls, bidi controls and bytes of no UTF-8
 // character as \xNN.
@@ -46,5 +56,13 @@ void print(const char* program, const diagnostics& list, bool warnings = true);
 
 // "PROGRAM: message" to standard error.
 void print(const char* program, std::string_view message);
+
+// A count with commas between its thousands: "1,234,567".
+std::string thousands(std::int64_t n);
+
+// What an import wrote, on standard output: "PROGRAM: wrote DIR/NEBHELP.TXT
+// (N bytes) and DIR/NEBHELP.IDX (M names)", and the index's warnings counted.
+void print_written(const char* program, const help_pair& pair, const std::string& directory,
+                   bool verbose);
 
 }  // namespace nebhelp::cli

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "apps/cli.h"
+#include "builtins/builtins_import.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
 #include "man/man_import.h"
-#include "system/help_set.h"
 
 namespace {
 
@@ -26,27 +26,6 @@ void show_progress(std::size_t done, std::size_t total) {
   std::fflush(stderr);
 }
 
-std::string thousands(std::int64_t n) {
-  std::string digits = std::to_string(n), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-// Without -C, the user's own help set, which nebhelp finds from anywhere;
-// false, with a message, when there is none to make.
-bool choose_user_set(std::string& directory) {
-  const auto user = nebhelp::user_help_dir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-  if (!user) {
-    nebhelp::cli::print(program, "no -C DIR, and no HOME for the user's help set");
-    return false;
-  }
-  directory = *user;
-  return true;
-}
-
 void print_report(const nebhelp::man_import_report& report, const std::string& directory,
                   bool verbose) {
   using nebhelp::count_of;
@@ -59,16 +38,38 @@ void print_report(const nebhelp::man_import_report& report, const std::string& d
       causes += (causes.empty() ? "" : ", ") + std::to_string(pages) + " " + cause;
     std::printf("%s: skipped: %s%s\n", program, causes.c_str(), verbose ? "" : "; see --verbose");
   }
-  if (!report.pair_written) return;
-  const nebhelp::help_pair& pair = report.written;
-  const std::string in = directory.empty() ? "" : nebhelp::cli::shown(directory) + "/";
-  std::printf("%s: wrote %s%s (%s bytes) and %s%s (%s", program, in.c_str(),
-              nebhelp::text_file_name, thousands(pair.text_bytes).c_str(), in.c_str(),
-              nebhelp::index_file_name, count_of(pair.names, "name", "names").c_str());
-  if (pair.warnings)
-    std::printf("; %s%s", count_of(pair.warnings, "warning", "warnings").c_str(),
-                verbose ? "" : ", see --verbose");
-  std::printf(")\n");
+  if (report.pair_written) nebhelp::cli::print_written(program, report.written, directory, verbose);
+}
+
+void print_builtins(const nebhelp::builtins_report& report, const std::string& directory,
+                    bool verbose) {
+  std::string shells;
+  for (const nebhelp::shell_count& c : report.shells) {
+    shells += shells.empty() ? "" : ", ";
+    if (!c.installed)
+      shells += c.shell + " not installed";
+    else if (!c.why.empty())
+      shells += c.shell + " failed";
+    else
+      shells += nebhelp::count_of(c.entries, "entry", "entries") + " of " + c.shell;
+    if (c.left_out)
+      shells += " (" + std::to_string(c.left_out) + " left out: an earlier shell has their names)";
+  }
+  std::printf("%s: builtins: %s\n", program, shells.c_str());
+  if (report.pair_written) nebhelp::cli::print_written(program, report.written, directory, verbose);
+}
+
+// The shells' builtins in their own set, for the shells' prompt.
+bool import_builtins_into(const std::string& directory, bool verbose) {
+  if (!nebhelp::cli::enter_new_directory(directory, program)) return false;
+  nebhelp::builtins_report report;
+  nebhelp::diagnostics problems;
+  const bool imported = nebhelp::import_builtins(
+      {.shells = nebhelp::shell_order(std::getenv("SHELL"))}, report, problems);
+  if (verbose) nebhelp::cli::print(program, report.skipped);
+  nebhelp::cli::print(program, problems, verbose);
+  print_builtins(report, directory, verbose);
+  return imported;
 }
 
 }  // namespace
@@ -103,16 +104,28 @@ int main(int argc, char** argv) {
         return nebhelp::valid_page_name(s) ? "" : "'" + s + "' is not a page name";
       });
   app.add_flag("-v,--verbose", verbose, "List each page and each name that the import skips");
+  bool builtins_only = false;
+  app.add_flag("--builtins", builtins_only,
+               "Make only the set of the shells' builtins and keywords (default: in the folder "
+               "builtins of the user's help set)")
+      ->excludes("PAGE")
+      ->excludes("--section");
   app.add_option("-j,--jobs", options.workers, "Pages rendered at once (default: one a core)");
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
   if (!sections.empty()) options.sections = sections;
-  if (directory.empty() && !choose_user_set(directory)) return nebhelp::cli::failure;
-  // The folder of the help set is made when missing, as a writer of files would.
-  if (std::error_code failed; !std::filesystem::create_directories(directory, failed) && failed) {
-    nebhelp::cli::print(program, {{directory, 0, "cannot be made: " + failed.message()}});
-    return nebhelp::cli::failure;
+  // The default import makes the builtins' set too, beside the man pages'.
+  const bool plain = directory.empty() && sections.empty() && options.pages.empty();
+  if (directory.empty()) {
+    const auto user = nebhelp::cli::user_help_set(program);
+    if (!user) return nebhelp::cli::failure;
+    directory = *user;
   }
-  if (!nebhelp::cli::enter_directory(directory, program)) return nebhelp::cli::failure;
+  const std::string builtins_dir =
+      plain ? std::filesystem::absolute(directory + "/builtins").string() : directory;
+  if (builtins_only)
+    return import_builtins_into(builtins_dir, verbose) ? nebhelp::cli::success
+                                                       : nebhelp::cli::failure;
+  if (!nebhelp::cli::enter_new_directory(directory, program)) return nebhelp::cli::failure;
   // Transliteration into code page 437 follows the character type locale.
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
   if (options.pages.empty() && ::isatty(STDERR_FILENO)) options.progress = show_progress;
@@ -122,5 +135,6 @@ int main(int argc, char** argv) {
   if (verbose) nebhelp::cli::print(program, report.skipped_pages);
   nebhelp::cli::print(program, problems, verbose);
   print_report(report, directory, verbose);
-  return imported ? nebhelp::cli::success : nebhelp::cli::failure;
+  const bool builtins = !plain || import_builtins_into(builtins_dir, verbose);
+  return imported && builtins ? nebhelp::cli::success : nebhelp::cli::failure;
 }

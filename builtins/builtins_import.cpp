@@ -1,0 +1,108 @@
+#include "builtins/builtins_import.h"
+
+#include <algorithm>
+#include <clocale>
+#include <csignal>
+#include <set>
+
+#include "authoring/code_page.h"
+#include "authoring/entry_lines.h"
+#include "authoring/help_names.h"
+#include "builtins/bash_help.h"
+#include "builtins/fish_builtins.h"
+#include "builtins/zsh_builtins.h"
+#include "lookup/entry.h"
+#include "lookup/index.h"
+#include "system/import_signals.h"
+
+namespace nebhelp {
+namespace {
+
+shell_read read_shell(const std::string& shell, int deadline_ms,
+                      const code_page_converter& to_cp437, std::vector<shell_entry>& entries,
+                      builtins_report& report, std::string& why) {
+  std::string output;
+  if (shell == "bash") {
+    const shell_read read = read_bash_help(deadline_ms, output, why);
+    if (read == shell_read::done) entries = bash_entries(output, to_cp437, report.control_bytes);
+    return read;
+  }
+  if (shell == "zsh") {
+    std::vector<std::string> builtins;
+    const shell_read read = read_zsh_builtins(deadline_ms, to_cp437, output, builtins, why);
+    if (read == shell_read::done) entries = zsh_entries(output, builtins, report.control_bytes);
+    return read;
+  }
+  return read_fish_builtins(deadline_ms, to_cp437, entries, report.skipped, why);
+}
+
+}  // namespace
+
+std::vector<std::string> shell_order(const char* login_shell) {
+  std::vector<std::string> order = {"bash", "zsh", "fish"};
+  std::string_view own = login_shell ? login_shell : "";
+  own.remove_prefix(own.rfind('/') == std::string_view::npos ? 0 : own.rfind('/') + 1);
+  const auto at = std::find(order.begin(), order.end(), own);
+  if (at != order.end()) std::rotate(order.begin(), at, at + 1);
+  return order;
+}
+
+bool import_builtins(const builtins_options& options, builtins_report& report,
+                     diagnostics& problems) {
+  std::signal(SIGPIPE, SIG_IGN);  // the pages are fed to groff through pipes
+  clean_up_on_signals();
+  // Transliteration into code page 437 follows the character type locale.
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+  code_page_converter to_cp437 = open_code_page_converter("UTF-8");
+  if (!usable(to_cp437)) {
+    problems.push_back({"", 0, "iconv has no converter from UTF-8 to code page 437", false});
+    return false;
+  }
+  bool all_read = true;
+  std::string text;
+  std::vector<std::vector<std::string>> entry_names;
+  std::set<std::string> taken;  // name keys
+  for (const std::string& shell : options.shells) {
+    shell_count count;
+    count.shell = shell;
+    std::vector<shell_entry> entries;
+    const shell_read read =
+        read_shell(shell, options.deadline_ms, to_cp437, entries, report, count.why);
+    count.installed = read != shell_read::not_installed;
+    if (read == shell_read::failed) {
+      problems.push_back({"", 0, shell + ": " + count.why, false});
+      all_read = false;
+    }
+    for (shell_entry& e : entries) {
+      std::vector<std::string> names;
+      for (const std::string& name : e.names)
+        if (const std::string word = name + " ";
+            name_can_match(word) && taken.insert(name_key(word)).second)
+          names.push_back(word);
+      if (names.empty()) {
+        ++count.left_out;
+        continue;
+      }
+      text += "#" + entry_title(e.head + " (" + shell + " " + e.kind + ")", e.description) + "\n" +
+              e.body;
+      entry_names.push_back(std::move(names));
+      ++count.entries;
+    }
+    report.entries += count.entries;
+    report.shells.push_back(std::move(count));
+  }
+  close_code_page_converter(to_cp437);
+  if (report.entries == 0) {
+    problems.push_back({"", 0,
+                        std::string("no shell gave a builtin to import; ") + text_file_name +
+                            " and " + index_file_name + " are left as they were",
+                        false});
+    return false;
+  }
+  report.pair_written = write_help_pair(text, report.written, problems, [&](std::size_t entry) {
+    return entry < entry_names.size() ? entry_names[entry] : std::vector<std::string>{};
+  });
+  return report.pair_written && all_read;
+}
+
+}  // namespace nebhelp

@@ -1,0 +1,78 @@
+#include "builtins/fish_builtins.h"
+
+#include <algorithm>
+
+#include "builtins/shell_run.h"
+#include "man/man_page.h"
+#include "system/gzip_file.h"
+
+namespace nebhelp {
+namespace {
+
+// Far above the largest builtin's page source (about 40 KB).
+constexpr std::size_t page_source_limit = 4 << 20;
+
+struct other_name {
+  const char* name;
+  const char* of;
+};
+constexpr other_name other_names[] = {{".", "source"}, {"[", "test"}, {":", "true"}};
+
+}  // namespace
+
+shell_read read_fish_builtins(int deadline_ms, const code_page_converter& to_cp437,
+                              std::vector<shell_entry>& entries, diagnostics& skipped,
+                              std::string& why) {
+  std::string listed;
+  // Its data directory first, then a builtin a line.
+  if (const shell_read read =
+          run_shell({"fish", "--no-config", "-c", "echo $__fish_data_dir; builtin -n"}, {},
+                    deadline_ms, listed, why);
+      read != shell_read::done)
+    return read;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < listed.size();) {
+    const std::size_t end = std::min(listed.find('\n', at), listed.size());
+    lines.push_back(listed.substr(at, end - at));
+    at = end + 1;
+  }
+  if (lines.empty() || lines[0].empty() || lines[0][0] != '/') {
+    why = "fish named no data directory for its pages";
+    return shell_read::failed;
+  }
+  const std::string pages = lines[0] + "/man/man1/";
+  std::vector<std::string> pageless;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& name = lines[i];
+    // A name fit for a file name only: fish's answer is not to lead us elsewhere.
+    if (name.empty() || name.find('/') != std::string::npos || name == "..") continue;
+    const std::string path = pages + name + ".1";
+    diagnostics unread;
+    auto source = read_gzip_file(path, page_source_limit, unread);
+    if (!source) source = read_gzip_file(path + ".gz", page_source_limit, unread);
+    if (!source) {
+      pageless.push_back(name);
+      continue;
+    }
+    help_page page;
+    std::string failed;
+    if (!render_man_page(*source, to_cp437.cd, deadline_ms, page, failed)) {
+      skipped.push_back({path, 0, "skipped: " + failed, false});
+      continue;
+    }
+    const std::string_view title = std::string_view(page.header).substr(1);
+    const std::size_t dash = title.find(" - ");
+    shell_entry e{name, "builtin", {name}, "", std::move(page.body)};
+    if (dash != std::string_view::npos) e.description = std::string(title.substr(dash + 3));
+    entries.push_back(std::move(e));
+  }
+  for (const other_name& o : other_names) {
+    if (std::find(pageless.begin(), pageless.end(), o.name) == pageless.end()) continue;
+    const auto of = std::find_if(entries.begin(), entries.end(),
+                                 [&](const shell_entry& e) { return e.names.front() == o.of; });
+    if (of != entries.end()) of->names.emplace_back(o.name);
+  }
+  return shell_read::done;
+}
+
+}  // namespace nebhelp

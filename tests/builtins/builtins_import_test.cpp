@@ -1,0 +1,168 @@
+// The builtins' set from the shells on the PATH, here stand-ins that answer
+// as the real ones do: names that end in a blank, the first shell's entry for
+// a name that two share, and a shell that fails or is missing.
+#include "builtins/builtins_import.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "lookup/entry.h"
+#include "test_support.h"
+
+namespace nebhelp {
+namespace {
+
+using testing::read_file;
+using testing::rows_of;
+using testing::run_on;
+using testing::scratch_dir;
+using testing::topic_screen;
+using testing::write_file;
+
+// Puts shells of our own on the PATH, which holds nothing else but groff and
+// its programs, for fish's pages.
+class fake_shells {
+ public:
+  explicit fake_shells(const std::string& dir) : dir_(dir), path_(std::getenv("PATH")) {
+    std::filesystem::create_directories(dir + "/man/man1");
+    for (const char* program : {"groff", "troff", "grotty", "preconv"})
+      if (std::filesystem::exists(std::string("/usr/bin/") + program))
+        std::filesystem::create_symlink(std::string("/usr/bin/") + program, dir + "/" + program);
+    ::setenv("PATH", dir.c_str(), 1);
+  }
+  ~fake_shells() { ::setenv("PATH", path_.c_str(), 1); }
+  void add(const std::string& shell, const std::string& script) {
+    const std::string path = dir_ + "/" + shell;
+    write_file(path, "#!/bin/sh\n" + script);
+    ::chmod(path.c_str(), 0755);
+  }
+
+ private:
+  std::string dir_, path_;
+};
+
+// What the bash script prints, for the names given.
+std::string bash_answer(const std::vector<std::string>& names) {
+  std::string out = "printf '%s' '";
+  for (const std::string& n : names)
+    out +=
+        "\x01"
+        "b" +
+        n + "\nNAME\n    " + n + " - The " + n + " builtin.\n\nSYNOPSIS\n    " + n + "\n";
+  return out + "'\n";
+}
+
+std::string titles(const std::string& text) {
+  std::string out;
+  for (std::size_t at = 0; (at = text.find('#', at)) != std::string::npos; ++at)
+    if (at == 0 || text[at - 1] == '\n') out += text.substr(at, text.find('\n', at) - at) + "\n";
+  return out;
+}
+
+std::string shown_for(const std::string& topic) {
+  const auto rows = rows_of(run_on(topic_screen(topic), {13}).shown);
+  return rows[0];
+}
+
+TEST(import_builtins, names_whole_words_and_says_what_each_shell_gave) {
+  scratch_dir dir;
+  fake_shells shells(dir.path() + "/bin");
+  shells.add("bash", bash_answer({"cd", "kill", "read"}));
+  shells.add("fish", "exit 3\n");
+  builtins_report report;
+  diagnostics problems;
+  EXPECT_FALSE(import_builtins({.shells = {"bash", "zsh", "fish"}}, report, problems));
+  ASSERT_EQ(problems.size(), 1u) << testing::text_of(problems);
+  EXPECT_EQ(problems[0].message, "fish: fish failed (status 3)");
+  ASSERT_EQ(report.shells.size(), 3u);
+  EXPECT_EQ(report.shells[0].entries, 3u);
+  EXPECT_FALSE(report.shells[1].installed);
+  EXPECT_EQ(report.shells[1].why, "zsh is not installed");
+  EXPECT_TRUE(report.shells[2].installed);
+  // What bash gave is written all the same.
+  ASSERT_TRUE(report.pair_written);
+  EXPECT_EQ(titles(read_file("NEBHELP.TXT")),
+            "#cd (bash builtin) - The cd builtin.\n#kill (bash builtin) - The kill builtin.\n"
+            "#read (bash builtin) - The read builtin.\n");
+  // Longest names first, each with the blank that ends its word.
+  const std::string index = read_file("NEBHELP.IDX");
+  EXPECT_TRUE(index.starts_with("kill \n")) << index;
+  EXPECT_NE(index.find("\nread \n"), std::string::npos) << index;
+  EXPECT_NE(index.find("\ncd \n"), std::string::npos) << index;
+  // The set comes before the commands, so a name finds its whole word only.
+  struct row {
+    const char* topic;
+    const char* shown;
+  };
+  const row rows[] = {{"kill -9 1", "NEBHELP kill (bash builtin) - The kill builtin."},
+                      {"killall x", "NEBHELP Not found"},
+                      {"read", "NEBHELP read (bash builtin) - The read builtin."},
+                      {"readlink -f x", "NEBHELP Not found"}};
+  for (const row& r : rows)
+    EXPECT_EQ(shown_for(r.topic), r.shown) << r.topic;
+}
+
+TEST(import_builtins, gives_a_shared_name_to_the_first_shell) {
+  if (!std::filesystem::exists("/usr/bin/groff")) GTEST_SKIP() << "groff is not installed";
+  scratch_dir dir;
+  const std::string bin = dir.path() + "/bin";
+  fake_shells shells(bin);
+  shells.add("bash", bash_answer({"cd", "read"}));
+  // fish names its data folder, then its builtins; "cd" has no page there.
+  shells.add("fish", "printf '%s\\n' '" + bin + "' read string cd\n");
+  for (const char* name : {"read", "string"})
+    write_file(bin + "/man/man1/" + name + ".1", std::string(".TH X 1\n.SH NAME\n") + name +
+                                                     " \\- the fish " + name +
+                                                     "\n.SH DESCRIPTION\nWhat it does.\n");
+  builtins_report report;
+  diagnostics problems;
+  ASSERT_TRUE(import_builtins({.shells = {"fish", "bash"}}, report, problems))
+      << testing::text_of(problems);
+  EXPECT_EQ(testing::text_of(report.skipped), "");
+  EXPECT_EQ(titles(read_file("NEBHELP.TXT")),
+            "#read (fish builtin) - the fish read\n#string (fish builtin) - the fish string\n"
+            "#cd (bash builtin) - The cd builtin.\n");
+  EXPECT_EQ(report.shells[0].entries, 2u);
+  EXPECT_EQ(report.shells[1].entries, 1u);
+  EXPECT_EQ(report.shells[1].left_out, 1u);  // bash's read
+}
+
+TEST(import_builtins, stops_a_shell_at_its_deadline_and_keeps_the_old_set) {
+  scratch_dir dir;
+  fake_shells shells(dir.path() + "/bin");
+  shells.add("bash", "exec /bin/sleep 10\n");
+  write_file("NEBHELP.TXT", "#old - the old set\n");
+  write_file("NEBHELP.IDX", "old\n0\n");
+  builtins_report report;
+  diagnostics problems;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(import_builtins({.shells = {"bash"}, .deadline_ms = 300}, report, problems));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ASSERT_EQ(problems.size(), 2u) << testing::text_of(problems);
+  EXPECT_EQ(problems[0].message, "bash: bash did not finish within 300 ms and was stopped");
+  EXPECT_EQ(problems[1].message,
+            "no shell gave a builtin to import; NEBHELP.TXT and NEBHELP.IDX are left as they were");
+  EXPECT_EQ(read_file("NEBHELP.TXT"), "#old - the old set\n");
+}
+
+TEST(shell_order, puts_the_login_shell_first) {
+  struct row {
+    const char* shell;
+    std::vector<std::string> order;
+  };
+  const row rows[] = {{nullptr, {"bash", "zsh", "fish"}},
+                      {"/usr/bin/zsh", {"zsh", "bash", "fish"}},
+                      {"/usr/local/bin/fish", {"fish", "bash", "zsh"}},
+                      {"/bin/sh", {"bash", "zsh", "fish"}},
+                      {"", {"bash", "zsh", "fish"}}};
+  for (const row& r : rows)
+    EXPECT_EQ(shell_order(r.shell), r.order) << (r.shell ? r.shell : "no SHELL");
+}
+
+}  // namespace
+}  // namespace nebhelp
