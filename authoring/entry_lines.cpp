@@ -31,6 +31,18 @@ std::size_t blanks_from(std::string_view text, std::size_t at) {
 
 }  // namespace
 
+std::string one_line(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\t')
+      out += ' ';
+    else if (b >= 0x20 && b != 0x7F)
+      out += c;
+  }
+  return out;
+}
+
 std::string shortened(std::string_view text, std::size_t room) {
   if (text.size() <= room) return std::string(text);
   constexpr std::string_view more = "...";
@@ -42,7 +54,8 @@ std::string shortened(std::string_view text, std::size_t room) {
   return std::string(text.substr(0, cut)) + std::string(more);
 }
 
-std::string entry_title(std::string_view head, std::string_view description) {
+std::string entry_title(std::string_view head_text, std::string_view description_text) {
+  const std::string head = one_line(head_text), description = one_line(description_text);
   constexpr std::string_view dash = " - ";
   // A description cut to fewer characters than this says nothing.
   constexpr std::size_t least_description = 8;

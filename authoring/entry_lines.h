@@ -14,11 +14,15 @@ namespace nebhelp {
 // The banner "NEBHELP " takes 8 of the row's 80 columns; a longer title wraps.
 inline constexpr std::size_t longest_title = 72;
 
+// Text from outside for a title: a tab as a blank, other control bytes dropped.
+std::string one_line(std::string_view text);
+
 // The text cut at a blank to at most room characters, with "..." for what is cut.
 std::string shortened(std::string_view text, std::size_t room);
 
 // "HEAD - DESCRIPTION" in at most longest_title characters, the description
-// shortened first; HEAD alone when there is no description.
+// shortened first; HEAD alone when there is no description. Both as one_line
+// gives them.
 std::string entry_title(std::string_view head, std::string_view description);
 
 // Adds one line (code page 437, without its line feed) to body as lines of at

@@ -2,13 +2,13 @@
 # help set, the integrations and the bash completions, and a Debian package
 # of them (cpack -G DEB in the build tree).
 
-install(TARGETS nebhelp nebhelp-index nebhelp-man nebhelp-preview
+install(TARGETS nebhelp nebhelp-index nebhelp-info nebhelp-man nebhelp-preview
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The man pages, made from their scdoc sources and compressed as Debian keeps them.
 find_program(SCDOC scdoc REQUIRED)
 find_program(GZIP gzip REQUIRED)
-set(man_pages nebhelp.1 nebhelp-index.1 nebhelp-man.1 nebhelp-preview.1 nebhelp.5)
+set(man_pages nebhelp.1 nebhelp-index.1 nebhelp-info.1 nebhelp-man.1 nebhelp-preview.1 nebhelp.5)
 foreach(page ${man_pages})
   string(REGEX REPLACE ".*\\." "" section ${page})
   set(source ${CMAKE_SOURCE_DIR}/docs/man/${page}.scd)
@@ -31,7 +31,7 @@ install(FILES examples/help/NEBHELP.TXT examples/help/NEBHELP.IDX
 install(DIRECTORY contrib DESTINATION ${CMAKE_INSTALL_DATADIR}/nebhelp
         PATTERN completions EXCLUDE)
 install(PROGRAMS nebhelp.tmux DESTINATION ${CMAKE_INSTALL_DATADIR}/nebhelp)
-foreach(program nebhelp nebhelp-index nebhelp-man nebhelp-preview)
+foreach(program nebhelp nebhelp-index nebhelp-info nebhelp-man nebhelp-preview)
   install(FILES contrib/completions/nebhelp.bash
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
 endforeach()
@@ -51,7 +51,7 @@ cursor from that screen, in a tmux pane, a GNU screen or kitty window or on a
 Linux console, looks it up in a help index and shows the matching entry in
 colour. Bindings for tmux, GNU screen, kitty, the bash, zsh and fish prompt,
 Vim and Neovim come with it, and tools for help authors: nebhelp-index,
-nebhelp-man and nebhelp-preview.")
+nebhelp-man, nebhelp-info and nebhelp-preview.")
 set(NEBHELP_MAINTAINER "nebhelp maintainers <maintainers@users.noreply.c-seed-b480e157.example>"
     CACHE STRING "The Debian package's maintainer")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${NEBHELP_MAINTAINER})

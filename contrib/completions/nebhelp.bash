@@ -1,7 +1,8 @@
-# bash completion for nebhelp, nebhelp-index, nebhelp-man and nebhelp-preview:
-# the options come from the program's own --help, so they never drift; the
-# topics after nebhelp from the help sets of its search path, and the pages
-# after nebhelp-man from the man pages of this machine.
+# bash completion for nebhelp, nebhelp-index, nebhelp-info, nebhelp-man and
+# nebhelp-preview: the options come from the program's own --help, so they
+# never drift; the topics after nebhelp from the help sets of its search path,
+# the pages after nebhelp-man from the man pages of this machine, and the
+# manuals after nebhelp-info from its info folders.
 
 # The directories of nebhelp's search path, one a line, as nebhelp makes it.
 _nebhelp_sets() {
@@ -67,6 +68,21 @@ _nebhelp() {
     mapfile -t COMPREPLY < <(_nebhelp_topics "$cur")
   elif [[ $1 == nebhelp-man ]]; then
     mapfile -t COMPREPLY < <(_nebhelp_pages "$cur")
+  elif [[ $1 == nebhelp-info ]]; then
+    # The manuals of the info folders, by name, as nebhelp-info takes them.
+    local folders folder file manuals=()
+    IFS=: read -ra folders <<<"${INFOPATH:-/usr/local/share/info:/usr/share/info}"
+    for folder in "${folders[@]}"; do
+      for file in "$folder"/*.info "$folder"/*.info.gz; do
+        [[ -e $file ]] || continue
+        file=${file##*/}
+        file=${file%.gz}
+        manuals+=("${file%.info}")
+      done
+    done
+    mapfile -t COMPREPLY < <(compgen -W '${manuals[*]}' -- "$cur")
+  elif [[ $1 == nebhelp-index ]]; then
+    _filedir  # the files after --from
   fi
 }
-complete -F _nebhelp nebhelp nebhelp-index nebhelp-man nebhelp-preview
+complete -F _nebhelp nebhelp nebhelp-index nebhelp-info nebhelp-man nebhelp-preview

@@ -1,0 +1,86 @@
+// nebhelp-info: builds NEBHELP.TXT and NEBHELP.IDX from the GNU info manuals
+// on this machine, one entry a node.
+#include <cstdio>
+#include <cstdlib>
+
+#include "apps/cli.h"
+#include "info/info_import.h"
+#include "system/clock.h"
+
+namespace {
+
+constexpr const char* program = "nebhelp-info";
+
+constexpr const char* description =
+    "Builds NEBHELP.TXT from the GNU info manuals installed, one entry a node\n"
+    "titled with its manual, and then NEBHELP.IDX. A node is named by the\n"
+    "manual's directory entries (\"xargs\" for its Invoking xargs) and its index\n"
+    "terms, and by its own name where none of those names it; a name that\n"
+    "several manuals give leads to the first manual's node, in the order of their\n"
+    "names. With no MANUAL it takes every manual in the info folders ($INFOPATH,\n"
+    "or /usr/local/share/info and /usr/share/info).\n\n"
+    "Exit status: 0 done, 2 failed (a manual named not found or not read, nothing\n"
+    "to import, a file that cannot be written, bad options).";
+
+void print_report(const nebhelp::info_import_report& report, const std::string& directory,
+                  bool verbose) {
+  using nebhelp::count_of;
+  std::printf("%s: %s imported (%s)", program,
+              count_of(report.manuals, "manual", "manuals").c_str(),
+              count_of(report.nodes, "node", "nodes").c_str());
+  if (!report.left_out.empty())
+    std::printf(", %s left out", count_of(report.left_out.size(), "file", "files").c_str());
+  if (report.unnamed)
+    std::printf("; %s left out, with no name free to find %s by",
+                count_of(report.unnamed, "node", "nodes").c_str(),
+                report.unnamed == 1 ? "it" : "them");
+  if (!report.notes.empty() && !verbose)
+    std::printf("; %s, see --verbose", count_of(report.notes.size(), "note", "notes").c_str());
+  std::printf("\n");
+  if (report.pair_written) nebhelp::cli::print_written(program, report.written, directory, verbose);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{description, program};
+  std::string directory;
+  nebhelp::info_import_options options;
+  bool verbose = false;
+  app.add_option("-C", directory,
+                 "Directory to write NEBHELP.TXT and NEBHELP.IDX in, made when missing "
+                 "(default: the folder info of the user's help set, $XDG_DATA_HOME/nebhelp or "
+                 "~/.local/share/nebhelp)")
+      ->type_name("DIR");
+  app.add_option("MANUAL", options.manuals,
+                 "Manuals to import, such as coreutils, or info files by their path; without "
+                 "-C, added to the manuals that the user's set holds")
+      ->type_name("")
+      ->check([](const std::string& s) {
+        return nebhelp::valid_manual_name(s) ? "" : "'" + s + "' is not a manual's name";
+      });
+  app.add_flag("-v,--verbose", verbose,
+               "List each file left out, and what the manuals hold that the set cannot show");
+  if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
+  // Naming a manual adds it to the user's set, as plain nebhelp-info made it.
+  options.keep_others = directory.empty();
+  if (directory.empty()) {
+    const auto user = nebhelp::cli::user_help_set(program);
+    if (!user) return nebhelp::cli::failure;
+    directory = *user + "/info";
+  }
+  options.folders = nebhelp::info_folders(std::getenv("INFOPATH"));
+  options.deadline_ms =
+      nebhelp::deadline_setting("NEBHELP_INFO_MANUAL_MS", nebhelp::manual_deadline_ms);
+  if (!nebhelp::cli::enter_new_directory(directory, program)) return nebhelp::cli::failure;
+  nebhelp::info_import_report report;
+  nebhelp::diagnostics problems;
+  const bool imported = nebhelp::import_info_manuals(options, report, problems);
+  if (verbose) {
+    nebhelp::cli::print(program, report.left_out);
+    nebhelp::cli::print(program, report.notes);
+  }
+  nebhelp::cli::print(program, problems, verbose);
+  print_report(report, directory, verbose);
+  return imported ? nebhelp::cli::success : nebhelp::cli::failure;
+}

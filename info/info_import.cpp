@@ -1,0 +1,361 @@
+#include "info/info_import.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "authoring/code_page.h"
+#include "authoring/help_names.h"
+#include "authoring/help_scan.h"
+#include "info/info_entry.h"
+#include "info/info_manual.h"
+#include "lookup/entry.h"
+#include "lookup/index.h"
+#include "system/clock.h"
+#include "system/gzip_file.h"
+#include "system/import_signals.h"
+
+namespace nebhelp {
+namespace {
+
+// Far above the largest manual shipped (the Python library's, some 15 MB).
+constexpr std::size_t info_file_limit = 256 << 20;
+// The index numbers have 8 digits at most: a set the lookup can address.
+constexpr std::size_t largest_text = 99'999'999;
+
+struct manual_file {
+  std::string name;    // "coreutils"
+  std::string path;    // of the main file, links followed
+  std::string folder;  // where its parts are
+  bool named = false;  // by the user
+};
+
+// The packers whose manuals are left out, as the file's last suffix.
+constexpr const char* other_packers[] = {".bz2", ".xz", ".zst", ".lz", ".lzma", ".Z"};
+
+// "coreutils.info.gz" gives "coreutils"; "" for a file that is no main file
+// of a manual (a part such as "find.info-1.gz", or "dir").
+std::string manual_name_of(std::string_view file) {
+  if (file.ends_with(".gz")) file.remove_suffix(3);
+  if (!file.ends_with(".info") || file.size() == 5) return "";
+  return std::string(file.substr(0, file.size() - 5));
+}
+
+const char* other_packer(std::string_view file) {
+  for (const char* p : other_packers)
+    if (file.ends_with(p) && !manual_name_of(file.substr(0, file.size() - std::strlen(p))).empty())
+      return p + 1;
+  return nullptr;
+}
+
+std::optional<manual_file> manual_at(const std::string& path) {
+  char real[PATH_MAX];
+  if (!::realpath(path.c_str(), real)) return std::nullopt;
+  const std::filesystem::path p(real);
+  std::string name = manual_name_of(p.filename().string());
+  if (name.empty()) name = p.stem().string();  // a file named by the user, as it is
+  return manual_file{name, real, p.parent_path().string(), false};
+}
+
+bool is_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Every manual of the folders, each once however many links lead to it, in
+// the order of their names; the first folder's wins a name that two have.
+std::vector<manual_file> all_manuals(const std::vector<std::string>& folders,
+                                     diagnostics& left_out) {
+  std::map<std::string, manual_file> by_name;
+  std::set<std::string> seen;
+  for (const std::string& folder : folders) {
+    std::error_code failed;
+    std::vector<std::string> files;
+    for (const auto& item : std::filesystem::directory_iterator(folder, failed))
+      files.push_back(item.path().filename().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+      const std::string path = folder + "/" + file;
+      if (const char* packer = other_packer(file)) {
+        left_out.push_back({path, 0,
+                            std::string("packed with ") + packer +
+                                ", which nebhelp-info does not unpack; left out"});
+        continue;
+      }
+      if (manual_name_of(file).empty() || !is_file(path)) continue;
+      const auto m = manual_at(path);
+      if (m && seen.insert(m->path).second) by_name.emplace(m->name, *m);
+    }
+  }
+  std::vector<manual_file> out;
+  for (auto& [name, m] : by_name)
+    out.push_back(std::move(m));
+  return out;
+}
+
+// Where info would find a manual named by the user.
+std::optional<manual_file> find_manual(const std::string& manual,
+                                       const std::vector<std::string>& folders) {
+  if (manual.find('/') != std::string::npos)
+    return is_file(manual) ? manual_at(manual) : std::nullopt;
+  for (const std::string& folder : folders)
+    for (const char* suffix : {".info", ".info.gz", "", ".gz"})
+      if (const std::string path = folder + "/" + manual + suffix; is_file(path))
+        return manual_at(path);
+  return std::nullopt;
+}
+
+// The main file and its parts, unpacked; a part missing is a note.
+bool read_files(const manual_file& m, std::vector<info_file>& files, diagnostics& notes,
+                std::string& why) {
+  diagnostics unread;
+  auto main = read_gzip_file(m.path, info_file_limit, unread);
+  if (!main) {
+    why = unread.empty() ? "cannot be read" : unread.back().message;
+    return false;
+  }
+  const std::vector<std::string> parts = info_parts(*main);
+  files.push_back({m.path, std::move(*main)});
+  for (const std::string& part : parts) {
+    std::string path = m.folder + "/" + part;
+    if (!is_file(path) && is_file(path + ".gz")) path += ".gz";
+    unread.clear();
+    auto bytes = read_gzip_file(path, info_file_limit, unread);
+    if (!bytes) {
+      notes.push_back({path, 0,
+                       (unread.empty() ? std::string("cannot be read") : unread.back().message) +
+                           "; the nodes of this part are left out",
+                       true});
+      continue;
+    }
+    files.push_back({path, std::move(*bytes)});
+  }
+  return true;
+}
+
+// The converter for the manual's coding; one that names none is UTF-8 where
+// its bytes are, and Latin-1, as older manuals were, where they are not.
+code_page_converter converter_for(const info_manual& manual, const std::vector<info_file>& files,
+                                  diagnostics& notes) {
+  const bool named =
+      !manual.coding.empty() && std::all_of(manual.coding.begin(), manual.coding.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+      });
+  if (named) {
+    code_page_converter c = open_code_page_converter(manual.coding.c_str());
+    if (usable(c)) return c;
+    notes.push_back({files[0].path, 0, "coding '" + manual.coding + "' is unknown to iconv", true});
+  }
+  const bool utf8 =
+      std::all_of(files.begin(), files.end(), [](const info_file& f) { return is_utf8(f.bytes); });
+  return open_code_page_converter(utf8 ? "UTF-8" : "ISO-8859-1");
+}
+
+struct imported {
+  info_manual manual;               // its names, terms and directory entries in code page 437
+  std::vector<node_entry> entries;  // one for each node
+};
+
+// Reads and renders one manual within the deadline; false with why.
+bool import_manual(const manual_file& m, const info_import_options& options, imported& out,
+                   diagnostics& notes, std::string& why) {
+  const long long deadline = monotonic_ms() + options.deadline_ms;
+  std::vector<info_file> files;
+  if (!read_files(m, files, notes, why)) return false;
+  out.manual = read_info_manual(m.name, files);
+  notes.insert(notes.end(), out.manual.problems.begin(), out.manual.problems.end());
+  if (out.manual.nodes.empty()) {
+    why = "holds no node: not an info manual";
+    return false;
+  }
+  code_page_converter from = converter_for(out.manual, files, notes);
+  for (info_name& d : out.manual.directory)
+    d.name = to_code_page(from, d.name);
+  for (info_name& t : out.manual.terms)
+    t.name = to_code_page(from, t.name);
+  std::size_t dropped = 0;
+  for (info_node& node : out.manual.nodes) {
+    if (monotonic_ms() > deadline) {
+      close_code_page_converter(from);
+      why = "did not finish within " + std::to_string(options.deadline_ms) + " ms; left out";
+      return false;
+    }
+    node_entry e = entry_of_node(out.manual, node, from, options.line_limit);
+    dropped += e.dropped;
+    if (e.lines_left)
+      notes.push_back(
+          {files[node.file].path, 0,
+           "node '" + node.name + "' has " + std::to_string(options.line_limit + e.lines_left) +
+               " lines; the entry keeps the first " + std::to_string(options.line_limit),
+           true});
+    out.entries.push_back(std::move(e));
+    node.name = to_code_page(from, node.name);
+    node.text.clear();  // rendered
+  }
+  close_code_page_converter(from);
+  if (dropped)
+    notes.push_back(
+        {files[0].path, 0, count_of(dropped, "control byte", "control bytes") + " dropped", true});
+  return true;
+}
+
+// The manuals that the set in the current directory was made from, as its
+// titles name them: "(coreutils)sort invocation".
+std::vector<std::string> manuals_of_old_set() {
+  std::vector<std::string> out;
+  help_text old;
+  diagnostics ignored;
+  if (!is_file(text_file_name) || !read_help_text(text_file_name, old, ignored)) return out;
+  for (const help_entry& e : old.entries) {
+    const std::size_t close = e.title.find(')');
+    if (e.title.starts_with('(') && close != std::string::npos)
+      if (std::string name = e.title.substr(1, close - 1);
+          std::find(out.begin(), out.end(), name) == out.end())
+        out.push_back(std::move(name));
+  }
+  return out;
+}
+
+// The names of each node of each manual, by the order of precedence: the
+// directory entries and the manuals' own names (for their Top), the index
+// terms, then each node's own name where nothing else names it.
+std::vector<std::vector<std::vector<std::string>>> name_nodes(
+    const std::vector<imported>& manuals) {
+  std::vector<std::vector<std::vector<std::string>>> names(manuals.size());
+  for (std::size_t m = 0; m < manuals.size(); ++m)
+    names[m].resize(manuals[m].manual.nodes.size());
+  std::set<std::string> taken;
+  auto give = [&](std::size_t m, std::size_t node, const std::string& name) {
+    if (!name.empty() && name_can_match(name) && taken.insert(name_key(name)).second)
+      names[m][node].push_back(name);
+  };
+  for (std::size_t m = 0; m < manuals.size(); ++m) {
+    const info_manual& manual = manuals[m].manual;
+    for (const info_name& d : manual.directory)
+      give(m, d.node, d.name);
+    const auto top = std::find_if(manual.nodes.begin(), manual.nodes.end(),
+                                  [](const info_node& n) { return n.name == "Top"; });
+    give(m, top == manual.nodes.end() ? 0 : static_cast<std::size_t>(top - manual.nodes.begin()),
+         manual.name);
+  }
+  for (std::size_t m = 0; m < manuals.size(); ++m)
+    for (const info_name& t : manuals[m].manual.terms)
+      give(m, t.node, t.name);
+  for (std::size_t m = 0; m < manuals.size(); ++m)
+    for (std::size_t n = 0; n < names[m].size(); ++n)
+      if (names[m][n].empty()) give(m, n, manuals[m].manual.nodes[n].name);
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> info_folders(const char* infopath) {
+  const std::vector<std::string> standard = {"/usr/local/share/info", "/usr/share/info"};
+  if (!infopath || !*infopath) return standard;
+  std::vector<std::string> out;
+  const std::string list = infopath;
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t end = std::min(list.find(':', at), list.size());
+    if (end == at)
+      out.insert(out.end(), standard.begin(), standard.end());
+    else
+      out.push_back(list.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+bool valid_manual_name(const std::string& manual) {
+  if (manual.find('/') != std::string::npos) return true;
+  return !manual.empty() && manual[0] != '-' && manual[0] != '.' && manual.size() <= 200 &&
+         std::all_of(manual.begin(), manual.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) ||
+                  std::string_view("._+-").find(c) != std::string_view::npos;
+         });
+}
+
+bool import_info_manuals(const info_import_options& options, info_import_report& report,
+                         diagnostics& problems) {
+  clean_up_on_signals();
+  // Transliteration into code page 437 follows the character type locale.
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+  bool all_found = true;
+  std::vector<manual_file> files;
+  if (options.manuals.empty()) files = all_manuals(options.folders, report.left_out);
+  std::vector<std::string> wanted = options.manuals;
+  if (options.keep_others && !wanted.empty())
+    for (const std::string& old : manuals_of_old_set())
+      if (std::find(wanted.begin(), wanted.end(), old) == wanted.end()) wanted.push_back(old);
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const bool named = i < options.manuals.size();
+    if (auto m = find_manual(wanted[i], options.folders)) {
+      m->named = named;
+      if (std::none_of(files.begin(), files.end(),
+                       [&](const manual_file& f) { return f.path == m->path; }))
+        files.push_back(*m);
+    } else if (named) {
+      problems.push_back({wanted[i], 0, "no such manual in the info folders", false});
+      all_found = false;
+    } else {
+      report.left_out.push_back({wanted[i], 0, "no longer installed; left out of the set"});
+    }
+  }
+  std::vector<imported> manuals;
+  for (const manual_file& f : files) {
+    imported m;
+    std::string why;
+    if (import_manual(f, options, m, report.notes, why)) {
+      manuals.push_back(std::move(m));
+    } else {
+      (f.named ? problems : report.left_out).push_back({f.path, 0, why, false});
+      all_found = all_found && !f.named;
+    }
+  }
+  const auto names = name_nodes(manuals);
+  std::string text;
+  std::vector<std::vector<std::string>> entry_names;
+  for (std::size_t m = 0; m < manuals.size(); ++m) {
+    std::string part;
+    std::vector<std::vector<std::string>> part_names;
+    std::size_t unnamed = 0;
+    for (std::size_t n = 0; n < manuals[m].entries.size(); ++n) {
+      if (names[m][n].empty()) {
+        ++unnamed;
+        continue;
+      }
+      part += "#" + manuals[m].entries[n].title + "\n" + manuals[m].entries[n].body;
+      part_names.push_back(names[m][n]);
+    }
+    if (text.size() + part.size() > largest_text) {
+      report.left_out.push_back({manuals[m].manual.name, 0,
+                                 "the set would pass " + std::to_string(largest_text) +
+                                     " bytes, the most its index can address; left out"});
+      continue;
+    }
+    text += part;
+    entry_names.insert(entry_names.end(), part_names.begin(), part_names.end());
+    report.nodes += part_names.size();
+    report.unnamed += unnamed;
+    ++report.manuals;
+  }
+  if (report.nodes == 0) {
+    problems.push_back({"", 0,
+                        std::string("no manual to import; ") + text_file_name + " and " +
+                            index_file_name + " are left as they were",
+                        false});
+    return false;
+  }
+  report.pair_written = write_help_pair(text, report.written, problems, [&](std::size_t entry) {
+    return entry < entry_names.size() ? entry_names[entry] : std::vector<std::string>{};
+  });
+  return report.pair_written && all_found;
+}
+
+}  // namespace nebhelp

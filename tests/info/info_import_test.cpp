@@ -1,0 +1,219 @@
+// The info set from folders of manuals: which node each name leads to when
+// manuals share it, the manuals found and left out, the old set kept or
+// added to, and a set with every line whole and no control byte.
+#include "info/info_import.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+
+#include "authoring/entry_lines.h"
+#include "authoring/help_scan.h"
+#include "test_support.h"
+
+namespace nebhelp {
+namespace {
+
+using testing::read_file;
+using testing::scratch_dir;
+using testing::write_file;
+
+const std::string fixtures = NEBHELP_SOURCE_DIR "/tests/fixtures/info";
+
+// A manual of one file: a preamble with directory entries, then its nodes,
+// "NAME\nTEXT" each, and an index of terms "TERM=NODE" as the last.
+std::string manual(const std::string& name, const std::vector<std::string>& directory,
+                   const std::vector<std::string>& nodes, const std::vector<std::string>& terms) {
+  std::string out = "This is " + name + ".info.\n\nSTART-INFO-DIR-ENTRY\n";
+  for (const std::string& d : directory)
+    out += "* " + d + "\n";
+  out += "END-INFO-DIR-ENTRY\n";
+  for (const std::string& n : nodes)
+    out += "\x1f\nFile: " + name + ".info,  Node: " + n.substr(0, n.find('\n')) + ",  Up: Top\n\n" +
+           n.substr(n.find('\n') + 1) + "\n";
+  out += "\x1f\nFile: " + name + ".info,  Node: Index,  Up: Top\n\n";
+  out += std::string("\0\b[index\0\b]\n* Menu:\n\n", 20);
+  for (const std::string& t : terms)
+    out += "* " + t.substr(0, t.find('=')) + ":   " + t.substr(t.find('=') + 1) + ".  (line 1)\n";
+  return out;
+}
+
+// Each name of the index and the title of the entry it leads to.
+std::map<std::string, std::string> names_and_titles() {
+  help_text text;
+  diagnostics problems;
+  EXPECT_TRUE(read_help_text("NEBHELP.TXT", text, problems));
+  std::map<std::int64_t, std::string> title_at;
+  for (const help_entry& e : text.entries)
+    title_at[e.offset] = e.title;
+  std::map<std::string, std::string> out;
+  const std::string index = read_file("NEBHELP.IDX");
+  for (std::size_t at = 0; at < index.size();) {
+    const std::size_t name_end = index.find('\n', at), number_end = index.find('\n', name_end + 1);
+    out[index.substr(at, name_end - at)] =
+        title_at[std::stoll(index.substr(name_end + 1, number_end - name_end - 1))];
+    at = number_end + 1;
+  }
+  return out;
+}
+
+std::string messages(const diagnostics& list) {
+  std::string out;
+  for (const diagnostic& d : list)
+    out += std::filesystem::path(d.file).filename().string() + ": " + d.message + "\n";
+  return out;
+}
+
+TEST(import_info_manuals, names_nodes_by_directory_index_and_own_name) {
+  scratch_dir dir;
+  std::filesystem::create_directory("info");
+  // "aaa" comes first by name, but a directory entry of "bbb" wins "tool"
+  // over its index term.
+  write_file("info/aaa.info",
+             manual("aaa", {},
+                    {"Top\nAaa.", "Using tools\nWhere tool is used.", "Not in the index\nText.",
+                     "A node whose name is longer than thirty characters\nText."},
+                    {"tool=Using tools", "shared=Using tools"}));
+  write_file("info/bbb.info", manual("bbb", {"tool: (bbb)Invoking tool.   Running it."},
+                                     {"Top\nBbb.", "Invoking tool\nHow to run it.", "Other\nText."},
+                                     {"shared=Other", "option=Invoking tool"}));
+  std::filesystem::create_symlink("bbb.info", "info/ccc.info");  // the same manual again
+  write_file("info/zzz.info.xz", "not read");
+  std::filesystem::create_directory("set");
+  ASSERT_EQ(::chdir("set"), 0);
+  info_import_report report;
+  diagnostics problems;
+  ASSERT_TRUE(import_info_manuals({.folders = {dir.path() + "/info"}}, report, problems))
+      << messages(problems);
+  EXPECT_EQ(report.manuals, 2u);
+  EXPECT_EQ(report.nodes, 7u);
+  EXPECT_EQ(report.unnamed, 2u);  // the node with the long name, and bbb's Index
+  EXPECT_EQ(messages(report.left_out),
+            "zzz.info.xz: packed with xz, which nebhelp-info does not unpack; left out\n");
+  const std::map<std::string, std::string> expected = {
+      {"aaa", "(aaa)Top"},
+      {"bbb", "(bbb)Top"},
+      {"tool", "(bbb)Invoking tool"},
+      {"shared", "(aaa)Using tools"},
+      {"option", "(bbb)Invoking tool"},
+      {"Not in the index", "(aaa)Not in the index"},
+      {"Other", "(bbb)Other"},
+      // Index nodes have their own names; the second manual's is taken.
+      {"Index", "(aaa)Index"},
+  };
+  EXPECT_EQ(names_and_titles(), expected);
+}
+
+TEST(import_info_manuals, reads_the_fixtures_into_whole_lines) {
+  scratch_dir dir;
+  info_import_report report;
+  diagnostics problems;
+  ASSERT_TRUE(import_info_manuals({.folders = {fixtures}}, report, problems)) << messages(problems);
+  EXPECT_EQ(report.manuals, 4u);
+  EXPECT_EQ(messages(report.notes),
+            "latin.info: 5 control bytes dropped\n"
+            "missing.info: the tag table names node 'Gone', which the manual's files do not hold\n"
+            "missing.info: node 'Index': 2 entries name no node or anchor of the manual, such as "
+            "'ghost' (for 'Nowhere'); left out\n"
+            "notags.info: node 'Index': the entry 'somewhere' names 'an-anchor', which is no node "
+            "or anchor of the manual; left out\n");
+  const std::string text = read_file("NEBHELP.TXT");
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = text.substr(at, end - at);
+    EXPECT_LE(line.size(), line[0] == '#' ? longest_title + 1 : longest_shown_line) << line;
+    for (const char c : line)
+      EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << line;
+    at = end + 1;
+  }
+  const auto names = names_and_titles();
+  EXPECT_EQ(names.at("-q"), "(split)Option list - Each option.");
+  EXPECT_EQ(names.at("splitcmd"), "(split)Invoking splitcmd - How to run it.");
+}
+
+TEST(import_info_manuals, fails_on_what_was_named_and_keeps_the_old_pair) {
+  scratch_dir dir;
+  std::filesystem::create_directory("info");
+  // A split manual one of whose parts is gone: what is there is read.
+  std::filesystem::copy(fixtures + "/split.info", "info/split.info");
+  std::filesystem::copy(fixtures + "/split.info-1", "info/split.info-1");
+  write_file("NEBHELP.TXT", "#old - the old set\n");
+  write_file("NEBHELP.IDX", "old\n0\n");
+  const std::string folder = dir.path() + "/info";
+  info_import_report report;
+  diagnostics problems;
+  EXPECT_FALSE(
+      import_info_manuals({.manuals = {"split", "nosuch"}, .folders = {folder}}, report, problems));
+  EXPECT_EQ(messages(problems), "nosuch: no such manual in the info folders\n");
+  EXPECT_NE(messages(report.notes).find("split.info-2: "), std::string::npos);
+  EXPECT_NE(messages(report.notes).find("; the nodes of this part are left out"),
+            std::string::npos);
+  EXPECT_EQ(report.nodes, 2u);  // Top and Invoking splitcmd, written all the same
+  // Nothing to import: the old pair stays.
+  write_file("NEBHELP.TXT", "#old - the old set\n");
+  write_file("NEBHELP.IDX", "old\n0\n");
+  report = {};
+  problems.clear();
+  EXPECT_FALSE(import_info_manuals({.manuals = {"nosuch"}, .folders = {folder}}, report, problems));
+  EXPECT_EQ(messages(problems),
+            "nosuch: no such manual in the info folders\n"
+            ": no manual to import; NEBHELP.TXT and NEBHELP.IDX are left as they were\n");
+  EXPECT_EQ(read_file("NEBHELP.TXT"), "#old - the old set\n");
+}
+
+TEST(import_info_manuals, adds_a_manual_named_to_those_of_the_set) {
+  scratch_dir dir;
+  info_import_report report;
+  diagnostics problems;
+  ASSERT_TRUE(
+      import_info_manuals({.manuals = {"notags"}, .folders = {fixtures}}, report, problems));
+  report = {};
+  ASSERT_TRUE(import_info_manuals(
+      {.manuals = {"split"}, .folders = {fixtures}, .keep_others = true}, report, problems));
+  EXPECT_EQ(report.manuals, 2u);
+  const auto names = names_and_titles();
+  EXPECT_TRUE(names.contains("splitcmd"));
+  EXPECT_TRUE(names.contains("first-word"));
+  // Without keep_others the set holds what was named alone.
+  report = {};
+  ASSERT_TRUE(import_info_manuals({.manuals = {"split"}, .folders = {fixtures}}, report, problems));
+  EXPECT_EQ(report.manuals, 1u);
+}
+
+TEST(import_info_manuals, leaves_out_a_manual_past_its_deadline) {
+  scratch_dir dir;
+  std::filesystem::create_directory("info");
+  std::vector<std::string> nodes = {"Top\nBig."};
+  for (int i = 0; i < 20'000; ++i)
+    nodes.push_back("Node " + std::to_string(i) + "\n" + std::string(200, 'x'));
+  write_file("info/big.info", manual("big", {}, nodes, {}));
+  write_file("info/small.info", manual("small", {}, {"Top\nSmall."}, {}));
+  info_import_report report;
+  diagnostics problems;
+  ASSERT_TRUE(
+      import_info_manuals({.folders = {dir.path() + "/info"}, .deadline_ms = 1}, report, problems))
+      << messages(problems);
+  EXPECT_EQ(messages(report.left_out), "big.info: did not finish within 1 ms; left out\n");
+  EXPECT_EQ(report.manuals, 1u);
+}
+
+TEST(info_folders, reads_infopath_as_info_does) {
+  const std::vector<std::string> standard = {"/usr/local/share/info", "/usr/share/info"};
+  EXPECT_EQ(info_folders(nullptr), standard);
+  EXPECT_EQ(info_folders(""), standard);
+  EXPECT_EQ(info_folders("/a:/b"), (std::vector<std::string>{"/a", "/b"}));
+  EXPECT_EQ(info_folders("/a:"), (std::vector<std::string>{"/a", standard[0], standard[1]}));
+}
+
+TEST(valid_manual_name, takes_names_and_paths) {
+  for (const char* ok : {"coreutils", "lzip.plzip", "g++", "./my.info", "/usr/share/info/x"})
+    EXPECT_TRUE(valid_manual_name(ok)) << ok;
+  for (const char* bad : {"", "-v", ".hidden", "a b", "x;y"})
+    EXPECT_FALSE(valid_manual_name(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace nebhelp
