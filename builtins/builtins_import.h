@@ -17,7 +17,7 @@ inline constexpr int shell_deadline_ms = 10'000;
 
 struct builtins_options {
   // In the order that decides which shell a name that two share leads to.
-  std::vector<std::string> shells;
+  std::vector<std::string> shells{};
   int deadline_ms = shell_deadline_ms;
 };
 
