@@ -1,7 +1,8 @@
 // nebhelp-index: writes NEBHELP.IDX from NEBHELP.TXT, or checks the pair as
-// nebhelp reads it.
+// nebhelp reads it, or writes both from a project's own text.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "apps/cli.h"
 #include "authoring/index_build.h"
@@ -9,6 +10,7 @@
 #include "lookup/entry.h"
 #include "lookup/index.h"
 #include "system/import_signals.h"
+#include "text/text_import.h"
 
 namespace {
 
@@ -24,9 +26,38 @@ constexpr const char* description =
     "name hides a longer one that it begins; the numbers are the byte offsets of\n"
     "the entries' \"#\". Names of more than 30 characters, names with bytes that\n"
     "no topic holds and repeated names are skipped with a warning.\n\n"
+    "With --from it writes both files from text a project has: a Markdown file\n"
+    "gives an entry at each heading (#, ## and ###), named by the heading; a\n"
+    "folder an entry for each text file in it, named by the file's name.\n\n"
     "Exit status: 0 done (or, with --check, no fault, warnings at most), 1 faults\n"
     "found by --check, 2 failed (a file that cannot be read or written, errors in\n"
     "the text, bad options).";
+
+int write_from(const std::vector<std::string>& paths, const std::vector<std::string>& sources,
+               const std::string& directory) {
+  nebhelp::text_import_report report;
+  nebhelp::diagnostics problems;
+  const bool written = nebhelp::import_text_files(paths, sources, report, problems);
+  nebhelp::cli::print(program, report.left_out);
+  nebhelp::cli::print(program, problems, false);
+  std::printf("%s: %s from %s", program,
+              nebhelp::count_of(report.entries, "entry", "entries").c_str(),
+              nebhelp::count_of(report.files, "file", "files").c_str());
+  if (report.unnamed)
+    std::printf("; %s left out, with no name free to find %s by",
+                nebhelp::count_of(report.unnamed, "entry", "entries").c_str(),
+                report.unnamed == 1 ? "it" : "them");
+  if (report.not_text)
+    std::printf("; %s left out", nebhelp::count_of(report.not_text, "file that is not text",
+                                                   "files that are not text")
+                                     .c_str());
+  if (report.control_bytes)
+    std::printf("; %s dropped",
+                nebhelp::count_of(report.control_bytes, "control byte", "control bytes").c_str());
+  std::printf("\n");
+  if (report.pair_written) nebhelp::cli::print_written(program, report.written, directory, true);
+  return written ? nebhelp::cli::success : nebhelp::cli::failure;
+}
 
 }  // namespace
 
@@ -41,9 +72,21 @@ int main(int argc, char** argv) {
   auto* lf_flag = app.add_flag("--lf", lf, "End the index lines with LF alone");
   crlf_flag->excludes(lf_flag);
   check_flag->excludes(crlf_flag)->excludes(lf_flag);
+  std::vector<std::string> sources;
+  app.add_option("--from", sources,
+                 "Markdown files and folders of text to write NEBHELP.TXT and NEBHELP.IDX from")
+      ->type_name("FILE...")
+      ->excludes(check_flag)
+      ->excludes(crlf_flag)
+      ->excludes(lf_flag);
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
+  // The sources are named from where the program was started, -C or not.
+  std::vector<std::string> paths;
+  for (const std::string& source : sources)
+    paths.push_back(std::filesystem::absolute(source).string());
   if (!nebhelp::cli::enter_directory(directory, program)) return nebhelp::cli::failure;
   nebhelp::diagnostics problems;
+  if (!sources.empty()) return write_from(paths, sources, directory);
   if (check) {
     const bool checked =
         nebhelp::check_index(nebhelp::text_file_name, nebhelp::index_file_name, problems);

@@ -1,0 +1,103 @@
+// A help set from a project's own text: Markdown files by their headings,
+// folders by their files, the first source's entry for a shared name, and the
+// old pair kept when a source cannot be read.
+#include "text/text_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "authoring/help_scan.h"
+#include "test_support.h"
+
+namespace nebhelp {
+namespace {
+
+using testing::read_file;
+using testing::scratch_dir;
+using testing::write_file;
+
+// Each name of the index and the title of the entry it leads to.
+std::map<std::string, std::string> names_and_titles() {
+  help_text text;
+  diagnostics problems;
+  EXPECT_TRUE(read_help_text("NEBHELP.TXT", text, problems));
+  std::map<std::int64_t, std::string> title_at;
+  for (const help_entry& e : text.entries)
+    title_at[e.offset] = e.title;
+  std::map<std::string, std::string> out;
+  const std::string index = read_file("NEBHELP.IDX");
+  for (std::size_t at = 0; at < index.size();) {
+    const std::size_t name_end = index.find('\n', at), number_end = index.find('\n', name_end + 1);
+    out[index.substr(at, name_end - at)] =
+        title_at[std::stoll(index.substr(name_end + 1, number_end - name_end - 1))];
+    at = number_end + 1;
+  }
+  return out;
+}
+
+TEST(import_text_files, takes_headings_of_files_and_files_of_folders) {
+  scratch_dir dir;
+  write_file("README.md", "Before any heading.\n# Tool\n\nWhat it is.\n## Install\n\nHow.\n");
+  std::filesystem::create_directories("docs/man/.hidden");
+  write_file("docs/man/tool.1.scd", "tool(1)\n\n# NAME\n\ntool - does it\n");
+  write_file("docs/Install", "A file whose name a heading took.\n");
+  write_file("docs/latin.txt", "caf\xE9\n");
+  write_file("docs/picture.png", std::string("\x89PNG\r\n\x1a\n\0\0\0", 11));
+  write_file("docs/man/.hidden/secret", "not the project's text\n");
+  text_import_report report;
+  diagnostics problems;
+  ASSERT_TRUE(import_text_files({"README.md", dir.path() + "/docs"}, {"README.md", "docs"}, report,
+                                problems))
+      << testing::text_of(problems);
+  EXPECT_EQ(testing::text_of(report.left_out), "");
+  EXPECT_EQ(report.not_text, 1u);  // the picture
+  EXPECT_EQ(report.files, 4u);
+  EXPECT_EQ(report.entries, 5u);
+  EXPECT_EQ(report.unnamed, 1u);  // docs/Install, whose name the heading took
+  const std::map<std::string, std::string> expected = {
+      {"README.md", "(README.md)"},
+      {"README", "(README.md)"},
+      {"Tool", "Tool (README.md)"},
+      {"Install", "Install (README.md)"},  // the heading came first
+      {"latin.txt", "docs/latin.txt"},
+      {"latin", "docs/latin.txt"},
+      {"tool.1.scd", "docs/man/tool.1.scd"},
+  };
+  EXPECT_EQ(names_and_titles(), expected);
+  const std::string text = read_file("NEBHELP.TXT");
+  EXPECT_NE(text.find("#docs/latin.txt\ncaf\x82\n"), std::string::npos);
+  // "tool" names README's heading first, whose key is the same.
+  EXPECT_NE(text.find("#docs/man/tool.1.scd\ntool(1)\n\n # NAME\n"), std::string::npos);
+}
+
+TEST(import_text_files, keeps_the_old_pair_when_a_source_is_missing) {
+  scratch_dir dir;
+  write_file("NEBHELP.TXT", "#old - the old set\n");
+  write_file("NEBHELP.IDX", "old\n0\n");
+  text_import_report report;
+  diagnostics problems;
+  EXPECT_FALSE(import_text_files({"missing.md"}, {"missing.md"}, report, problems));
+  ASSERT_EQ(problems.size(), 2u) << testing::text_of(problems);
+  EXPECT_EQ(problems[0].file, "missing.md");
+  EXPECT_EQ(problems[1].message,
+            "no entry to write; NEBHELP.TXT and NEBHELP.IDX are left as they were");
+  EXPECT_EQ(read_file("NEBHELP.TXT"), "#old - the old set\n");
+}
+
+TEST(import_text_files, gives_this_repository_help_on_its_programs) {
+  scratch_dir dir;
+  const std::string source = NEBHELP_SOURCE_DIR;
+  text_import_report report;
+  diagnostics problems;
+  ASSERT_TRUE(import_text_files({source + "/README.md", source + "/docs"}, {"README.md", "docs"},
+                                report, problems))
+      << testing::text_of(problems);
+  const auto names = names_and_titles();
+  EXPECT_EQ(names.at("nebhelp-index"), "docs/man/nebhelp-index.1.scd");
+  EXPECT_EQ(names.at("Writing help"), "Writing help (README.md)");
+}
+
+}  // namespace
+}  // namespace nebhelp

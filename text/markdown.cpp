@@ -1,0 +1,269 @@
+#include "text/markdown.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "authoring/entry_lines.h"
+
+namespace nebhelp {
+namespace {
+
+// How much further in than a line of code its wrapped rest goes, to show that
+// it is the same line.
+constexpr std::size_t code_hanging = 4;
+
+std::size_t indent_of(std::string_view line) {
+  std::size_t n = 0;
+  for (const char c : line) {
+    if (c == ' ')
+      ++n;
+    else if (c == '\t')
+      n += 4 - n % 4;
+    else
+      break;
+  }
+  return n;
+}
+
+std::string_view trimmed(std::string_view s) {
+  const std::size_t start = s.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  return s.substr(start, s.find_last_not_of(" \t") - start + 1);
+}
+
+bool blank(std::string_view line) {
+  return trimmed(line).empty();
+}
+
+// "#", "##" or "###" and a blank: the level, else 0.
+int heading_level(std::string_view line) {
+  if (indent_of(line) > 3) return 0;
+  line = trimmed(line);
+  std::size_t n = 0;
+  while (n < line.size() && line[n] == '#')
+    ++n;
+  return n >= 1 && n <= 3 && (n == line.size() || line[n] == ' ') ? static_cast<int>(n) : 0;
+}
+
+// A line of "=" or "-" alone under a paragraph's line: its level, else 0.
+int underline_level(std::string_view line) {
+  line = trimmed(line);
+  if (line.empty() || (line[0] != '=' && line[0] != '-')) return 0;
+  if (line.find_first_not_of(line[0]) != std::string_view::npos) return 0;
+  return line[0] == '=' ? 1 : 2;
+}
+
+bool fence(std::string_view line) {
+  line = trimmed(line);
+  return line.starts_with("```") || line.starts_with("~~~");
+}
+
+// A list item's marker ("- ", "* ", "+ ", "1. ", "2) ") after its indent:
+// the width of indent and marker, where the item's text begins; else 0.
+std::size_t item_text_at(std::string_view line) {
+  const std::size_t at = line.find_first_not_of(' ');
+  if (at == std::string_view::npos) return 0;
+  std::size_t end = at;
+  if (line[at] == '-' || line[at] == '*' || line[at] == '+') {
+    end = at + 1;
+  } else {
+    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])))
+      ++end;
+    if (end == at || end - at > 9 || end == line.size() || (line[end] != '.' && line[end] != ')'))
+      return 0;
+    ++end;
+  }
+  if (end >= line.size() || line[end] != ' ') return 0;
+  return end + 1;
+}
+
+// Emphasis marks and links as their text; code spans and everything else as written.
+std::string inline_text(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '`') {  // a code span stays whole
+      const std::size_t run = text.find_first_not_of('`', i) - i;
+      const std::size_t close = text.find(text.substr(i, run), i + run);
+      const std::size_t end = close == std::string_view::npos ? i + run : close + run;
+      out += text.substr(i, end - i);
+      i = end - 1;
+    } else if ((c == '*' || c == '_') && i + 1 < text.size() && text[i + 1] == c) {
+      ++i;  // "**strong**" and "__strong__"
+    } else if (c == '[' || (c == '!' && i + 1 < text.size() && text[i + 1] == '[')) {
+      // "[text](target)" as "text (target)"; an image as its text alone.
+      const std::size_t open = c == '!' ? i + 1 : i;
+      const std::size_t close = text.find("](", open);
+      const std::size_t end = close == std::string_view::npos ? close : text.find(')', close);
+      if (end == std::string_view::npos) {
+        out += c;
+        continue;
+      }
+      out += inline_text(text.substr(open + 1, close - open - 1));
+      if (c == '[') out += " (" + std::string(text.substr(close + 2, end - close - 2)) + ")";
+      i = end;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string without_code_marks(std::string_view text) {
+  std::string out;
+  for (const char c : text)
+    if (c != '`') out += c;
+  return out;
+}
+
+struct writer {
+  const code_page_converter& to_cp437;
+  std::size_t& dropped;
+  std::vector<text_entry> entries;
+  std::string paragraph;  // prose not yet written, its lines joined
+  std::size_t indent = 0, hanging = 0;
+  bool gap = false;  // a blank line is due before the next line written
+
+  std::string& body() { return entries.back().body; }
+
+  void line_out(std::string_view line, std::size_t hang = 0) {
+    if (gap && !body().empty()) body() += '\n';
+    gap = false;
+    add_fitted_line(body(), to_code_page(to_cp437, line), dropped, hang);
+  }
+
+  void flush() {
+    if (paragraph.empty()) return;
+    line_out(std::string(indent, ' ') + inline_text(paragraph), hanging);
+    paragraph.clear();
+  }
+
+  void add_prose(std::string_view line, std::size_t at, std::size_t hang) {
+    if (paragraph.empty()) {
+      indent = at;
+      hanging = hang;
+    } else {
+      paragraph += ' ';
+    }
+    paragraph += trimmed(line);
+  }
+
+  void start(std::string heading, int line) {
+    flush();
+    text_entry e;
+    e.heading = plain_heading(heading);
+    if (!e.heading.empty()) e.names.push_back(e.heading);
+    // A heading that begins with code, such as "`find_topic(topic)`": that word too.
+    if (trimmed(heading).starts_with('`')) {
+      std::string word = without_code_marks(trimmed(heading));
+      word = word.substr(0, std::min(word.find_first_of(" ("), word.size()));
+      if (!word.empty() && word != e.heading) e.names.push_back(word);
+    }
+    e.line = line;
+    entries.push_back(std::move(e));
+    gap = false;
+  }
+};
+
+}  // namespace
+
+std::string plain_heading(std::string_view heading) {
+  heading = trimmed(heading);
+  // A closing run of "#" is markup too: "## Install ##".
+  while (heading.ends_with('#'))
+    heading.remove_suffix(1);
+  return std::string(trimmed(without_code_marks(inline_text(trimmed(heading)))));
+}
+
+std::vector<text_entry> markdown_entries(std::string_view text, const code_page_converter& to_cp437,
+                                         std::size_t& dropped) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  writer w{to_cp437, dropped, {}, "", 0, 0, false};
+  w.start("", 0);
+  bool in_fence = false, in_code = false, in_comment = false, after_blank = true;
+  std::size_t item = 0;  // where the text of the list item under way begins; 0 for none
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i], rest = trimmed(line);
+    if (in_comment || rest.starts_with("<!--")) {  // not for the reader
+      in_comment = rest.find("-->") == std::string_view::npos;
+      continue;
+    }
+    if (fence(line)) {
+      w.flush();
+      in_fence = !in_fence;
+      after_blank = false;
+      continue;
+    }
+    if (in_fence) {
+      w.line_out(line, code_hanging);
+      continue;
+    }
+    if (blank(line)) {
+      w.flush();
+      w.gap = true;
+      after_blank = true;
+      in_code = false;
+      continue;
+    }
+    const std::size_t at = indent_of(line);
+    // Indented code: four columns past the text it stands in, after a blank line.
+    if ((after_blank || in_code) && at >= item + 4) {
+      w.flush();
+      w.line_out(line, code_hanging);
+      in_code = true;
+      continue;
+    }
+    const bool was_blank = after_blank;
+    in_code = after_blank = false;
+    if (const int level = heading_level(line)) {
+      w.start(std::string(rest.substr(static_cast<std::size_t>(level))), static_cast<int>(i + 1));
+      item = 0;
+      continue;
+    }
+    if (w.paragraph.empty() && item == 0 && i + 1 < lines.size() && underline_level(lines[i + 1]) &&
+        !item_text_at(line)) {
+      w.start(std::string(line), static_cast<int>(i + 1));
+      ++i;
+      continue;
+    }
+    if (was_blank && underline_level(line)) continue;  // a rule between paragraphs
+    const std::size_t hashes = std::min(rest.find_first_not_of('#'), rest.size());
+    const bool deeper = hashes > 3 && (hashes == rest.size() || rest[hashes] == ' ');
+    if (rest.starts_with('|') || rest.starts_with('>') || deeper) {
+      // Table rows, quotes and deeper headings, each a line of its own.
+      w.flush();
+      w.line_out(deeper ? plain_heading(rest.substr(hashes)) : std::string(line));
+      continue;
+    }
+    if (const std::size_t text_at = item_text_at(line)) {
+      w.flush();
+      item = text_at;
+      w.add_prose(line, at, text_at - at);
+      continue;
+    }
+    if (!w.paragraph.empty()) {
+      w.add_prose(line, 0, 0);  // goes on where it is
+    } else if (item && at >= item) {
+      w.add_prose(line, item, 0);  // another paragraph of the item
+    } else {
+      item = 0;
+      w.add_prose(line, at, 0);
+    }
+  }
+  w.flush();
+  // The text before the first heading only where there is some.
+  if (w.entries.front().body.empty()) w.entries.erase(w.entries.begin());
+  for (text_entry& e : w.entries)
+    while (e.body.ends_with("\n\n"))
+      e.body.pop_back();
+  return std::move(w.entries);
+}
+
+}  // namespace nebhelp
