@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The sets that the imports make from this machine's own sources, into a
+# scratch HOME: the shells' builtins, every info manual installed and this
+# repository's README and docs. Each is a sound pair with no control byte, and
+# at a bash prompt in tmux the widget shows the builtin entries of cd, export
+# and read, in the info set alone findutils' node for xargs and coreutils' for
+# sort, and in the repository's set nebhelp-index's man page. What the
+# machine lacks is skipped.
+source "$(dirname "$0")/lib.sh"
+unset XDG_DATA_HOME INFOPATH
+export SHELL=/bin/bash # bash's entries first, as at a bash prompt
+user=$HOME/.local/share/nebhelp
+cd "$work"
+
+# A sound pair: the check finds nothing, and no byte below 0x20 but the line
+# feed, nor 0x7F, is in the text.
+sound_set() {
+  "$build_dir/nebhelp-index" -C "$1" --check >/dev/null &&
+    ! LC_ALL=C grep -q '[[:cntrl:]]' "$1/NEBHELP.TXT"
+}
+
+check "nebhelp-man --builtins writes the user's builtins set" \
+  "$build_dir/nebhelp-man" --builtins
+check "the builtins set is sound" sound_set "$user/builtins"
+check "bash's builtins are in it" grep -qx 'read ' "$user/builtins/NEBHELP.IDX"
+
+have_info=no
+if compgen -G '/usr/share/info/*.info*' >/dev/null || compgen -G '/usr/local/share/info/*.info*' >/dev/null; then
+  have_info=yes
+  check "nebhelp-info writes the user's info set from every manual" "$build_dir/nebhelp-info"
+  check "the info set is sound" sound_set "$user/info"
+else
+  echo "skipped: no info manual is installed"
+fi
+
+e2e_start_command "PS1='> ' bash --norc --noprofile -i"
+e2e_wait_for '^> ?$'
+e2e_run "source $source_dir/contrib/shell/nebhelp.bash"
+
+# help_on DIR LINE TITLE: Alt-h on LINE at a prompt in DIR shows the entry
+# whose first row is "NEBHELP TITLE"; Ctrl-C ends it, and the line is back.
+first_row_is() { [ "$(e2e_capture | head -1)" = "$1" ]; }
+help_on() {
+  local dir=$1 line=$2 title=$3 shown=0
+  e2e_run "cd '$dir' && clear"
+  e2e_wait_for '^> ?$'
+  e2e_type -l "$line"
+  e2e_type C-a M-h
+  e2e_until first_row_is "NEBHELP $title" || {
+    e2e_capture >&2
+    shown=1
+  }
+  e2e_type C-c
+  e2e_wait_for "^> $line" || shown=1
+  e2e_type C-u
+  return $shown
+}
+
+check "cd at the prompt: bash's cd" \
+  help_on "$user/builtins" 'cd /tmp' 'cd (bash builtin) - Change the shell working directory.'
+check "export at the prompt: bash's export" \
+  help_on "$user/builtins" 'export A=1' 'export (bash builtin) - Set export attribute for shell variables.'
+check "read at the prompt: bash's read" \
+  help_on "$user/builtins" 'read -r line' \
+  'read (bash builtin) - Read a line from the standard input and split...'
+
+if [ $have_info = yes ] && grep -qx xargs "$user/info/NEBHELP.IDX"; then
+  check "xargs in the info set: findutils' node" \
+    help_on "$user/info" 'xargs -0 rm' '(find)Invoking xargs'
+else
+  echo "skipped: findutils' info manual is not installed"
+fi
+if [ $have_info = yes ] && grep -qx sort "$user/info/NEBHELP.IDX"; then
+  check "sort in the info set: coreutils' node" \
+    help_on "$user/info" 'sort -n file' '(coreutils)sort invocation - Sort text files'
+else
+  echo "skipped: coreutils' info manual is not installed"
+fi
+
+# The build makes the repository's own set; the one at the repository's top
+# leads to the dev build's.
+check "this repository's set is sound" sound_set "$build_dir/help"
+check "nebhelp-index in the repository's set: its man page" \
+  help_on "$build_dir/help" 'nebhelp-index --from README.md' 'docs/man/nebhelp-index.1.scd'
+if [ "$(readlink -f "$source_dir/NEBHELP.IDX")" = "$build_dir/help/NEBHELP.IDX" ]; then
+  check "nebhelp-index in a pane at the repository's top: its man page" \
+    help_on "$source_dir" 'nebhelp-index -C DIR' 'docs/man/nebhelp-index.1.scd'
+fi
+e2e_done
