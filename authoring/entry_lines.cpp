@@ -1,5 +1,7 @@
 #include "authoring/entry_lines.h"
 
+#include <algorithm>
+
 namespace nebhelp {
 namespace {
 
@@ -30,6 +32,16 @@ std::size_t blanks_from(std::string_view text, std::size_t at) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> out;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    out.push_back(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return out;
+}
 
 std::string one_line(std::string_view text) {
   std::string out;

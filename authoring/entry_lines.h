@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "authoring/help_scan.h"
 
@@ -13,6 +14,9 @@ namespace nebhelp {
 
 // The banner "NEBHELP " takes 8 of the row's 80 columns; a longer title wraps.
 inline constexpr std::size_t longest_title = 72;
+
+// The lines of a text, without their line feeds; a last line without one too.
+std::vector<std::string_view> lines_of(std::string_view text);
 
 // Text from outside for a title: a tab as a blank, other control bytes dropped.
 std::string one_line(std::string_view text);

@@ -126,4 +126,19 @@ bool write_help_pair(const std::string& text, help_pair& written, diagnostics& p
   return true;
 }
 
+bool write_imported_pair(const std::string& text,
+                         const std::vector<std::vector<std::string>>& names,
+                         std::string_view nothing, help_pair& written, diagnostics& problems) {
+  if (names.empty()) {
+    problems.push_back({"", 0,
+                        std::string(nothing) + "; " + text_file_name + " and " + index_file_name +
+                            " are left as they were",
+                        false});
+    return false;
+  }
+  return write_help_pair(text, written, problems, [&](std::size_t entry) {
+    return entry < names.size() ? names[entry] : std::vector<std::string>{};
+  });
+}
+
 }  // namespace nebhelp

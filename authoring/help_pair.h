@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "authoring/index_build.h"
 #include "system/diagnostic.h"
@@ -26,5 +28,13 @@ struct help_pair {
 // when it is given, and else those of the name rule.
 bool write_help_pair(const std::string& text, help_pair& written, diagnostics& problems,
                      const entry_names_of& names_of = nullptr);
+
+// write_help_pair for an import that names its entries itself: names holds
+// those of each entry, in the order of the text. With no entry it writes
+// nothing and adds "NOTHING; NEBHELP.TXT and NEBHELP.IDX are left as they
+// were" (NOTHING such as "no page to import").
+bool write_imported_pair(const std::string& text,
+                         const std::vector<std::vector<std::string>>& names,
+                         std::string_view nothing, help_pair& written, diagnostics& problems);
 
 }  // namespace nebhelp

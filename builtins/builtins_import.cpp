@@ -11,8 +11,6 @@
 #include "builtins/bash_help.h"
 #include "builtins/fish_builtins.h"
 #include "builtins/zsh_builtins.h"
-#include "lookup/entry.h"
-#include "lookup/index.h"
 #include "system/import_signals.h"
 
 namespace nebhelp {
@@ -92,16 +90,8 @@ bool import_builtins(const builtins_options& options, builtins_report& report,
     report.shells.push_back(std::move(count));
   }
   close_code_page_converter(to_cp437);
-  if (report.entries == 0) {
-    problems.push_back({"", 0,
-                        std::string("no shell gave a builtin to import; ") + text_file_name +
-                            " and " + index_file_name + " are left as they were",
-                        false});
-    return false;
-  }
-  report.pair_written = write_help_pair(text, report.written, problems, [&](std::size_t entry) {
-    return entry < entry_names.size() ? entry_names[entry] : std::vector<std::string>{};
-  });
+  report.pair_written = write_imported_pair(text, entry_names, "no shell gave a builtin to import",
+                                            report.written, problems);
   return report.pair_written && all_read;
 }
 

@@ -18,16 +18,6 @@ constexpr std::size_t page_source_limit = 4 << 20;
 // at least, so that groff sets the text on the lines below it.
 constexpr std::string_view item_mark = "@@TAG@@";
 
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    out.push_back(text.substr(0, end));
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-  return out;
-}
-
 std::size_t indent_of(std::string_view line) {
   return std::min(line.find_first_not_of(' '), line.size());
 }

@@ -17,7 +17,6 @@
 #include "info/info_entry.h"
 #include "info/info_manual.h"
 #include "lookup/entry.h"
-#include "lookup/index.h"
 #include "system/clock.h"
 #include "system/gzip_file.h"
 #include "system/import_signals.h"
@@ -345,16 +344,8 @@ bool import_info_manuals(const info_import_options& options, info_import_report&
     report.unnamed += unnamed;
     ++report.manuals;
   }
-  if (report.nodes == 0) {
-    problems.push_back({"", 0,
-                        std::string("no manual to import; ") + text_file_name + " and " +
-                            index_file_name + " are left as they were",
-                        false});
-    return false;
-  }
-  report.pair_written = write_help_pair(text, report.written, problems, [&](std::size_t entry) {
-    return entry < entry_names.size() ? entry_names[entry] : std::vector<std::string>{};
-  });
+  report.pair_written =
+      write_imported_pair(text, entry_names, "no manual to import", report.written, problems);
   return report.pair_written && all_found;
 }
 

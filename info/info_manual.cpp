@@ -5,6 +5,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "authoring/entry_lines.h"
 #include "authoring/help_names.h"
 
 namespace nebhelp {
@@ -18,16 +19,6 @@ std::string_view trimmed(std::string_view s) {
   const std::size_t start = s.find_first_not_of(" \t");
   if (start == std::string_view::npos) return {};
   return s.substr(start, s.find_last_not_of(" \t\r") - start + 1);
-}
-
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    out.push_back(text.substr(0, end));
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
-  return out;
 }
 
 // A node name at the start of text: between quote bytes, or up to the first

@@ -320,18 +320,10 @@ void fold_links(import_state& in, unsigned workers) {
   }
 }
 
-// NEBHELP_MAN_PAGE_MS, a number of milliseconds, replaces the page deadline:
-// a slow machine may need more, and a test less.
-int page_deadline() {
-  const char* set = std::getenv("NEBHELP_MAN_PAGE_MS");
-  char* end = nullptr;
-  const long ms = set ? std::strtol(set, &end, 10) : 0;
-  return ms > 0 && ms <= INT_MAX && *end == '\0' ? static_cast<int>(ms) : page_deadline_ms;
-}
-
 void render_pages(import_state& in, unsigned workers,
                   const std::function<void(std::size_t, std::size_t)>& progress) {
-  const int deadline_ms = page_deadline();
+  // A slow machine may need more time, and a test less.
+  const int deadline_ms = deadline_setting("NEBHELP_MAN_PAGE_MS", page_deadline_ms);
   in.pages.resize(in.unique.size());
   std::vector<iconv_t> converters(workers);
   for (iconv_t& cd : converters)
@@ -510,16 +502,8 @@ bool import_man_pages(const man_import_options& options, man_import_report& repo
   const std::string text = assemble_text(in, report.imported, entry_names);
   report_skips(in, report);
   report.aliases = in.aliases;
-  if (report.imported == 0) {
-    problems.push_back({"", 0,
-                        std::string("no page to import; ") + text_file_name + " and " +
-                            index_file_name + " are left as they were",
-                        false});
-    return false;
-  }
-  report.pair_written = write_help_pair(text, report.written, problems, [&](std::size_t entry) {
-    return entry < entry_names.size() ? entry_names[entry] : std::vector<std::string>{};
-  });
+  report.pair_written =
+      write_imported_pair(text, entry_names, "no page to import", report.written, problems);
   return report.pair_written && all_found;
 }
 

@@ -1,9 +1,10 @@
 #include "man/man_page.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
+#include "authoring/code_page.h"
+#include "authoring/entry_lines.h"
 #include "system/clock.h"
 #include "system/process.h"
 
@@ -32,30 +33,6 @@ std::string plain(std::string_view text) {
       }
     } else {
       out += c;
-    }
-  }
-  return out;
-}
-
-std::string to_code_page(iconv_t cd, std::string_view utf8) {
-  std::string out;
-  std::vector<char> input(utf8.begin(), utf8.end());
-  char* in = input.data();
-  std::size_t left = input.size();
-  char buffer[4096];
-  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  while (left > 0) {
-    char* to = buffer;
-    std::size_t room = sizeof buffer;
-    const std::size_t done = ::iconv(cd, &in, &left, &to, &room);
-    out.append(buffer, static_cast<std::size_t>(to - buffer));
-    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      // A character without even a transliteration: one '?' for it.
-      out += '?';
-      do {
-        ++in;
-        --left;
-      } while (left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80);
     }
   }
   return out;
@@ -100,17 +77,6 @@ void add_lines(std::string& body, std::string_view line) {
     body += part;
     body += '\n';
   } while (at < text.size() && !border_only(std::string_view(text).substr(at)));
-}
-
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
 }
 
 bool blank(std::string_view line) {
@@ -169,16 +135,6 @@ std::string groff_failure(const process_result& run, int deadline_ms) {
                          : "groff failed (status " + std::to_string(run.status) + ")";
 }
 
-// "text" cut at a blank to at most room characters, with "..." for what is cut.
-std::string shortened(std::string_view text, std::size_t room) {
-  if (text.size() <= room) return std::string(text);
-  constexpr std::string_view more = "...";
-  if (room <= more.size()) return std::string(text.substr(0, room));
-  std::size_t cut = text.rfind(' ', room - more.size());
-  if (cut == std::string_view::npos || cut == 0) cut = room - more.size();
-  return std::string(text.substr(0, cut)) + std::string(more);
-}
-
 // The source with each table's line one column shorter: the right edge of a
 // box stands one column past the line length, so a table that fills the line
 // would be one column too wide. The man macros define TS only at the page's
@@ -228,11 +184,11 @@ std::string fitted_title(std::string_view title, std::string_view own_name) {
 }
 
 iconv_t open_cp437_converter() {
-  return ::iconv_open("CP437//TRANSLIT", "UTF-8");
+  return open_code_page_converter("UTF-8").cd;
 }
 
 std::string so_target(std::string_view source) {
-  for (std::string_view line : split_lines(source)) {
+  for (std::string_view line : lines_of(source)) {
     if (line.starts_with(".\\\"") || line.starts_with("'\\\"") || blank(line)) continue;
     if (!line.starts_with(".so ")) return "";
     line.remove_prefix(4);
@@ -244,8 +200,8 @@ std::string so_target(std::string_view source) {
 
 bool help_page_from(std::string_view rendered, iconv_t to_cp437, help_page& page,
                     std::string& why) {
-  const std::string text = to_code_page(to_cp437, plain(rendered));
-  const std::vector<std::string_view> lines = split_lines(text);
+  const std::string text = to_code_page({to_cp437, true}, plain(rendered));
+  const std::vector<std::string_view> lines = lines_of(text);
   const std::string name = name_line(lines);
   if (name.empty()) {
     why = "no NAME section";

@@ -177,14 +177,9 @@ std::string plain_heading(std::string_view heading) {
 
 std::vector<text_entry> markdown_entries(std::string_view text, const code_page_converter& to_cp437,
                                          std::size_t& dropped) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
+  std::vector<std::string_view> lines = lines_of(text);
+  for (std::string_view& line : lines)
     if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    text.remove_prefix(std::min(end + 1, text.size()));
-  }
   writer w{to_cp437, dropped, {}, "", 0, 0, false};
   w.start("", 0);
   bool in_fence = false, in_code = false, in_comment = false, after_blank = true;

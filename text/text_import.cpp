@@ -10,8 +10,6 @@
 #include "authoring/code_page.h"
 #include "authoring/entry_lines.h"
 #include "authoring/help_names.h"
-#include "lookup/entry.h"
-#include "lookup/index.h"
 #include "system/files.h"
 #include "system/import_signals.h"
 #include "text/markdown.h"
@@ -167,16 +165,8 @@ bool import_text_files(const std::vector<std::string>& sources,
     entry_names.push_back(std::move(names));
   }
   report.entries = entry_names.size();
-  if (report.entries == 0) {
-    problems.push_back({"", 0,
-                        std::string("no entry to write; ") + text_file_name + " and " +
-                            index_file_name + " are left as they were",
-                        false});
-    return false;
-  }
-  report.pair_written = write_help_pair(text, report.written, problems, [&](std::size_t entry) {
-    return entry < entry_names.size() ? entry_names[entry] : std::vector<std::string>{};
-  });
+  report.pair_written =
+      write_imported_pair(text, entry_names, "no entry to write", report.written, problems);
   return report.pair_written && all_read;
 }
 

@@ -16,6 +16,7 @@
 namespace nebhelp {
 namespace {
 
+using testing::names_and_titles;
 using testing::read_file;
 using testing::scratch_dir;
 using testing::write_file;
@@ -37,25 +38,6 @@ std::string manual(const std::string& name, const std::vector<std::string>& dire
   out += std::string("\0\b[index\0\b]\n* Menu:\n\n", 20);
   for (const std::string& t : terms)
     out += "* " + t.substr(0, t.find('=')) + ":   " + t.substr(t.find('=') + 1) + ".  (line 1)\n";
-  return out;
-}
-
-// Each name of the index and the title of the entry it leads to.
-std::map<std::string, std::string> names_and_titles() {
-  help_text text;
-  diagnostics problems;
-  EXPECT_TRUE(read_help_text("NEBHELP.TXT", text, problems));
-  std::map<std::int64_t, std::string> title_at;
-  for (const help_entry& e : text.entries)
-    title_at[e.offset] = e.title;
-  std::map<std::string, std::string> out;
-  const std::string index = read_file("NEBHELP.IDX");
-  for (std::size_t at = 0; at < index.size();) {
-    const std::size_t name_end = index.find('\n', at), number_end = index.find('\n', name_end + 1);
-    out[index.substr(at, name_end - at)] =
-        title_at[std::stoll(index.substr(name_end + 1, number_end - name_end - 1))];
-    at = number_end + 1;
-  }
   return out;
 }
 

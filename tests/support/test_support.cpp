@@ -103,6 +103,18 @@ std::string topic_of(const screen& start) {
   return topic;
 }
 
+std::map<std::string, std::string> names_and_titles() {
+  const std::string text = read_file("NEBHELP.TXT"), index = read_file("NEBHELP.IDX");
+  std::map<std::string, std::string> out;
+  for (std::size_t at = 0; at < index.size();) {
+    const std::size_t name_end = index.find('\n', at), number_end = index.find('\n', name_end + 1);
+    const std::size_t entry = std::stoul(index.substr(name_end + 1, number_end - name_end - 1)) + 1;
+    out[index.substr(at, name_end - at)] = text.substr(entry, text.find('\n', entry) - entry);
+    at = number_end + 1;
+  }
+  return out;
+}
+
 std::vector<std::string> rows_of(const screen& s) {
   std::vector<std::string> rows;
   for (int y = 0; y < s.rows; ++y) {

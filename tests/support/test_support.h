@@ -2,6 +2,7 @@
 // runs, files written into it, and runs of the help lookup on the memory host.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,10 @@ std::string text_of(const diagnostics& list);
 
 // The topic that the capture takes from a start screen.
 std::string topic_of(const screen& start);
+
+// Each name of the NEBHELP.IDX in the current directory and the title of the
+// entry of NEBHELP.TXT that it leads to, as the imports' tests check them.
+std::map<std::string, std::string> names_and_titles();
 
 // The rows of a screen as text, trailing blanks cut; code 0 shows as a blank.
 std::vector<std::string> rows_of(const screen& s);

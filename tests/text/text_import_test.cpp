@@ -8,34 +8,15 @@
 #include <filesystem>
 #include <map>
 
-#include "authoring/help_scan.h"
 #include "test_support.h"
 
 namespace nebhelp {
 namespace {
 
+using testing::names_and_titles;
 using testing::read_file;
 using testing::scratch_dir;
 using testing::write_file;
-
-// Each name of the index and the title of the entry it leads to.
-std::map<std::string, std::string> names_and_titles() {
-  help_text text;
-  diagnostics problems;
-  EXPECT_TRUE(read_help_text("NEBHELP.TXT", text, problems));
-  std::map<std::int64_t, std::string> title_at;
-  for (const help_entry& e : text.entries)
-    title_at[e.offset] = e.title;
-  std::map<std::string, std::string> out;
-  const std::string index = read_file("NEBHELP.IDX");
-  for (std::size_t at = 0; at < index.size();) {
-    const std::size_t name_end = index.find('\n', at), number_end = index.find('\n', name_end + 1);
-    out[index.substr(at, name_end - at)] =
-        title_at[std::stoll(index.substr(name_end + 1, number_end - name_end - 1))];
-    at = number_end + 1;
-  }
-  return out;
-}
 
 TEST(import_text_files, takes_headings_of_files_and_files_of_folders) {
   scratch_dir dir;
