@@ -47,7 +47,7 @@ void print_builtins(const nebhelp::builtins_report& report, const std::string& d
   for (const nebhelp::shell_count& c : report.shells) {
     shells += shells.empty() ? "" : ", ";
     if (!c.installed)
-      shells += c.shell + " not installed";
+      shells += c.why;  // "zsh is not installed"
     else if (!c.why.empty())
       shells += c.shell + " failed";
     else
