@@ -23,7 +23,8 @@ _nebhelp_sets() {
 }
 
 # The names that the sets' indexes hold and that begin with $1, each once;
-# names with blanks in them are left out, as a word cannot hold them.
+# names with blanks in them are left out, as a word cannot hold them, but
+# not the blank that ends a builtin's name ("read ").
 _nebhelp_topics() {
   local dir
   local -a indexes=()
@@ -33,6 +34,7 @@ _nebhelp_topics() {
   ((${#indexes[@]})) || return
   NEBHELP_PREFIX=$1 awk 'FNR % 2 == 1 {
       sub(/\r$/, "")
+      sub(/ $/, "")
       if (index($0, ENVIRON["NEBHELP_PREFIX"]) == 1 && $0 !~ /[ \t]/ && !seen[$0]++) print
     }' "${indexes[@]}" 2>/dev/null
 }
