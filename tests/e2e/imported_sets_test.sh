@@ -4,8 +4,9 @@
 # repository's README and docs. Each is a sound pair with no control byte, and
 # at a bash prompt in tmux the widget shows the builtin entries of cd, export
 # and read, in the info set alone findutils' node for xargs and coreutils' for
-# sort, and in the repository's set nebhelp-index's man page. What the
-# machine lacks is skipped.
+# sort, and in the repository's set nebhelp-index's man page; through the
+# search path, ls(1) and then, on the next-match key, coreutils' node. What
+# the machine lacks is skipped.
 source "$(dirname "$0")/lib.sh"
 unset XDG_DATA_HOME INFOPATH
 export SHELL=/bin/bash # bash's entries first, as at a bash prompt
@@ -52,7 +53,7 @@ help_on() {
   }
   e2e_type C-c
   e2e_wait_for "^> $line" || shown=1
-  e2e_type C-u
+  e2e_type C-a C-k
   return $shown
 }
 
@@ -75,6 +76,36 @@ if [ $have_info = yes ] && grep -qx sort "$user/info/NEBHELP.IDX"; then
     help_on "$user/info" 'sort -n file' '(coreutils)sort invocation - Sort text files'
 else
   echo "skipped: coreutils' info manual is not installed"
+fi
+
+# From any directory, at a prompt: the builtins come first, and ls, which the
+# builtins lack, is ls(1) of the commands; the next-match key then shows
+# coreutils' node of the info set.
+first_row_has() { e2e_capture | head -1 | grep -qF -- "$1"; }
+# Waits for the first row to show TEXT; shows the pane when it does not.
+shows_first() { e2e_until first_row_has "$1" || { e2e_capture >&2 && false; }; }
+# Pages on to the final key, where the next-match key counts.
+page_to_the_end() { while e2e_capture | grep -q '<More>'; do e2e_type Space; sleep 0.1; done; }
+nebhelp_on() {
+  e2e_run "cd && clear && nebhelp --context prompt --next-key 9 --line '$1' --cursor 1"
+}
+nebhelp_on 'read -r line'
+check "read at a prompt anywhere: bash's read first" \
+  shows_first 'NEBHELP read (bash builtin) - Read a line'
+e2e_type C-c
+if [ $have_info = yes ] && grep -qx ls "$user/info/NEBHELP.IDX" && man -w 1 ls >/dev/null 2>&1; then
+  "$build_dir/nebhelp-man" -C "$user/commands" --section 1 ls >/dev/null
+  e2e_wait_for '^> ?$'
+  nebhelp_on 'ls -la'
+  check "ls at a prompt: ls(1) of the commands" shows_first 'NEBHELP ls - list directory contents'
+  check "ls at a prompt: the first of two matches" shows_first '1/2 commands'
+  page_to_the_end
+  e2e_type Tab
+  check "ls, then the next-match key: coreutils' ls invocation" \
+    shows_first 'NEBHELP (coreutils)ls invocation'
+  e2e_type C-c
+else
+  echo "skipped: ls(1) or coreutils' info manual is not installed"
 fi
 
 # The build makes the repository's own set; the one at the repository's top
