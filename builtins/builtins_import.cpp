@@ -68,7 +68,7 @@ bool import_builtins(const builtins_options& options, builtins_report& report,
         read_shell(shell, options.deadline_ms, to_cp437, entries, report, count.why);
     count.installed = read != shell_read::not_installed;
     if (read == shell_read::failed) {
-      problems.push_back({"", 0, shell + ": " + count.why, false});
+      problems.push_back({"", 0, count.why, false});  // it names the shell
       all_read = false;
     }
     for (shell_entry& e : entries) {

@@ -78,7 +78,7 @@ TEST(import_builtins, names_whole_words_and_says_what_each_shell_gave) {
   diagnostics problems;
   EXPECT_FALSE(import_builtins({.shells = {"bash", "zsh", "fish"}}, report, problems));
   ASSERT_EQ(problems.size(), 1u) << testing::text_of(problems);
-  EXPECT_EQ(problems[0].message, "fish: fish failed (status 3)");
+  EXPECT_EQ(problems[0].message, "fish failed (status 3)");
   ASSERT_EQ(report.shells.size(), 3u);
   EXPECT_EQ(report.shells[0].entries, 3u);
   EXPECT_FALSE(report.shells[1].installed);
@@ -144,7 +144,7 @@ TEST(import_builtins, stops_a_shell_at_its_deadline_and_keeps_the_old_set) {
   EXPECT_FALSE(import_builtins({.shells = {"bash"}, .deadline_ms = 300}, report, problems));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   ASSERT_EQ(problems.size(), 2u) << testing::text_of(problems);
-  EXPECT_EQ(problems[0].message, "bash: bash did not finish within 300 ms and was stopped");
+  EXPECT_EQ(problems[0].message, "bash did not finish within 300 ms and was stopped");
   EXPECT_EQ(problems[1].message,
             "no shell gave a builtin to import; NEBHELP.TXT and NEBHELP.IDX are left as they were");
   EXPECT_EQ(read_file("NEBHELP.TXT"), "#old - the old set\n");
