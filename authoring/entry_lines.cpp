@@ -67,7 +67,13 @@ std::string shortened(std::string_view text, std::size_t room) {
 }
 
 std::string entry_title(std::string_view head_text, std::string_view description_text) {
-  const std::string head = one_line(head_text), description = one_line(description_text);
+  auto trimmed = [](std::string s) {
+    s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
+    s.erase(std::min(s.find_last_not_of(' ') + 1, s.size()));
+    return s;
+  };
+  const std::string head = trimmed(one_line(head_text));
+  const std::string description = trimmed(one_line(description_text));
   constexpr std::string_view dash = " - ";
   // A description cut to fewer characters than this says nothing.
   constexpr std::size_t least_description = 8;

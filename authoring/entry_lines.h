@@ -26,7 +26,7 @@ std::string shortened(std::string_view text, std::size_t room);
 
 // "HEAD - DESCRIPTION" in at most longest_title characters, the description
 // shortened first; HEAD alone when there is no description. Both as one_line
-// gives them.
+// gives them, without blanks around them.
 std::string entry_title(std::string_view head, std::string_view description);
 
 // Adds one line (code page 437, without its line feed) to body as lines of at

@@ -37,6 +37,9 @@ TEST(entry_of_node, titles_a_node_with_its_manual) {
       {"Top", "", "\nGNU Coreutils\n*************\n", "(coreutils)Top - GNU Coreutils"},
       {"Top", "", "\nNo underline here\nBut text.\n", "(coreutils)Top"},
       {"Long", std::string(90, 'd'), "", "(coreutils)Long - " + std::string(51, 'd') + "..."},
+      // Control bytes in a node's name or heading stay out of the title, and
+      // a heading that begins with a blank is no section number.
+      {"A\x01\x1b[1mB", "", "\n An\ttab\x07\n=====\n", "(coreutils)A[1mB - An tab"},
   };
   info_manual manual;
   manual.name = "coreutils";
@@ -84,11 +87,15 @@ TEST(entry_of_node, keeps_no_more_lines_than_the_limit) {
     std::size_t limit, lines_left;
     std::string last;
   };
+  const std::string long_name(100, 'n');
   const row rows[] = {{10'000, 50, "[50 lines more in the manual: info '(big)Long node']"},
                       {10'050, 0, "line 10050"},
-                      {10'049, 1, "[1 line more in the manual: info '(big)Long node']"}};
+                      {10'049, 1, "[1 line more in the manual: info '(big)Long node']"},
+                      // However long the node's name, the last line is one row.
+                      {10'000, 50, "[50 lines more in the manual: info..."}};
   for (const row& r : rows) {
-    const node_entry e = entry_of_node(manual, {"Long node", text, "", 0, false}, utf8.cp, r.limit);
+    const std::string name = r.last.ends_with("...") ? long_name : "Long node";
+    const node_entry e = entry_of_node(manual, {name, text, "", 0, false}, utf8.cp, r.limit);
     EXPECT_EQ(e.lines_left, r.lines_left);
     const std::size_t lines =
         static_cast<std::size_t>(std::count(e.body.begin(), e.body.end(), '\n'));
