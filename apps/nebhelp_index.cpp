@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> sources;
   app.add_option("--from", sources,
                  "Markdown files and folders of text to write NEBHELP.TXT and NEBHELP.IDX from")
-      ->type_name("FILE...")
+      ->type_name("FILE")
       ->excludes(check_flag)
       ->excludes(crlf_flag)
       ->excludes(lf_flag);
