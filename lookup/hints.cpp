@@ -74,9 +74,8 @@ miss_report look_around(const std::vector<help_set>& sets, const char* topic_tex
     report.errors.push_back(index ? 0 : errno);
     index_read record;
     while (!word.empty() && index && read_record(index, record)) {
-      const auto length = compared_length(record.name, record.length);
-      if (!length || *length == 0 || record.entry_position <= 0) continue;
-      const std::string_view name(record.name, *length);
+      const std::string_view name = listed_name(record.name, record.length);
+      if (name.empty() || record.entry_position <= 0) continue;
       const int s = score(word, name);
       if (s < 99)
         candidates.push_back(

@@ -14,6 +14,13 @@ std::optional<std::size_t> compared_length(const char* name, std::size_t length)
   return (zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - name) : length) - 1;
 }
 
+std::string_view listed_name(const char* name, std::size_t length) {
+  std::string_view listed(name, compared_length(name, length).value_or(0));
+  while (!listed.empty() && listed.back() == ' ')
+    listed.remove_suffix(1);
+  return listed;
+}
+
 bool name_matches(const char* name, std::size_t length, const char* topic_text) {
   // The topic's zero byte takes part, so a shorter topic never matches.
   const auto compared = compared_length(name, length);

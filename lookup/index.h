@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "services/text_file.h"
 
@@ -49,6 +50,12 @@ std::int32_t find_in_index(text_file* index, const char* topic_text);
 // the line feed). None for a read that begins with a zero byte, which never
 // matches.
 std::optional<std::size_t> compared_length(const char* name, std::size_t length);
+
+// A name read as a list shows it: what the match rule compares, without the
+// blanks that end it (a shell's builtins end in one, so as not to catch the
+// longer commands that begin with them); empty for a name that matches
+// every topic or none.
+std::string_view listed_name(const char* name, std::size_t length);
 
 // The match rule on one name read of length bytes, or zero-terminated,
 // against a zero-terminated topic.

@@ -29,11 +29,11 @@ std::vector<listed_entry> entries_holding(const std::vector<help_set>& sets,
     visit_indexes({sets[set]}, [&](std::size_t, text_file* index) {
       index_read record;
       while (index && read_record(index, record)) {
-        const auto length = compared_length(record.name, record.length);
-        if (!length || *length == 0 || record.entry_position <= 0) continue;
+        const std::string_view name = listed_name(record.name, record.length);
+        if (name.empty() || record.entry_position <= 0) continue;
         auto [at, added] = entries.try_emplace(record.entry_position, listed_entry{set, {}, ""});
         if (added) order.push_back(record.entry_position);
-        at->second.names.emplace_back(record.name, *length);
+        at->second.names.emplace_back(name);
       }
       return true;
     });

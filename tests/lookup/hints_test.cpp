@@ -72,5 +72,21 @@ TEST(look_around, nearest_first_each_name_once_and_at_most_nine) {
   EXPECT_EQ(report.errors, (std::vector<int>{0, ENOENT, 0}));
 }
 
+// A shell's builtins end their names in a blank: shown and ranked without it,
+// and the same name in the next set is not offered again.
+TEST(look_around, a_name_that_ends_in_a_blank) {
+  testing::scratch_dir dir;
+  std::filesystem::create_directories("builtins");
+  std::filesystem::create_directories("commands");
+  testing::write_file("builtins/NEBHELP.IDX", "kill \n0\n");
+  testing::write_file("commands/NEBHELP.IDX", "kill\n0\nkillall\n9\n");
+  const miss_report report =
+      look_around({{"builtins", "builtins"}, {"commands", "commands"}}, "kil %1");
+  ASSERT_EQ(report.nearest.size(), 2u);
+  EXPECT_EQ(report.nearest[0].name, "kill");
+  EXPECT_EQ(report.nearest[0].entry, (set_entry{0, 1}));
+  EXPECT_EQ(report.nearest[1].name, "killall");
+}
+
 }  // namespace
 }  // namespace nebhelp
