@@ -39,9 +39,9 @@ int left_ms(long long deadline_ms) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-std::vector<std::string> environment_with(const std::vector<std::string>& extra) {
+std::vector<std::string> environment_with(const std::vector<std::string>& extra, bool only) {
   std::vector<std::string> out;
-  for (char** e = environ; *e; ++e) {
+  for (char** e = only ? nullptr : environ; e && *e; ++e) {
     const std::string_view entry(*e);
     const std::string_view name = entry.substr(0, entry.find('=') + 1);
     bool replaced = false;
@@ -145,7 +145,8 @@ pid_t spawn(const process_request& request, pid_t group, int input, int output) 
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setpgroup(&attributes, group);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
-  std::vector<std::string> args = request.argv, environment = environment_with(request.environment);
+  std::vector<std::string> args = request.argv, environment = environment_with(
+                                                    request.environment, request.only_environment);
   std::vector<char*> arg_ptrs = pointers(args), env_ptrs = pointers(environment);
   pid_t pid = -1;
   const int failed =

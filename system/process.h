@@ -16,6 +16,7 @@ struct process_request {
   std::vector<std::string> argv{};         // argv[0] is looked up in PATH
   std::string_view input{};                // its standard input; /dev/null when empty
   std::vector<std::string> environment{};  // "NAME=value" added to ours, replacing the same names
+  bool only_environment = false;           // environment alone, none of ours
   long long deadline_ms = 0;               // on monotonic_ms()
   std::size_t output_limit = 1 << 20;      // bytes of standard output
 };

@@ -39,14 +39,20 @@ TEST(run_process, input_larger_than_a_pipe_buffer) {
   EXPECT_EQ(out.output, input);
 }
 
-TEST(run_process, environment_added_and_replaced) {
+TEST(run_process, environment_added_replaced_or_alone) {
   ::setenv("NEBHELP_PROCESS_OLD", "old", 1);
   const process_result out =
       run_process({.argv = {"sh", "-c", "echo \"$NEBHELP_PROCESS_OLD $NEBHELP_PROCESS_NEW\""},
                    .environment = {"NEBHELP_PROCESS_OLD=replaced", "NEBHELP_PROCESS_NEW=new"},
                    .deadline_ms = monotonic_ms() + 2000});
-  ::unsetenv("NEBHELP_PROCESS_OLD");
   EXPECT_EQ(out.output, "replaced new\n");
+  // Alone, it is all the program gets; the program is still found on our PATH.
+  const process_result alone = run_process({.argv = {"env"},
+                                            .environment = {"NEBHELP_PROCESS_NEW=new"},
+                                            .only_environment = true,
+                                            .deadline_ms = monotonic_ms() + 2000});
+  ::unsetenv("NEBHELP_PROCESS_OLD");
+  EXPECT_EQ(alone.output, "NEBHELP_PROCESS_NEW=new\n");
 }
 
 TEST(run_process, how_it_ended) {
