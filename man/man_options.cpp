@@ -1,0 +1,150 @@
+#include "man/man_options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace nebhelp {
+namespace {
+
+// Where text on the line of a short option may begin, past its indent: the
+// hanging indent of a list sets it well apart from the option, while a line
+// of running text that happens to begin with one has only the blanks of
+// justification after it.
+constexpr std::size_t hanging_text = 5;
+
+std::size_t indent_of(std::string_view line) {
+  return std::min(line.find_first_not_of(' '), line.size());
+}
+
+bool blank(std::string_view line) {
+  return indent_of(line) == line.size();
+}
+
+bool option_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
+         c == '+';
+}
+
+// "-e PATTERNS" as "-e", "--color[=WHEN]" as "--color"; "" for what no
+// topic names: no option, a lone "-" or "--", a placeholder such as "-NUM".
+std::string form_of(std::string_view piece) {
+  const std::size_t start = piece.find_first_not_of(' ');
+  if (start == std::string_view::npos || piece[start] != '-') return "";
+  piece.remove_prefix(start);
+  std::size_t end = piece.starts_with("--") ? 2 : 1;
+  if (end >= piece.size() || !std::isalnum(static_cast<unsigned char>(piece[end]))) return "";
+  while (end < piece.size() && option_char(piece[end]))
+    ++end;
+  while (piece[end - 1] == '.')  // the end of a sentence
+    --end;
+  const std::string_view form = piece.substr(0, end);
+  const bool placeholder =
+      form.size() > 2 && form[1] != '-' && std::all_of(form.begin() + 1, form.end(), [](char c) {
+        return std::isupper(static_cast<unsigned char>(c));
+      });
+  return placeholder ? "" : std::string(form);
+}
+
+// The forms of a tag line's text, and where the text beside them begins
+// (npos when the tag has the line to itself): past a run of blanks, or one
+// blank after a lone form. No forms when the line is no option's tag.
+std::vector<std::string> tag_forms(std::string_view text, std::size_t& beside) {
+  std::vector<std::string> forms;
+  beside = std::string_view::npos;
+  if (const std::size_t gap = text.find("  "); gap != std::string_view::npos) {
+    beside = text.find_first_not_of(' ', gap);
+    text = text.substr(0, gap);
+  }
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t comma = std::min(text.find(',', at), text.size());
+    const std::string form = form_of(text.substr(at, comma - at));
+    // A piece that is no option ends the tag: it was a sentence after all.
+    if (form.empty()) return at == 0 ? std::vector<std::string>{} : forms;
+    if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
+    if (at == 0 && comma == text.size() && form.size() < text.size() && text[form.size()] == ' ' &&
+        beside == std::string_view::npos) {
+      beside = form.size() + 1;
+      return forms;
+    }
+    at = comma + 1;
+  }
+  return forms;
+}
+
+bool tag_line(std::string_view line, std::size_t indent) {
+  std::size_t beside;
+  return indent_of(line) == indent && !tag_forms(line.substr(indent), beside).empty();
+}
+
+std::string folded(std::string_view form) {
+  std::string out(form);
+  for (char& c : out)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Each two forms of two paragraphs that differ only in case ("-r" and "-R")
+// taken from those to a paragraph of their own that holds both texts.
+void add_case_twins(std::vector<option_paragraph>& paragraphs) {
+  std::vector<option_paragraph> twins;
+  std::map<std::string, std::pair<std::size_t, std::string>>
+      first;  // folded form: where, as written
+  for (std::size_t j = 0; j < paragraphs.size(); ++j)
+    for (const std::string& form : paragraphs[j].forms) {
+      const auto [at, added] = first.emplace(folded(form), std::make_pair(j, form));
+      const auto& [i, other] = at->second;
+      if (added || i == j || other == form) continue;
+      twins.push_back({{other, form}, paragraphs[i].text + "\n" + paragraphs[j].text, true});
+    }
+  for (const option_paragraph& t : twins)
+    for (option_paragraph& p : paragraphs)
+      std::erase_if(p.forms,
+                    [&](const std::string& f) { return f == t.forms[0] || f == t.forms[1]; });
+  std::erase_if(paragraphs, [](const option_paragraph& p) { return p.forms.empty(); });
+  for (option_paragraph& t : twins)
+    paragraphs.push_back(std::move(t));
+}
+
+}  // namespace
+
+std::vector<option_paragraph> option_paragraphs(std::string_view body) {
+  std::vector<std::string_view> lines;
+  while (!body.empty()) {
+    const std::size_t end = std::min(body.find('\n'), body.size());
+    lines.push_back(body.substr(0, end));
+    body.remove_prefix(std::min(end + 1, body.size()));
+  }
+  std::vector<option_paragraph> out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::size_t indent = indent_of(lines[i]);
+    std::size_t beside;
+    std::vector<std::string> forms = tag_forms(lines[i].substr(indent), beside);
+    if (forms.empty()) continue;
+    std::size_t end = i + 1, last = i;  // past the paragraph; its last line with text
+    for (; end < lines.size() && (blank(lines[end]) || indent_of(lines[end]) > indent); ++end)
+      if (!blank(lines[end])) last = end;
+    // A paragraph of one line, with its text beside the option, stands
+    // apart from what follows, as a list's items do, where a line of running
+    // text is followed by the next.
+    const bool apart =
+        i + 1 == lines.size() || blank(lines[i + 1]) || tag_line(lines[i + 1], indent);
+    const std::string_view text = lines[i].substr(indent);
+    const bool hanging = beside < text.size() && beside >= hanging_text && apart &&
+                         std::isalpha(static_cast<unsigned char>(text[beside]));
+    if (last == i && !hanging) continue;
+    option_paragraph p{std::move(forms), ""};
+    for (std::size_t k = i; k <= last; ++k)
+      p.text.append(lines[k]).append("\n");
+    out.push_back(std::move(p));
+    i = last;
+  }
+  add_case_twins(out);
+  return out;
+}
+
+std::string option_name(std::string_view command, std::string_view form) {
+  return std::string(command) + " " + std::string(form);
+}
+
+}  // namespace nebhelp

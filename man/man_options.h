@@ -1,0 +1,31 @@
+// The paragraphs of a command's page that describe its options, each to be
+// an entry of its own, so that "grep -r" at the prompt shows what -r does.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nebhelp {
+
+struct option_paragraph {
+  std::vector<std::string> forms;  // "-r", "--recursive": as the page spells them, no argument
+  std::string text;                // its lines as the page shows them, each with its line feed
+  bool twins = false;              // the paragraphs of two options that differ only in case
+};
+
+// The option paragraphs of a rendered page body, in its order: a line whose
+// text begins with an option ("-r, --recursive", "-e PATTERNS,
+// --regexp=PATTERNS", "-4      Forces IPv4"), then the blank lines and
+// lines indented deeper than it that follow. An option within such a
+// paragraph belongs to it; a paragraph with no form that a topic can name
+// ("-", "--", "-NUM") is left out. The lookup does not tell "-r" from "-R",
+// so two such forms of two paragraphs make one more of both, their twins,
+// which those forms name instead.
+std::vector<option_paragraph> option_paragraphs(std::string_view body);
+
+// The names of an option for the command, "grep -r": the command, a blank
+// and the form.
+std::string option_name(std::string_view command, std::string_view form);
+
+}  // namespace nebhelp

@@ -1,0 +1,107 @@
+// The option paragraphs of a rendered command page: the tags a page's lists
+// use, the paragraph that each takes, the lines that only look like a tag,
+// and the options that the lookup cannot tell apart.
+#include "man/man_options.h"
+
+#include <gtest/gtest.h>
+
+namespace nebhelp {
+namespace {
+
+std::string forms_of(const option_paragraph& p) {
+  std::string out;
+  for (const std::string& f : p.forms)
+    out += (out.empty() ? "" : " ") + f;
+  return out;
+}
+
+TEST(option_paragraphs, take_each_tag_with_its_paragraph) {
+  // Lists as groff renders them: tags alone on their line, tags with their
+  // arguments, a hanging list of short options, a lone option one blank
+  // from its text; and lines that are no tag.
+  const std::string body =
+      "DESCRIPTION\n"
+      "       Running text that says -i  in  a  justified  line\n"
+      "       -i  starts a line of running text, and so does\n"
+      "       this one.\n"
+      "\n"
+      "       -e PATTERNS, --regexp=PATTERNS\n"
+      "              Use PATTERNS as the patterns.\n"
+      "\n"
+      "              A second paragraph that mentions\n"
+      "              -f FILE, which belongs to -e.\n"
+      "\n"
+      "       --color[=WHEN], --colour[=WHEN]\n"
+      "              Surround the matches.\n"
+      "\n"
+      "       --help display this help and exit\n"
+      "\n"
+      "       -NUM   Same as --context=NUM.\n"
+      "\n"
+      "       -O                     4.3.1\n"
+      "\n"
+      "       -quit.   Actions that end here.\n"
+      "\n"
+      "     -4      Forces IPv4 addresses only.\n"
+      "\n"
+      "     -x, --extract, --get\n"
+      "             Extract files.\n"
+      "       -      reads standard input\n"
+      "\n"
+      "AUTHOR\n";
+  const auto paragraphs = option_paragraphs(body);
+  const struct {
+    const char* forms;
+    std::string text;
+  } expected[] = {
+      {"-e --regexp",
+       "       -e PATTERNS, --regexp=PATTERNS\n              Use PATTERNS as the patterns.\n\n"
+       "              A second paragraph that mentions\n              -f FILE, which belongs to "
+       "-e.\n"},
+      {"--color --colour",
+       "       --color[=WHEN], --colour[=WHEN]\n              Surround the matches.\n"},
+      {"--help", "       --help display this help and exit\n"},
+      {"-quit", "       -quit.   Actions that end here.\n"},
+      {"-4", "     -4      Forces IPv4 addresses only.\n"},
+      {"-x --extract --get",
+       "     -x, --extract, --get\n             Extract files.\n       -      reads standard "
+       "input\n"},
+  };
+  ASSERT_EQ(paragraphs.size(), std::size(expected));
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    SCOPED_TRACE(expected[i].forms);
+    EXPECT_EQ(forms_of(paragraphs[i]), expected[i].forms);
+    EXPECT_EQ(paragraphs[i].text, expected[i].text);
+    EXPECT_FALSE(paragraphs[i].twins);
+  }
+}
+
+// "ls -R" is "ls -r" to the lookup: each of the two gets the paragraphs of
+// both, its long form stays its own.
+TEST(option_paragraphs, give_case_twins_one_paragraph_of_both) {
+  const std::string body =
+      "       -r, --reverse\n"
+      "              reverse order while sorting\n"
+      "\n"
+      "       -R, --recursive\n"
+      "              list subdirectories recursively\n"
+      "\n"
+      "       -c     with -lt: sort by ctime\n"
+      "\n"
+      "       -C     list entries by columns\n";
+  const auto paragraphs = option_paragraphs(body);
+  ASSERT_EQ(paragraphs.size(), 4u);
+  EXPECT_EQ(forms_of(paragraphs[0]), "--reverse");
+  EXPECT_EQ(forms_of(paragraphs[1]), "--recursive");
+  EXPECT_EQ(forms_of(paragraphs[2]), "-r -R");
+  EXPECT_TRUE(paragraphs[2].twins);
+  EXPECT_EQ(paragraphs[2].text,
+            "       -r, --reverse\n              reverse order while sorting\n\n"
+            "       -R, --recursive\n              list subdirectories recursively\n");
+  EXPECT_EQ(forms_of(paragraphs[3]), "-c -C");
+  EXPECT_EQ(paragraphs[3].text,
+            "       -c     with -lt: sort by ctime\n\n       -C     list entries by columns\n");
+}
+
+}  // namespace
+}  // namespace nebhelp
