@@ -1,75 +1,160 @@
 // nebhelp-man: builds NEBHELP.TXT and NEBHELP.IDX from the man pages on this
-// machine, one entry a page.
+// machine, one entry a page: by default the user's two sets, the commands
+// and the programming pages, or one set in the directory named.
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "apps/cli.h"
-#include "builtins/builtins_import.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
+#include "man/man_files.h"
 #include "man/man_import.h"
+#include "system/help_set.h"
 
 namespace {
 
 constexpr const char* program = "nebhelp-man";
 
-void show_progress(std::size_t done, std::size_t total) {
-  constexpr int width = 40;
-  const int filled = total ? static_cast<int>(width * done / total) : width;
-  std::fprintf(stderr, "\r%s: [%s%s] %zu/%zu pages", program, std::string(filled, '#').c_str(),
-               std::string(width - filled, ' ').c_str(), done, total);
-  if (done == total) std::fputc('\n', stderr);
-  std::fflush(stderr);
+// What one run imports, and where its messages say it went.
+struct import_run {
+  std::string directory;
+  std::string label;  // "commands: " for a set of the user's, "" for -C
+  nebhelp::man_import_options options;
+  bool verbose = false;
+};
+
+std::string thousands(std::int64_t n) {
+  std::string digits = std::to_string(n), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
 }
 
-void print_report(const nebhelp::man_import_report& report, const std::string& directory,
-                  bool verbose) {
+void print_report(const nebhelp::man_import_report& report, const import_run& run) {
   using nebhelp::count_of;
-  std::printf("%s: %s imported, %s of them (links) folded in, %zu skipped\n", program,
+  const char* label = run.label.c_str();
+  std::printf("%s: %s%s imported, %s of them (links) folded in, %zu skipped", program, label,
               count_of(report.imported, "page", "pages").c_str(),
               count_of(report.aliases, "alias", "aliases").c_str(), report.skipped);
+  if (report.options)
+    std::printf("; %s of their own", count_of(report.options, "option", "options").c_str());
+  if (report.kept) std::printf("; %s kept", count_of(report.kept, "page", "pages").c_str());
+  std::printf("\n");
   if (report.skipped) {
     std::string causes;
     for (const auto& [cause, pages] : report.skip_causes)
       causes += (causes.empty() ? "" : ", ") + std::to_string(pages) + " " + cause;
-    std::printf("%s: skipped: %s%s\n", program, causes.c_str(), verbose ? "" : "; see --verbose");
+    std::printf("%s: %sskipped: %s%s\n", program, label, causes.c_str(),
+                run.verbose ? "" : "; see --verbose");
   }
-  if (report.pair_written) nebhelp::cli::print_written(program, report.written, directory, verbose);
+  if (report.pair_written) {
+    const nebhelp::help_pair& pair = report.written;
+    const std::string in = nebhelp::cli::shown(run.directory) + "/";
+    std::printf("%s: wrote %s%s (%s bytes) and %s%s (%s", program, in.c_str(),
+                nebhelp::text_file_name, thousands(pair.text_bytes).c_str(), in.c_str(),
+                nebhelp::index_file_name, count_of(pair.names, "name", "names").c_str());
+    if (pair.warnings)
+      std::printf("; %s%s", count_of(pair.warnings, "warning", "warnings").c_str(),
+                  run.verbose ? "" : ", see --verbose");
+    std::printf(")\n");
+  }
+  std::fflush(stdout);
 }
 
-void print_builtins(const nebhelp::builtins_report& report, const std::string& directory,
-                    bool verbose) {
-  std::string shells;
-  for (const nebhelp::shell_count& c : report.shells) {
-    shells += shells.empty() ? "" : ", ";
-    if (!c.installed)
-      shells += c.why;  // "zsh is not installed"
-    else if (!c.why.empty())
-      shells += c.shell + " failed";
-    else
-      shells += nebhelp::count_of(c.entries, "entry", "entries") + " of " + c.shell;
-    if (c.left_out)
-      shells += " (" + std::to_string(c.left_out) + " left out: an earlier shell has their names)";
+// Imports into the run's directory, made when missing, as a writer of files
+// would, and says what it did: the messages first, each on a line of its own,
+// then the summary. Those that name no file name the directory.
+bool import_into(import_run& run, nebhelp::man_import_report& report) {
+  std::error_code failed;
+  if (!std::filesystem::create_directories(run.directory, failed) && failed) {
+    nebhelp::cli::print(program, {{run.directory, 0, "cannot be made: " + failed.message()}});
+    return false;
   }
-  std::printf("%s: builtins: %s\n", program, shells.c_str());
-  if (report.pair_written) nebhelp::cli::print_written(program, report.written, directory, verbose);
-}
-
-// The shells' builtins in their own set, for the shells' prompt.
-bool import_builtins_into(const std::string& directory, bool verbose) {
-  if (!nebhelp::cli::enter_new_directory(directory, program)) return false;
-  nebhelp::builtins_report report;
+  if (!nebhelp::cli::enter_directory(run.directory, program)) return false;
   nebhelp::diagnostics problems;
-  const bool imported = nebhelp::import_builtins(
-      {.shells = nebhelp::shell_order(std::getenv("SHELL"))}, report, problems);
-  if (verbose) nebhelp::cli::print(program, report.skipped);
-  nebhelp::cli::print(program, problems, verbose);
-  print_builtins(report, directory, verbose);
+  const bool imported = nebhelp::import_man_pages(run.options, report, problems);
+  for (nebhelp::diagnostic& d : problems)
+    if (d.file.empty()) d.file = run.directory;
+  if (run.verbose) nebhelp::cli::print(program, report.skipped_pages);
+  nebhelp::cli::print(program, problems, run.verbose);
+  std::fflush(stderr);
+  if (report.imported || report.skipped || report.pair_written) print_report(report, run);
   return imported;
+}
+
+void show_progress(const std::string& label, std::size_t done, std::size_t total) {
+  constexpr int width = 40;
+  const int filled = total ? static_cast<int>(width * done / total) : width;
+  std::fprintf(stderr, "\r%s: %s[%s%s] %zu/%zu pages", program, label.c_str(),
+               std::string(filled, '#').c_str(), std::string(width - filled, ' ').c_str(), done,
+               total);
+  if (done == total) std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+// The user's sets that a plain run makes, each in its folder of the user's
+// data directory, one after the other.
+bool make_user_sets(const std::string& user, const import_run& given) {
+  bool all = true;
+  for (const nebhelp::man_set& set : nebhelp::user_man_sets()) {
+    import_run run = given;
+    run.directory = user + "/" + set.folder;
+    run.label = std::string(set.folder) + ": ";
+    run.options.sections = set.sections;
+    run.options.left_out = set.left_out;
+    run.options.record = true;
+    if (::isatty(STDERR_FILENO))
+      run.options.progress = [label = run.label](std::size_t done, std::size_t total) {
+        show_progress(label, done, total);
+      };
+    nebhelp::man_import_report report;
+    all = import_into(run, report) && all;
+  }
+  return all;
+}
+
+// Pages added to the user's sets, each to the set of its section, which
+// keeps its other pages.
+bool add_to_user_sets(const std::string& user, const import_run& given,
+                      const std::vector<std::string>& sections) {
+  bool all = true;
+  std::vector<std::string> found;
+  std::string searched;
+  for (const nebhelp::man_set& set : nebhelp::user_man_sets()) {
+    import_run run = given;
+    run.directory = user + "/" + set.folder;
+    run.label = std::string(set.folder) + ": ";
+    run.options.sections = set.sections;
+    run.options.left_out = set.left_out;
+    run.options.merge = run.options.record = true;
+    // --section names where to look, among the sections of this set.
+    for (const std::string& s : sections)
+      if (nebhelp::section_option(s, set.sections, set.left_out) != std::string::npos)
+        run.options.page_sections.push_back(s);
+    if (!sections.empty() && run.options.page_sections.empty()) continue;
+    for (const std::string& s :
+         run.options.page_sections.empty() ? set.sections : run.options.page_sections)
+      searched += (searched.empty() ? "" : ",") + s;
+    nebhelp::man_import_report report;
+    all = import_into(run, report) && all;
+    found.insert(found.end(), report.found.begin(), report.found.end());
+  }
+  for (const std::string& page : given.options.pages)
+    if (std::find(found.begin(), found.end(), page) == found.end()) {
+      nebhelp::cli::print(program,
+                          {{page, 0,
+                            "no such page in section " + (searched.empty() ? "-" : searched) +
+                                " (the user's sets take sections 1, 8, 6, 3, 2, 3posix and 3p)"}});
+      all = false;
+    }
+  return all;
 }
 
 }  // namespace
@@ -77,64 +162,64 @@ bool import_builtins_into(const std::string& directory, bool verbose) {
 int main(int argc, char** argv) {
   CLI::App app{
       "Builds NEBHELP.TXT from man pages, one entry a page whose header is the page's\n"
-      "NAME line, and then NEBHELP.IDX as nebhelp-index does. With no PAGE it takes\n"
-      "every page of the sections named: 3 and 2, the C library, by default.\n\n"
+      "NAME line (and one for each option of a command), and then NEBHELP.IDX as\n"
+      "nebhelp-index does. With no -C it makes the user's two sets, commands\n"
+      "(sections 1, 8 and 6) and programming (3, 2 and the POSIX pages); PAGEs are\n"
+      "then added to the set of their section, which keeps its other pages. With -C\n"
+      "DIR it writes one set there: every page of the sections named (3 and 2, the C\n"
+      "library, by default), or the PAGEs alone.\n\n"
       "Exit status: 0 done, 2 failed (a page not found, nothing to import, a file\n"
       "that cannot be written, bad options).",
       program};
-  std::string directory;
-  nebhelp::man_import_options options;
+  import_run run;
   std::vector<std::string> sections;
-  bool verbose = false;
-  app.add_option("-C", directory,
+  app.add_option("-C", run.directory,
                  "Directory to write NEBHELP.TXT and NEBHELP.IDX in, made when missing "
-                 "(default: the user's help set, $XDG_DATA_HOME/nebhelp or ~/.local/share/nebhelp)")
+                 "(default: the user's sets in $XDG_DATA_HOME/nebhelp or ~/.local/share/nebhelp)")
       ->type_name("DIR");
   app.add_option("--section", sections,
                  "A section to import (repeatable; the first named wins a name that pages of two "
-                 "share; default 3, then 2)")
+                 "share; default 3, then 2); without -C, where to look for the PAGEs")
       ->type_name("N")
       ->allow_extra_args(false)
       ->check([](const std::string& s) {
         return nebhelp::valid_section(s) ? "" : "'" + s + "' is not a man section";
       });
-  app.add_option("PAGE", options.pages, "Pages to import, such as printf or printf(3)")
+  app.add_option("PAGE", run.options.pages, "Pages to import, such as printf or printf(3)")
       ->type_name("")
       ->check([](const std::string& s) {
         return nebhelp::valid_page_name(s) ? "" : "'" + s + "' is not a page name";
       });
-  app.add_flag("-v,--verbose", verbose, "List each page and each name that the import skips");
-  bool builtins_only = false;
-  app.add_flag("--builtins", builtins_only,
-               "Make only the set of the shells' builtins and keywords (default: in the folder "
-               "builtins of the user's help set)")
-      ->excludes("PAGE")
-      ->excludes("--section");
-  app.add_option("-j,--jobs", options.workers, "Pages rendered at once (default: one a core)");
+  app.add_flag("-v,--verbose", run.verbose, "List each page and each name that the import skips");
+  app.add_option("-j,--jobs", run.options.workers, "Pages rendered at once (default: one a core)");
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
-  if (!sections.empty()) options.sections = sections;
-  // The default import makes the builtins' set too, beside the man pages'.
-  const bool plain = directory.empty() && sections.empty() && options.pages.empty();
-  if (directory.empty()) {
-    const auto user = nebhelp::cli::user_help_set(program);
-    if (!user) return nebhelp::cli::failure;
-    directory = *user;
-  }
-  const std::string builtins_dir =
-      plain ? std::filesystem::absolute(directory + "/builtins").string() : directory;
-  if (builtins_only)
-    return import_builtins_into(builtins_dir, verbose) ? nebhelp::cli::success
-                                                       : nebhelp::cli::failure;
-  if (!nebhelp::cli::enter_new_directory(directory, program)) return nebhelp::cli::failure;
   // Transliteration into code page 437 follows the character type locale.
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
-  if (options.pages.empty() && ::isatty(STDERR_FILENO)) options.progress = show_progress;
-  nebhelp::man_import_report report;
-  nebhelp::diagnostics problems;
-  const bool imported = nebhelp::import_man_pages(options, report, problems);
-  if (verbose) nebhelp::cli::print(program, report.skipped_pages);
-  nebhelp::cli::print(program, problems, verbose);
-  print_report(report, directory, verbose);
-  const bool builtins = !plain || import_builtins_into(builtins_dir, verbose);
-  return imported && builtins ? nebhelp::cli::success : nebhelp::cli::failure;
+  std::string user;
+  if (run.directory.empty()) {
+    const auto dir = nebhelp::user_help_dir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::error_code failed;
+    if (dir) user = std::filesystem::absolute(*dir, failed).string();
+    if (user.empty()) {
+      nebhelp::cli::print(program, "no -C DIR, and no HOME for the user's help sets");
+      return nebhelp::cli::failure;
+    }
+  }
+  bool done = false;
+  if (!run.directory.empty() || (!sections.empty() && run.options.pages.empty())) {
+    // One set: in DIR, or, for sections named without -C, the user's own
+    // directory itself, as the older layout had it.
+    if (!sections.empty()) run.options.sections = sections;
+    if (run.directory.empty()) run.directory = user;
+    if (run.options.pages.empty() && ::isatty(STDERR_FILENO))
+      run.options.progress = [](std::size_t done, std::size_t total) {
+        show_progress("", done, total);
+      };
+    nebhelp::man_import_report report;
+    done = import_into(run, report);
+  } else {
+    done = run.options.pages.empty() ? make_user_sets(user, run)
+                                     : add_to_user_sets(user, run, sections);
+  }
+  return done ? nebhelp::cli::success : nebhelp::cli::failure;
 }

@@ -1,6 +1,7 @@
 #include "builtins/zsh_builtins.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "authoring/entry_lines.h"
 #include "builtins/shell_run.h"
@@ -149,7 +150,9 @@ shell_read read_zsh_builtins(int deadline_ms, const code_page_converter& to_cp43
     return shell_read::failed;
   }
   help_page rendered;
-  if (!render_man_page(marked_items(*source), to_cp437.cd, deadline_ms, rendered, why)) {
+  // The page's man tree holds the pages it may include.
+  const std::string root = std::filesystem::path(path).parent_path().parent_path().string();
+  if (!render_man_page(marked_items(*source), root, to_cp437.cd, deadline_ms, rendered, why)) {
     why = path + ": " + why;
     return shell_read::failed;
   }

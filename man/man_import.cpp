@@ -2,7 +2,6 @@
 
 #include <sched.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,8 +11,6 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -21,37 +18,20 @@
 
 #include "authoring/help_names.h"
 #include "authoring/help_pair.h"
-#include "authoring/index_build.h"
+#include "authoring/help_scan.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
+#include "man/man_files.h"
+#include "man/man_options.h"
 #include "man/man_page.h"
+#include "man/man_record.h"
+#include "man/man_source.h"
 #include "system/clock.h"
-#include "system/gzip_file.h"
+#include "system/files.h"
 #include "system/import_signals.h"
-#include "system/process.h"
 
 namespace nebhelp {
 namespace {
-
-// Far above the largest page source shipped, packed or unpacked.
-constexpr std::size_t man_source_limit = 16 << 20;
-
-struct man_file {
-  std::string path;
-  std::string root;  // the manpath folder that holds it, for ".so" links
-  std::string name;
-  std::string section;
-  std::string real;    // the source it comes down to after links
-  std::string source;  // kept only for the first file of each source
-  std::string problem;
-  const char* cause = nullptr;  // of the problem, for the sum of the skips
-};
-
-struct rendered {
-  bool ok = false;
-  help_page page;
-  std::string why;
-};
 
 // Runs fn(i, worker) for i below n on a bounded set of worker threads.
 void parallel_for(std::size_t n, unsigned workers,
@@ -82,266 +62,188 @@ unsigned usable_cores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-bool is_file(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+// One page to import: the file whose source is rendered, and the names of
+// the other files that lead to it.
+struct source_page {
+  std::size_t file = 0;
+  std::string own, section;  // of the source itself, "strcpy" and "3"
+  std::vector<std::string> links;
+  bool ok = false;
+  help_page page;
+  std::string why;
+  std::vector<option_paragraph> options;  // of a command's page
+  bool unnamed = false;                   // left unrendered, as none of its names can be looked up
+};
 
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
+// One entry of the help text to be: what the record keeps of it, and its text.
+struct man_entry {
+  recorded_entry about;
+  std::string text;  // its header line and body
+};
 
-// What man itself tells, such as where its pages are; none when it fails.
-std::string ask_man(std::vector<std::string> argv) {
-  constexpr int man_deadline_ms = 10'000;
-  process_result run =
-      run_process({.argv = std::move(argv), .deadline_ms = monotonic_ms() + man_deadline_ms});
-  return succeeded(run) ? std::move(run.output) : "";
-}
+// A page's entry and those of its options, which stay together, and the
+// file that it is named by when it is skipped.
+struct man_group {
+  std::vector<man_entry> entries;
+  std::string file;
+  bool kept = false;  // from the set as it was, by a merge
+};
 
-std::vector<std::string> manpath() {
-  std::string list = ask_man({"manpath", "-q"});
-  while (!list.empty() && (list.back() == '\n' || list.back() == ' '))
-    list.pop_back();
-  if (list.empty()) list = "/usr/local/share/man:/usr/share/man";
-  std::vector<std::string> out;
-  for (std::size_t at = 0; at <= list.size();) {
-    const std::size_t end = std::min(list.find(':', at), list.size());
-    if (end > at) out.push_back(list.substr(at, end - at));
-    at = end + 1;
-  }
-  return out;
-}
+constexpr const char* no_short_name = "have no name of 30 characters or fewer";
 
-// "strcpy.3.gz" as name "strcpy" and section "3"; false for other names.
-bool split_file_name(const std::string& file, std::string& name, std::string& section) {
-  std::string base = file;
-  if (base.ends_with(".gz")) base.resize(base.size() - 3);
-  const std::size_t dot = base.rfind('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == base.size() ||
-      !std::isdigit(static_cast<unsigned char>(base[dot + 1])))
-    return false;
-  name = base.substr(0, dot);
-  section = base.substr(dot + 1);
-  return true;
-}
-
-// The order in which man looks through sections, then any other.
-int man_rank(const std::string& section) {
-  static const std::vector<std::string> order = {"1", "n",     "l",      "8",   "3",     "0",
-                                                 "2", "3type", "3posix", "3pm", "3perl", "3am",
-                                                 "5", "4",     "9",      "6",   "7"};
-  const auto at = std::find(order.begin(), order.end(), section);
-  return static_cast<int>(at - order.begin());
-}
-
-// The page a file comes down to, such as "strcpy(3)".
-std::string page_name(const man_file& m) {
-  std::string name = m.name, section = m.section;
-  split_file_name(m.real.substr(m.real.rfind('/') + 1), name, section);
-  return name + "(" + section + ")";
-}
-
-bool in_sections(const std::string& section, const std::vector<std::string>& sections) {
-  return std::any_of(sections.begin(), sections.end(), [&](const std::string& s) {
-    return section == s || (s.size() == 1 && section.starts_with(s));
-  });
-}
-
-// Where a section comes among those asked for: the first option that takes
-// it, then man's order among the sections one option takes ("3" takes 3type).
-std::pair<std::size_t, int> section_rank(const std::string& section,
-                                         const std::vector<std::string>& sections) {
-  std::size_t option = 0;
-  while (option < sections.size() && !in_sections(section, {sections[option]}))
-    ++option;
-  return {option, man_rank(section)};
-}
-
-std::vector<man_file> list_sections(const std::vector<std::string>& sections) {
-  std::vector<man_file> out;
-  std::vector<std::string> folders;
-  for (const std::string& s : sections)
-    if (std::find(folders.begin(), folders.end(), s.substr(0, 1)) == folders.end())
-      folders.push_back(s.substr(0, 1));
-  for (const std::string& root : manpath())
-    for (const std::string& f : folders) {
-      std::error_code failed;
-      for (const auto& item : std::filesystem::directory_iterator(root + "/man" + f, failed)) {
-        const std::string file = item.path().filename().string();
-        man_file m;
-        if (split_file_name(file, m.name, m.section) && in_sections(m.section, sections)) {
-          m.path = root + "/man" + f + "/" + file;
-          m.root = root;
-          out.push_back(std::move(m));
-        }
-      }
-    }
-  return out;
-}
-
-// Where man finds a page the user named, in the sections asked for.
-bool find_page(const std::string& page, const std::vector<std::string>& sections, man_file& out,
-               std::string& why) {
-  std::string name = page, wanted;
-  if (const std::size_t open = page.find('('); open != std::string::npos) {
-    name = page.substr(0, open);
-    wanted = page.substr(open + 1, page.size() - open - 2);
-  }
-  std::string list = wanted;
-  if (list.empty())
-    for (const std::string& s : sections)
-      list += (list.empty() ? "" : ",") + s;
-  const std::string found = ask_man({"man", "-w", "-s", list, "--", name});
-  const std::string path = found.substr(0, found.find('\n'));
-  if (path.empty() || path[0] != '/' || !is_file(path)) {
-    why = "no such page in section " + list;
-    return false;
-  }
-  out.path = path;
-  out.root = folder_of(folder_of(path));
-  const std::size_t slash = path.rfind('/');
-  if (!split_file_name(path.substr(slash + 1), out.name, out.section)) {
-    why = "not a man page file: " + path;
-    return false;
-  }
-  return true;
-}
-
-// Follows symbolic links and ".so" pages to the source that is rendered.
-void resolve(man_file& m) {
-  std::string path = m.path;
-  for (int hops = 0; hops < 8; ++hops) {
-    char real[PATH_MAX];
-    if (!::realpath(path.c_str(), real)) break;
-    path = real;
-    diagnostics unread;
-    auto source = read_gzip_file(path, man_source_limit, unread);
-    if (!source) {
-      m.problem = unread.back().message;
-      m.cause = "could not be read";
-      return;
-    }
-    m.source = std::move(*source);
-    const std::string target = so_target(m.source);
-    if (target.empty()) {
-      m.real = path;
-      return;
-    }
-    if (target[0] == '/' || target.find("..") != std::string::npos) break;
-    path = m.root + "/" + target;
-    if (!is_file(path)) path += ".gz";
-  }
-  m.problem = "a link that leads to no page of its manual folder";
-  m.cause = "are links that lead to no page";
-}
-
-}  // namespace
-
-bool valid_section(const std::string& section) {
-  return !section.empty() && section.size() <= 12 &&
-         std::isdigit(static_cast<unsigned char>(section[0])) &&
-         std::all_of(section.begin(), section.end(), [](char c) {
-           return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'z');
-         });
-}
-
-bool valid_page_name(const std::string& page) {
-  std::string name = page;
-  if (const std::size_t open = page.find('('); open != std::string::npos) {
-    if (page.back() != ')' || !valid_section(page.substr(open + 1, page.size() - open - 2)))
-      return false;
-    name = page.substr(0, open);
-  }
-  return !name.empty() && name[0] != '-' && name.size() <= 200 &&
-         std::all_of(name.begin(), name.end(), [](char c) {
-           return std::isalnum(static_cast<unsigned char>(c)) ||
-                  std::string_view("_.:+@-").find(c) != std::string_view::npos;
-         });
-}
-
-namespace {
-
-// What one import has gathered, from the files found to the pages rendered.
 struct skip {
   std::string file;
   const char* cause;  // what the skips are summed up by
   std::string why;    // the page's own reason
 };
 
+// What one import has gathered, from the files found to the entries.
 struct import_state {
-  std::vector<std::string> sections;            // as asked for, in their order
-  std::vector<man_file> files;                  // sorted by name and section
-  std::vector<std::size_t> unique;              // the first file of each source
-  std::vector<rendered> pages;                  // one for each of unique
-  std::vector<std::vector<std::string>> names;  // of each of pages, for the index
+  const man_import_options* options = nullptr;
+  std::vector<man_file> files;   // sorted by name and section
+  std::set<std::string> listed;  // the names of all page files seen, for "tool sub"
+  std::vector<source_page> pages;
+  std::vector<man_group> groups;
   std::vector<skip> skipped;
   std::size_t aliases = 0;
 };
 
-// The files of the pages asked for, or of whole sections; a page that man
-// does not know is added to problems and clears all_found.
-std::vector<man_file> collect_files(const man_import_options& options, diagnostics& problems,
+std::string page_id(const std::string& name, const std::string& section) {
+  return name + "(" + section + ")";
+}
+
+std::string section_of(const std::string& page) {
+  const std::size_t open = page.rfind('(');
+  return open == std::string::npos ? "" : page.substr(open + 1, page.size() - open - 2);
+}
+
+// The files of the pages asked for (with those that may be links to them),
+// or of whole sections. A page that is not there clears all_found, and is a
+// problem unless the import merges.
+std::vector<man_file> collect_files(const man_import_options& options, import_state& in,
+                                    man_import_report& report, diagnostics& problems,
                                     bool& all_found) {
+  std::vector<std::string> folders = options.sections;
+  folders.insert(folders.end(), options.page_sections.begin(), options.page_sections.end());
+  for (const std::string& page : options.pages)
+    if (const std::size_t open = page.find('('); open != std::string::npos)
+      folders.push_back(page.substr(open + 1, 1));
+  std::vector<man_file> all =
+      list_man_files(options.roots.empty() ? man_trees() : options.roots, folders);
+  for (const man_file& m : all)
+    in.listed.insert(m.name);
   std::vector<man_file> files;
-  if (options.pages.empty()) files = list_sections(options.sections);
   for (const std::string& page : options.pages) {
-    man_file m;
-    std::string why;
-    if (find_page(page, options.sections, m, why)) {
-      files.push_back(std::move(m));
-    } else {
-      problems.push_back({page, 0, why, false});
-      all_found = false;
+    const bool own_order = options.page_sections.empty() || page.find('(') != std::string::npos;
+    const std::size_t at =
+        find_man_page(all, page, own_order ? options.sections : options.page_sections,
+                      options.left_out, !options.merge);
+    if (at != std::string::npos) {
+      all[at].asked = true;
+      report.found.push_back(page);
+      continue;
     }
+    all_found = false;
+    if (options.merge) continue;
+    std::string list;
+    for (const std::string& s : options.sections)
+      list += (list.empty() ? "" : ",") + s;
+    const std::size_t open = page.find('(');
+    problems.push_back(
+        {page, 0,
+         "no such page in section " +
+             (open == std::string::npos ? list : page.substr(open + 1, page.size() - open - 2)),
+         false});
   }
-  std::sort(files.begin(), files.end(), [](const man_file& a, const man_file& b) {
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const bool taken =
+        section_option(all[i].section, options.sections, options.left_out) != std::string::npos;
+    if (options.pages.empty() ? taken : all[i].asked || (taken && all[i].may_link))
+      files.push_back(std::move(all[i]));
+  }
+  std::stable_sort(files.begin(), files.end(), [](const man_file& a, const man_file& b) {
     return a.name != b.name ? a.name < b.name : a.section < b.section;
   });
   return files;
 }
 
-// Each source is one entry; the other files that lead to it are aliases.
+// Each source is one page; the other files that lead to it are its links.
+// Of pages asked for, only the files that lead to those are kept.
 void fold_links(import_state& in, unsigned workers) {
   parallel_for(
-      in.files.size(), workers, [&](std::size_t i, unsigned) { resolve(in.files[i]); }, nullptr);
-  std::map<std::string, std::size_t> first_of;
+      in.files.size(), workers, [&](std::size_t i, unsigned) { resolve_man_file(in.files[i]); },
+      nullptr);
+  const bool asked_only = !in.options->pages.empty();
+  std::set<std::string> asked;
+  for (const man_file& m : in.files)
+    if (m.asked && m.problem.empty()) asked.insert(m.real);
+  std::map<std::string, std::size_t> page_of;  // source to its page
   for (std::size_t i = 0; i < in.files.size(); ++i) {
     man_file& m = in.files[i];
+    if (asked_only && !m.asked && (!m.problem.empty() || !asked.contains(m.real))) continue;
     if (!m.problem.empty()) {
       in.skipped.push_back({m.path, m.cause, m.problem});
-    } else if (first_of.emplace(m.real, i).second) {
-      in.unique.push_back(i);
+      continue;
+    }
+    const auto [at, added] = page_of.emplace(m.real, in.pages.size());
+    if (added) {
+      in.pages.emplace_back();
+      in.pages.back().file = i;
+      std::tie(in.pages.back().own, in.pages.back().section) = real_page(m);
     } else {
       ++in.aliases;
-      m.source.clear();
     }
+    source_page& p = in.pages[at->second];
+    // The source's own file, where it is among them, is the one rendered.
+    std::size_t link = i;
+    if (!added && m.name == p.own && m.section == p.section) std::swap(p.file, link);
+    if (link != p.file) std::string().swap(in.files[link].source);  // its memory too
+    const std::string& name = in.files[link].name;
+    if (name != p.own && std::find(p.links.begin(), p.links.end(), name) == p.links.end())
+      p.links.push_back(name);
   }
+}
+
+// Whether a page is a command's, whose options get entries of their own.
+bool command_section(const std::string& section) {
+  return section.starts_with('1') || section.starts_with('8');
 }
 
 void render_pages(import_state& in, unsigned workers,
                   const std::function<void(std::size_t, std::size_t)>& progress) {
+  // A page none of whose names a topic can hold would never be shown.
+  std::vector<std::size_t> wanted;
+  for (std::size_t k = 0; k < in.pages.size(); ++k) {
+    source_page& p = in.pages[k];
+    auto too_long = [](const std::string& n) { return !name_can_match(n); };
+    if (too_long(p.own) && std::all_of(p.links.begin(), p.links.end(), too_long) &&
+        names_surely_too_long(in.files[p.file].source)) {
+      p.unnamed = true;
+      std::string().swap(in.files[p.file].source);
+    } else {
+      wanted.push_back(k);
+    }
+  }
   // A slow machine may need more time, and a test less.
   const int deadline_ms = deadline_setting("NEBHELP_MAN_PAGE_MS", page_deadline_ms);
-  in.pages.resize(in.unique.size());
   std::vector<iconv_t> converters(workers);
   for (iconv_t& cd : converters)
     cd = open_cp437_converter();
   parallel_for(
-      in.unique.size(), workers,
+      wanted.size(), workers,
       [&](std::size_t k, unsigned worker) {
         const iconv_t cd = converters[worker];
-        rendered& r = in.pages[k];
-        man_file& m = in.files[in.unique[k]];
+        source_page& p = in.pages[wanted[k]];
+        man_file& m = in.files[p.file];
         if (cd == reinterpret_cast<iconv_t>(-1))
-          r.why = "no converter to code page 437";
+          p.why = "no converter to code page 437";
         else
-          r.ok = render_man_page(m.source, cd, deadline_ms, r.page, r.why);
-        m.source.clear();
+          p.ok = render_man_page(m.source, m.root, cd, deadline_ms, p.page, p.why);
+        if (p.ok && command_section(p.section)) p.options = option_paragraphs(p.page.body);
+        std::string().swap(m.source);
       },
       progress ? std::function<void(std::size_t)>(
-                     [&](std::size_t done) { progress(done, in.unique.size()); })
+                     [&](std::size_t done) { progress(done, wanted.size()); })
                : nullptr);
   for (const iconv_t cd : converters)
     if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
@@ -373,28 +275,134 @@ std::vector<std::string> name_line_names(std::string_view title) {
   return out;
 }
 
-// Each page's names: those of its NAME line, and for a page "tool-sub" whose
-// "tool" is a page too, "tool sub" as well, as the command is typed.
-void name_pages(import_state& in) {
-  std::set<std::string> page_names;
-  for (const man_file& m : in.files)
-    page_names.insert(m.name);
-  in.names.resize(in.pages.size());
-  for (std::size_t k = 0; k < in.pages.size(); ++k) {
-    if (!in.pages[k].ok) continue;
-    std::vector<std::string>& names = in.names[k];
-    names = name_line_names(in.pages[k].page.header.substr(1));
-    const std::string& own = in.files[in.unique[k]].name;
-    const std::size_t dash = own.find('-');
-    if (dash == 0 || dash == std::string::npos || dash + 1 == own.size() ||
-        !page_names.contains(own.substr(0, dash)))
-      continue;
-    std::string typed = own;
-    typed[dash] = ' ';
-    if (std::none_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return same_name(n, typed); }))
-      names.push_back(std::move(typed));
+void add_name(std::vector<std::string>& names, const std::string& name) {
+  if (std::none_of(names.begin(), names.end(),
+                   [&](const std::string& n) { return same_name(n, name); }))
+    names.push_back(name);
+}
+
+// The entries of a page rendered: its own, named by its NAME line, by "tool
+// sub" for a page "tool-sub" whose "tool" is a page too, as the command is
+// typed, and by the links that lead to it (awk to mawk); then one for each
+// option paragraph, named by each of those names and the option.
+man_group page_group(const import_state& in, source_page& p) {
+  man_group g;
+  g.file = in.files[p.file].path;
+  man_entry page;
+  recorded_entry& about = page.about;
+  about.page = page_id(p.own, p.section);
+  about.names = name_line_names(p.page.header.substr(1));
+  about.listed = about.names.size();
+  about.own_name = std::any_of(about.names.begin(), about.names.end(), [&](const std::string& n) {
+    return n == p.own || std::find(p.links.begin(), p.links.end(), n) != p.links.end();
+  });
+  // Of each name of its files, "tool sub" for "tool-sub" where "tool" is a
+  // page too, as the command is typed; the first is in its options' titles.
+  auto typed = [&](const std::string& file) {
+    const std::size_t dash = file.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == file.size() ||
+        !std::isalpha(static_cast<unsigned char>(file[dash + 1])) ||
+        !in.listed.contains(file.substr(0, dash)))
+      return std::string();
+    std::string out = file;
+    out[dash] = ' ';
+    return out;
+  };
+  const std::string command = typed(p.own).empty() ? p.own : typed(p.own);
+  std::vector<std::string> files = {p.own};
+  files.insert(files.end(), p.links.begin(), p.links.end());
+  for (const std::string& file : files) {
+    if (const std::string t = typed(file); !t.empty()) add_name(about.names, t);
+    add_name(about.names, file);
   }
+  page.text = "#" + fitted_title(p.page.header.substr(1), p.own) + "\n" + p.page.body;
+  for (option_paragraph& o : p.options) {
+    man_entry option;
+    option.about.page = about.page;
+    option.about.option = true;
+    for (const std::string& name : about.names)
+      for (const std::string& form : o.forms)
+        if (const std::string named = option_name(name, form); name_can_match(named))
+          add_name(option.about.names, named);
+    if (option.about.names.empty()) continue;
+    std::string forms;
+    for (const std::string& form : o.forms)
+      forms += (forms.empty() ? "" : ", ") + form;
+    const char* of = o.twins ? ": two options of " : ": an option of ";
+    option.text =
+        "#" + fitted_title(option_name(command, forms) + of + about.page, "") + "\n" + o.text;
+    g.entries.push_back(std::move(option));
+  }
+  g.entries.insert(g.entries.begin(), std::move(page));
+  return g;
+}
+
+void group_pages(import_state& in) {
+  for (source_page& p : in.pages) {
+    if (p.ok) {
+      in.groups.push_back(page_group(in, p));
+    } else if (p.unnamed) {
+      in.skipped.push_back(
+          {in.files[p.file].path, no_short_name, "none of its names has 30 characters or fewer"});
+    } else {
+      in.skipped.push_back({in.files[p.file].path, "could not be rendered", p.why});
+    }
+    p.page = {};
+    p.options.clear();
+  }
+}
+
+// Where each entry of a help text begins.
+std::vector<std::size_t> entry_starts(std::string_view text) {
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < text.size();) {
+    starts.push_back(at);
+    at = text.find("\n#", at);
+    at = at == std::string_view::npos ? text.size() : at + 1;
+  }
+  return starts;
+}
+
+// Adds the entries of the help set in the current directory that a merge
+// keeps: those of every page not imported again, as its record tells them.
+// False, with why, when the set cannot be read or has no record to go by.
+bool add_kept_groups(import_state& in, diagnostics& problems) {
+  struct stat st;
+  if (::stat(text_file_name, &st) != 0 && errno == ENOENT) return true;  // the pages make the set
+  const auto text = read_whole_file(text_file_name, text_limit, problems);
+  if (!text) return false;
+  diagnostics unread;
+  const auto record = read_whole_file(man_record_name, text_limit, unread);
+  const std::vector<std::size_t> starts = entry_starts(*text);
+  std::vector<recorded_entry> entries;
+  std::string why;
+  if (!record)
+    why =
+        ::stat(man_record_name, &st) != 0 && errno == ENOENT ? "is missing" : unread.back().message;
+  if (record && !parse_man_record(*record, *text, starts.size(), entries, why))
+    why = "does not go with it: it " + why;
+  if (!why.empty()) {
+    problems.push_back({"", 0,
+                        std::string("cannot add pages to the help set here: its record ") +
+                            man_record_name + " " + why +
+                            "; import all of it again (nebhelp-man), which replaces it",
+                        false});
+    return false;
+  }
+  std::set<std::string> again;
+  for (const man_group& g : in.groups)
+    again.insert(g.entries[0].about.page);
+  const std::size_t imported = in.groups.size();
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    if (again.contains(entries[e].page)) continue;
+    const std::size_t end = e + 1 < starts.size() ? starts[e + 1] : text->size();
+    man_entry entry{std::move(entries[e]), text->substr(starts[e], end - starts[e])};
+    const bool with_last = entry.about.option && in.groups.size() > imported &&
+                           in.groups.back().entries[0].about.page == entry.about.page;
+    if (!with_last) in.groups.push_back({{}, entry.about.page, true});
+    in.groups.back().entries.push_back(std::move(entry));
+  }
+  return true;
 }
 
 // The order of the entries. A repeated name finds its first entry, so a
@@ -404,62 +412,55 @@ void name_pages(import_state& in) {
 // among those one option takes, the order man looks through them, so kill(1)
 // wins over kill(2) for --section 1 --section 2, and readdir(3) over
 // readdir(2) by default; within a section, a page on few functions comes
-// before a survey of many.
-std::vector<std::size_t> entry_order(import_state& in) {
-  std::vector<std::size_t> order;
-  for (std::size_t k = 0; k < in.unique.size(); ++k)
-    if (in.pages[k].ok)
-      order.push_back(k);
-    else
-      in.skipped.push_back({in.files[in.unique[k]].path, "could not be rendered", in.pages[k].why});
-  auto own_name = [&](std::size_t k) {
-    const std::vector<std::string>& all = in.names[k];
-    return std::find(all.begin(), all.end(), in.files[in.unique[k]].name) != all.end();
+// before a survey of many; then by name. A page's options follow it.
+void order_groups(import_state& in) {
+  const man_import_options& o = *in.options;
+  auto key = [&](const man_group& g) {
+    const recorded_entry& e = g.entries[0].about;
+    return std::make_tuple(!e.own_name, section_rank(section_of(e.page), o.sections, o.left_out),
+                           e.listed, std::string_view(e.page));
   };
-  auto rank = [&](std::size_t k) {
-    return section_rank(in.files[in.unique[k]].section, in.sections);
-  };
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const bool own_a = own_name(a), own_b = own_name(b);
-    if (own_a != own_b) return own_a;
-    if (rank(a) != rank(b)) return rank(a) < rank(b);
-    return in.names[a].size() < in.names[b].size();
-  });
-  return order;
+  std::stable_sort(in.groups.begin(), in.groups.end(),
+                   [&](const man_group& a, const man_group& b) { return key(a) < key(b); });
 }
 
-// The help text, without the pages none of whose names can be looked up,
-// which could never be shown; and the names of its entries, in its order.
-std::string assemble_text(import_state& in, std::size_t& imported,
-                          std::vector<std::vector<std::string>>& entry_names) {
-  std::map<std::string, std::size_t> taken;  // name key, page
+// The help text, its entries' names and their record, without the pages
+// none of whose names can be looked up, which could never be shown; an
+// option whose names earlier entries have is left out without a word.
+std::string assemble_text(import_state& in, man_import_report& report,
+                          std::vector<std::vector<std::string>>& entry_names,
+                          std::vector<recorded_entry>& record) {
+  std::map<std::string, std::string> taken;  // name key, page
   std::string text;
-  imported = 0;
-  for (const std::size_t k : entry_order(in)) {
-    const char* cause = "have no name of 30 characters or fewer";
-    std::string why = "none of its names has 30 characters or fewer";
-    bool usable = false;
-    for (const std::string& name : in.names[k]) {
-      if (!name_can_match(name)) continue;
-      const auto [at, added] = taken.emplace(name_key(name), k);
-      if (added) {
-        usable = true;
-      } else if (!usable) {
-        cause = "have all their names taken by earlier pages";
-        why = "its names are taken by earlier pages, such as " +
-              page_name(in.files[in.unique[at->second]]);
+  for (man_group& g : in.groups) {
+    for (std::size_t e = 0; e < g.entries.size(); ++e) {
+      man_entry& entry = g.entries[e];
+      const char* cause = no_short_name;
+      std::string why = "none of its names has 30 characters or fewer";
+      std::vector<std::string> usable, names;
+      for (const std::string& name : entry.about.names) {
+        if (!name_can_match(name)) continue;
+        names.push_back(name);
+        const auto [at, added] = taken.emplace(name_key(name), entry.about.page);
+        if (added) {
+          usable.push_back(name);
+        } else if (usable.empty()) {
+          cause = "have all their names taken by earlier pages";
+          why = "its names are taken by earlier pages, such as " + at->second;
+        }
       }
+      if (usable.empty()) {
+        if (e > 0) continue;
+        in.skipped.push_back({g.file, cause, why});
+        break;
+      }
+      text += entry.text;
+      entry_names.push_back(std::move(usable));
+      entry.about.names = std::move(names);
+      record.push_back(std::move(entry.about));
+      if (!g.kept) ++(e == 0 ? report.imported : report.options);
+      if (g.kept && e == 0) ++report.kept;
     }
-    if (!usable) {
-      in.skipped.push_back({in.files[in.unique[k]].path, cause, why});
-      continue;
-    }
-    // The index holds every name; the title, which nebhelp shows, what fits.
-    const std::string page = page_name(in.files[in.unique[k]]);
-    text += "#" + fitted_title(in.pages[k].page.header.substr(1), page.substr(0, page.rfind('('))) +
-            "\n" + in.pages[k].page.body;
-    entry_names.push_back(in.names[k]);
-    ++imported;
   }
   return text;
 }
@@ -481,6 +482,36 @@ void report_skips(const import_state& in, man_import_report& report) {
 
 }  // namespace
 
+const std::vector<man_set>& user_man_sets() {
+  static const std::vector<man_set> sets = {
+      {"commands", {"1", "8", "6"}, {}},
+      {"programming", {"3", "2", "3posix", "3p"}, {"3pm", "3perl"}},
+  };
+  return sets;
+}
+
+bool valid_section(const std::string& section) {
+  return !section.empty() && section.size() <= 12 &&
+         std::isdigit(static_cast<unsigned char>(section[0])) &&
+         std::all_of(section.begin(), section.end(), [](char c) {
+           return std::isdigit(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'z');
+         });
+}
+
+bool valid_page_name(const std::string& page) {
+  std::string name = page;
+  if (const std::size_t open = page.find('('); open != std::string::npos) {
+    if (page.back() != ')' || !valid_section(page.substr(open + 1, page.size() - open - 2)))
+      return false;
+    name = page.substr(0, open);
+  }
+  return !name.empty() && name[0] != '-' && name.size() <= 200 &&
+         std::all_of(name.begin(), name.end(), [](char c) {
+           return std::isalnum(static_cast<unsigned char>(c)) ||
+                  std::string_view("_.:+@-").find(c) != std::string_view::npos;
+         });
+}
+
 unsigned worker_count(unsigned requested, std::size_t pages, unsigned cores) {
   const std::size_t wanted = requested ? std::min(requested, cores) : cores;
   return static_cast<unsigned>(std::max<std::size_t>(1, std::min(wanted, pages)));
@@ -492,19 +523,31 @@ bool import_man_pages(const man_import_options& options, man_import_report& repo
   clean_up_on_signals();
   bool all_found = true;
   import_state in;
-  in.sections = options.sections;
-  in.files = collect_files(options, problems, all_found);
+  in.options = &options;
+  in.files = collect_files(options, in, report, problems, all_found);
+  if (options.merge && report.found.empty()) return true;  // none of them is this set's
   const unsigned workers = worker_count(options.workers, in.files.size(), usable_cores());
   fold_links(in, workers);
   render_pages(in, workers, options.progress);
-  name_pages(in);
+  group_pages(in);
+  if (options.merge && !add_kept_groups(in, problems)) return false;
+  order_groups(in);
   std::vector<std::vector<std::string>> entry_names;
-  const std::string text = assemble_text(in, report.imported, entry_names);
+  std::vector<recorded_entry> record;
+  const std::string text = assemble_text(in, report, entry_names, record);
   report_skips(in, report);
   report.aliases = in.aliases;
   report.pair_written =
       write_imported_pair(text, entry_names, "no page to import", report.written, problems);
-  return report.pair_written && all_found;
+  if (!report.pair_written) return false;
+  std::string error;
+  if (options.record && !replace_file(man_record_name, format_man_record(record, text), error)) {
+    problems.push_back({man_record_name, 0,
+                        error + "; pages cannot be added to this set until it is imported whole",
+                        false});
+    return false;
+  }
+  return all_found || options.merge;
 }
 
 }  // namespace nebhelp

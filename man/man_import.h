@@ -1,5 +1,6 @@
 // Builds a help set from the man pages on this machine: one entry a page,
-// rendered in parallel, then the index as nebhelp-index builds it.
+// and for a command's page one for each option it describes, rendered in
+// parallel, then the index as nebhelp-index builds it.
 #pragma once
 
 #include <cstddef>
@@ -14,33 +15,61 @@ namespace nebhelp {
 
 struct man_import_options {
   // In the order that decides which page a name shared between sections
-  // leads to: by default the C library, in the order man looks.
+  // leads to: by default the C library, in the order man looks. A section
+  // of one character takes those that begin with it ("3" takes 3type), but
+  // for those named on their own.
   std::vector<std::string> sections = {"3", "2"};
-  std::vector<std::string> pages;  // names such as "printf" or "printf(3)"; none for all
-  unsigned workers = 0;            // 0 for one a core
+  std::vector<std::string> left_out;  // sections that none of them takes, such as 3pm
+  std::vector<std::string> pages;     // names such as "printf" or "printf(3)"; none for all
+  // Where a page named without its section is looked for, in this order;
+  // none for the sections above.
+  std::vector<std::string> page_sections;
+  std::vector<std::string> roots;  // the man trees to read; none for those man reads
+  // Adds the pages to the set in the current directory, in place of their
+  // old entries, and keeps its other entries: a set with a record. A page
+  // that its sections do not hold is then no fault; `found` tells.
+  bool merge = false;
+  bool record = false;   // writes the record beside the pair, which a later merge needs
+  unsigned workers = 0;  // 0 for one a core
   // Called now and then while the pages are rendered, and once at the end; may be empty.
   std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
 struct man_import_report {
-  std::size_t imported = 0;
-  std::size_t aliases = 0;  // files that lead to a page imported (links)
+  std::size_t imported = 0;  // pages
+  std::size_t options = 0;   // entries of one option of a command
+  std::size_t kept = 0;      // pages of the set as it was, kept by a merge
+  std::size_t aliases = 0;   // files that lead to a page imported (links)
   std::size_t skipped = 0;
   // The pages skipped by cause ("could not be rendered"), in the order the
   // causes first came, and each page skipped as "FILE: skipped: why".
   std::vector<std::pair<std::string, std::size_t>> skip_causes;
   diagnostics skipped_pages;
-  bool pair_written = false;  // the new pair replaced the old one
+  std::vector<std::string> found;  // the pages asked for that were found
+  bool pair_written = false;       // the new pair replaced the old one
   help_pair written;
 };
 
-// Writes NEBHELP.TXT and NEBHELP.IDX in the current directory, the index
-// with the names of each page's NAME line, a command of several words as
-// one name. Adds the index's warnings and what failed to `problems`; the
-// pages skipped are in the report. False
-// when a page asked for was not found, nothing could be imported or a file
-// cannot be written. Ignores SIGPIPE, as the pages are fed to groff through
-// pipes.
+// A set that a plain nebhelp-man makes in the user's data directory: its
+// folder there, and what it imports.
+struct man_set {
+  const char* folder;
+  std::vector<std::string> sections;
+  std::vector<std::string> left_out;
+};
+
+// The commands (1, 8, 6) and the programming set (3, 2, then the POSIX
+// pages; not the Perl modules, whose Git(3pm) would hide git(1)).
+const std::vector<man_set>& user_man_sets();
+
+// Writes NEBHELP.TXT and NEBHELP.IDX in the current directory. The index
+// holds the names of each page's NAME line, a command of several words as
+// one name, the names of the links that lead to the page, and "grep -r" for
+// each option paragraph of a page of section 1 or 8. Adds the index's
+// warnings and what failed to `problems`; the pages skipped are in the
+// report. False when a page asked for was not found (but with merge),
+// nothing could be imported, the set cannot be merged with or a file cannot
+// be written. Ignores SIGPIPE, as the pages are fed to groff through pipes.
 bool import_man_pages(const man_import_options& options, man_import_report& report,
                       diagnostics& problems);
 

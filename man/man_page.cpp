@@ -1,10 +1,13 @@
 #include "man/man_page.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "authoring/code_page.h"
 #include "authoring/entry_lines.h"
+#include "man/man_source.h"
 #include "system/clock.h"
 #include "system/process.h"
 
@@ -157,10 +160,29 @@ std::string with_narrower_tables(std::string_view source) {
          std::string(source.substr(end + 1));
 }
 
+// Whether the source holds the word followed by blanks and a quote, as in
+// `copy "file"`.
+bool names_a_file(std::string_view source, std::string_view word) {
+  for (std::size_t at = source.find(word); at != std::string_view::npos;
+       at = source.find(word, at + 1)) {
+    const std::size_t quote = source.find_first_not_of(" \t", at + word.size());
+    if (quote != at + word.size() && quote != std::string_view::npos && source[quote] == '"')
+      return true;
+  }
+  return false;
+}
+
+// Whether the preprocessor p could copy a file into the page: pic by its
+// copy, eqn by its include or copyfile.
+bool copies_in(std::string_view source, char p) {
+  if (p == 'p') return names_a_file(source, "copy");
+  return p == 'e' && (names_a_file(source, "include") || names_a_file(source, "copyfile"));
+}
+
 }  // namespace
 
 std::string fitted_title(std::string_view title, std::string_view own_name) {
-  const auto room = static_cast<std::size_t>(man_width);
+  const std::size_t room = title_width;
   if (title.size() <= room) return std::string(title);
   const std::size_t dash = title.find(" - ");
   if (dash == std::string_view::npos || dash == 0) return shortened(title, room);
@@ -185,17 +207,6 @@ std::string fitted_title(std::string_view title, std::string_view own_name) {
 
 iconv_t open_cp437_converter() {
   return open_code_page_converter("UTF-8").cd;
-}
-
-std::string so_target(std::string_view source) {
-  for (std::string_view line : lines_of(source)) {
-    if (line.starts_with(".\\\"") || line.starts_with("'\\\"") || blank(line)) continue;
-    if (!line.starts_with(".so ")) return "";
-    line.remove_prefix(4);
-    const std::size_t end = line.find_last_not_of(" \t\r");
-    return std::string(line.substr(0, end == std::string_view::npos ? 0 : end + 1));
-  }
-  return "";
 }
 
 bool help_page_from(std::string_view rendered, iconv_t to_cp437, help_page& page,
@@ -223,25 +234,34 @@ bool help_page_from(std::string_view rendered, iconv_t to_cp437, help_page& page
   return true;
 }
 
-bool render_man_page(std::string_view source, iconv_t to_cp437, int deadline_ms, help_page& page,
-                     std::string& why) {
-  // The first line may name the preprocessors the page needs: '\" tep
+bool render_man_page(std::string_view source, const std::string& root, iconv_t to_cp437,
+                     int deadline_ms, help_page& page, std::string& why) {
+  const std::string input = with_narrower_tables(guarded_source(source, root));
   // No hyphenation, so that names stay whole; no SGR or overstrikes.
   const std::string width = "=" + std::to_string(man_width) + "n";
-  std::vector<std::string> argv = {"groff",        "-k",           "-man",   "-Tutf8",
-                                   "-rLL" + width, "-rLT" + width, "-rcR=1", "-rHY=0",
-                                   "-P-c",         "-P-b",         "-P-u"};
+  std::vector<std::string> argv = {"groff",  "-man",   "-Tutf8", "-rLL" + width, "-rLT" + width,
+                                   "-rcR=1", "-rHY=0", "-P-c",   "-P-b",         "-P-u"};
+  // Most pages are plain ASCII, which needs no conversion into groff's input.
+  if (std::any_of(input.begin(), input.end(), [](char c) { return c & 0x80; }))
+    argv.push_back("-k");
+  // The first line may name the preprocessors the page needs: '\" tep. Those
+  // that can copy a file in (pic's copy, eqn's include) are left out where
+  // the page holds such a line.
   if (source.starts_with("'\\\" ")) {
     const std::string_view wanted = source.substr(4, source.find('\n') - 4);
     for (const char p : std::string_view("tep"))
-      if (wanted.find(p) != std::string_view::npos) argv.push_back(std::string("-") + p);
+      if (wanted.find(p) != std::string_view::npos && !copies_in(source, p))
+        argv.push_back(std::string("-") + p);
   }
-  const std::string input = with_narrower_tables(source);
-  const process_result run = run_process({.argv = argv,
-                                          .input = input,
-                                          .environment = {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1"},
-                                          .deadline_ms = monotonic_ms() + deadline_ms,
-                                          .output_limit = largest_rendering});
+  // No variable of ours reaches the page (\V), nor HOME, where groff looks for macro files.
+  const char* path = std::getenv("PATH");
+  const process_result run = run_process(
+      {.argv = argv,
+       .input = input,
+       .environment = {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1", "PATH=" + std::string(path ? path : "")},
+       .only_environment = true,
+       .deadline_ms = monotonic_ms() + deadline_ms,
+       .output_limit = largest_rendering});
   if (!succeeded(run) || run.output.empty()) {
     why = groff_failure(run, deadline_ms);
     return false;

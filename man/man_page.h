@@ -14,26 +14,30 @@ namespace nebhelp {
 
 inline constexpr int man_width = static_cast<int>(longest_shown_line);
 
-// The page that a source made only of a ".so" line stands for, as written
-// there (such as "man3/strcpy.3"), or "" for a page of its own.
-std::string so_target(std::string_view source);
+// The room for a title on the help's first row, beside the banner "NEBHELP ":
+// 72 columns less one, since a title that fills the row takes the cursor on
+// to the next and so leaves two blank rows under it.
+inline constexpr std::size_t title_width = 80 - 8 - 1;
 
 struct help_page {
   std::string header;  // "#stpcpy, strcpy, strcat - copy or catenate a string", however long
   std::string body;    // lines ending in a line feed, none beginning with "#"
 };
 
-// The page's title in at most man_width characters: as many of its names as
-// fit, own_name first, and its description, shortened only where the first
-// name leaves no room for it whole. The body's NAME section lists them all.
+// The page's title in at most title_width characters: as many of its names
+// as fit, own_name first, and its description, shortened only where the
+// first name leaves no room for it whole. The body's NAME section lists them
+// all.
 std::string fitted_title(std::string_view title, std::string_view own_name);
 
 // How long groff may take on one page before it is stopped and the page skipped.
 inline constexpr int page_deadline_ms = 10'000;
 
-// Renders the source with groff within deadline_ms; false with the reason when it fails.
-bool render_man_page(std::string_view source, iconv_t to_cp437, int deadline_ms, help_page& page,
-                     std::string& why);
+// Renders the source of a page of the man tree `root` with groff within
+// deadline_ms, held to that tree (guarded_source) and with none of our
+// environment; false with the reason when it fails.
+bool render_man_page(std::string_view source, const std::string& root, iconv_t to_cp437,
+                     int deadline_ms, help_page& page, std::string& why);
 
 // The part that needs no groff: rendered UTF-8 text to a help entry.
 bool help_page_from(std::string_view rendered, iconv_t to_cp437, help_page& page, std::string& why);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# nebhelp-man on three real pages of this machine: entries and index agree,
-# no body line can end its entry, and page names are checked.
+# nebhelp-man on real pages of this machine: entries and index agree, no
+# body line can end its entry, page names are checked; without -C, pages go
+# to the user's set of their section, which keeps the rest, and each word
+# gives the page that man gives, an option the paragraph of its page.
 source "$(dirname "$0")/lib.sh"
 man_import=$build_dir/nebhelp-man
 index=$build_dir/nebhelp-index
@@ -13,16 +15,16 @@ fi
 
 out=$("$man_import" -C "$work" printf 'strcpy(3)' 'write(2)' 2>err) && status=0 || status=$?
 check "three pages: status 0" test "$status" = 0
-check "three pages: all imported" grep -q '3 pages imported, 0 aliases of them (links) folded in, 0 skipped' <<<"$out"
+check "three pages: all imported" grep -Eq '3 pages imported, [0-9]+ aliases? of them \(links\) folded in, 0 skipped' <<<"$out"
 check "three pages: nothing on standard error" test ! -s err
 check "three entries, the only lines that begin with #" test "$(grep -c '^#' NEBHELP.TXT)" = 3
-# printf(3) names ten functions, more than a title of 78 holds: the title
-# keeps those that fit, and the index all ten.
-check "the printf title, shortened" grep -qx '#printf, fprintf, dprintf, sprintf, snprintf - formatted output conversion' NEBHELP.TXT
+# printf(3) names ten functions, more than the title beside the banner
+# holds: the title keeps those that fit, and the index all ten.
+check "the printf title, shortened" grep -qx '#printf, fprintf, dprintf, sprintf - formatted output conversion' NEBHELP.TXT
 for name in printf fprintf dprintf sprintf snprintf vprintf vfprintf vdprintf vsprintf vsnprintf; do
   check "$name is in the index" grep -qx "$name" NEBHELP.IDX
 done
-check "no line longer than 78, title or body" test "$(LC_ALL=C awk '(/^#/ && length > 79) || (!/^#/ && length > 78)' NEBHELP.TXT | wc -l)" = 0
+check "no title over 71, no body line over 78" test "$(LC_ALL=C awk '(/^#/ && length > 72) || (!/^#/ && length > 78)' NEBHELP.TXT | wc -l)" = 0
 check "the strcpy header is its NAME line" grep -qx '#stpcpy, strcpy, strcat - copy or catenate a string' NEBHELP.TXT
 check "--check passes" "$index" --check
 while read -r name && read -r number; do
@@ -41,12 +43,61 @@ check "unknown page: the old files are kept" cmp -s NEBHELP.TXT before.txt
 err=$("$man_import" ../../etc/passwd 2>&1) && status=0 || status=$?
 check "a path is not a page name" test "$status" = 2 -a -n "$(grep 'is not a page name' <<<"$err")"
 
-# Without -C, the user's own help set, made where nebhelp looks for it, and said where.
+# Whether nebhelp-preview on the set DIR shows, for TOPIC, the entry whose
+# header matches the extended regex: that entry's last line stays on screen.
+finds() {  # DIR TOPIC HEADER
+  local last shown
+  last=$(LC_ALL=C awk -v re="$3" '/^#/ { if (on) exit; on = ($0 ~ re) } on { last = $0 } END { print last }' "$1/NEBHELP.TXT")
+  shown=$("$preview" -C "$1" --topic "$2" --output text)
+  [ -n "$last" ] && grep -qxF -- "$last" <<<"$shown"
+}
+
+# The page that man gives for the word in the sections, as "name(section)".
+man_page() {  # WORD SECTIONS
+  local path file
+  path=$(man -w -s "$2" -- "$1" 2>/dev/null | head -1) && [ -n "$path" ] || return 1
+  file=$(basename "$(readlink -f "$path")")
+  file=${file%.gz}
+  echo "${file%.*}(${file##*.})"
+}
+
+# Without -C, the user's own sets, made where nebhelp looks for them, and said where.
 for data in "" "$work/data"; do
   user=${data:-$work/.local/share}/nebhelp
   out=$(cd / && XDG_DATA_HOME=$data "$man_import" printf 2>&1) && status=0 || status=$?
   check "no -C, XDG_DATA_HOME='$data': status 0" test "$status" = 0
-  check "no -C, XDG_DATA_HOME='$data': written to the user's set" test -s "$user/NEBHELP.IDX"
-  check "no -C, XDG_DATA_HOME='$data': says where" grep -qF "wrote $user/NEBHELP.TXT" <<<"$out"
+  check "no -C, XDG_DATA_HOME='$data': printf(3) in the programming set" test -s "$user/programming/NEBHELP.IDX"
+  check "no -C, XDG_DATA_HOME='$data': says where" grep -qF "wrote $user/programming/NEBHELP.TXT" <<<"$out"
 done
+
+# Pages added one run after another: each goes to the set of its section,
+# which keeps what it had. Words whose page is not installed are skipped.
+words=()
+for word in git chmod kill awk vi sh pager editor grep tar select write; do
+  man -w -- "$word" >/dev/null 2>&1 && words+=("$word") || echo "skipped: $word has no page here"
+done
+for word in "${words[@]}"; do "$man_import" "$word" >/dev/null 2>&1; done
+user=$work/.local/share/nebhelp
+commands=$user/commands programming=$user/programming
+check "pages added: printf(3) is still there" finds "$programming" printf '^#printf, '
+for word in "${words[@]}"; do
+  for set in commands:1,8,6 programming:3,2; do
+    page=$(man_page "$word" "${set#*:}") || continue
+    [[ $page != *\(3pm\) && $page != *\(3perl\) ]] || continue  # not the programming's
+    check "$word gives $page in the ${set%:*}" finds "$user/${set%:*}" "$word" "^#${page%(*}[ ,]"
+  done
+done
+check "git gives no Perl module in the programming" test -z "$(grep -l '^#Git' "$programming/NEBHELP.TXT")"
+if [[ " ${words[*]} " == *" grep "* ]]; then
+  # -r and -R, which the lookup does not tell apart, share one entry.
+  check "grep -r gives its option's paragraph" finds "$commands" "grep -rn x" '^#grep -r, -R:'
+fi
+if [[ " ${words[*]} " == *" tar "* ]]; then
+  check "tar -xzf gives the paragraph of -x" finds "$commands" 'tar -xzf f' '^#tar -x,'
+fi
+if man -w 2 select_tut >/dev/null 2>&1; then
+  "$man_import" -C select --section 2 select select_tut >/dev/null
+  check "select gives select(2), not select_tut(2)" finds select select '^#select, pselect, '
+  check "select_tut gives its own page" finds select select_tut '^#select, pselect - '
+fi
 e2e_done

@@ -9,13 +9,15 @@ export MANPATH=$source_dir/tests/fixtures/man
 loop_page=$MANPATH/man3/loop.3
 cd "$work"
 
-# The imports and every filter they start carry this in their environment.
-mark="NEBHELP_E2E_MARK=$$"
-marked() { grep -lszxF -- "$mark" /proc/[0-9]*/environ | wc -l || true; }
+# The imports and every filter they start carry this in their environment,
+# as the last folder of the PATH, the one variable of ours that groff gets.
+mark="/nonexistent/nebhelp-e2e-mark-$$"
+marked_path="PATH=$PATH:$mark"
+marked() { grep -lszF -- ":$mark" /proc/[0-9]*/environ | wc -l || true; }
 # Should a filter run on all the same, the test ends it.
 kill_marked() {
   local environ pid
-  for environ in $(grep -lszxF -- "$mark" /proc/[0-9]*/environ); do
+  for environ in $(grep -lszF -- ":$mark" /proc/[0-9]*/environ); do
     pid=${environ#/proc/}
     kill -KILL "${pid%/environ}" 2>/dev/null || true
   done
@@ -31,7 +33,7 @@ none_marked() {
 }
 
 start=$(date +%s%N)
-out=$(env "$mark" NEBHELP_MAN_PAGE_MS=300 timeout 20 "$man_import" -C . -v tiny loop 2>err) &&
+out=$(env "$marked_path" NEBHELP_MAN_PAGE_MS=300 timeout 20 "$man_import" -C . -v tiny loop 2>err) &&
   status=0 || status=$?
 took=$((($(date +%s%N) - start) / 1000000))
 check "a looping page: status 0" test "$status" = 0
@@ -49,14 +51,14 @@ check "a looping page: the other page is there" \
 # while groff's troff loops on the page: the renderer goes with it.
 troff_marked() {
   local environ
-  for environ in $(grep -lszxF -- "$mark" /proc/[0-9]*/environ); do
+  for environ in $(grep -lszF -- ":$mark" /proc/[0-9]*/environ); do
     [ "$(cat "${environ%environ}comm" 2>/dev/null)" = troff ] && return 0
   done
   return 1
 }
 for signal in QUIT USR1 ALRM KILL; do
   # As a shell without job control would leave SIGQUIT ignored.
-  env --default-signal "$mark" NEBHELP_MAN_PAGE_MS=60000 "$man_import" -C . tiny loop \
+  env --default-signal "$marked_path" NEBHELP_MAN_PAGE_MS=60000 "$man_import" -C . tiny loop \
     >/dev/null 2>&1 &
   import=$!
   check "SIG$signal: the looping page renders" e2e_until troff_marked
@@ -75,7 +77,7 @@ check "-j 100000 on one page: imported" grep -q '^nebhelp-man: 1 page imported' 
 cp NEBHELP.TXT old.txt
 cp NEBHELP.IDX old.idx
 e2e_start
-printf -v command '%q ' env "$mark" "MANPATH=$MANPATH" NEBHELP_MAN_PAGE_MS=60000 \
+printf -v command '%q ' env "$marked_path" "MANPATH=$MANPATH" NEBHELP_MAN_PAGE_MS=60000 \
   "$man_import" -C . tiny loop
 e2e_run "$command"
 check "Ctrl-C: the looping page renders" e2e_until troff_marked

@@ -1,11 +1,206 @@
-// How many pages the import renders at once: what was asked for, held to
-// what the machine and the pages can use.
+// The man import on small man trees, rendered by groff and looked up as
+// nebhelp looks up: which page a name gives, the entries of a command's
+// options, pages added to a set that keeps the rest, and how many pages are
+// rendered at once.
 #include "man/man_import.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+
+#include "hosts/memory.h"
+#include "lookup/entry.h"
+#include "lookup/index.h"
+#include "lookup/topic.h"
+#include "man/man_page.h"
+#include "man/man_record.h"
+#include "services/console.h"
+#include "test_support.h"
+
 namespace nebhelp {
 namespace {
+
+using testing::read_file;
+using testing::scratch_dir;
+using testing::write_file;
+
+namespace fs = std::filesystem;
+
+// A page of the tree: its NAME line and the rest of its source.
+void page(const std::string& path, const std::string& name_line, const std::string& rest = "") {
+  fs::create_directories(fs::path(path).parent_path());
+  write_file(path, ".TH PAGE 1\n.SH NAME\n" + name_line + "\n.SH DESCRIPTION\n" + rest + "\n");
+}
+
+man_import_options of_sections(std::vector<std::string> sections) {
+  man_import_options o;
+  o.sections = std::move(sections);
+  return o;
+}
+
+void link(const std::string& target, const std::string& path) {
+  fs::create_directories(fs::path(path).parent_path());
+  fs::create_symlink(target, path);
+}
+
+class man_import : public ::testing::Test {
+ protected:
+  void SetUp() override { std::setlocale(LC_CTYPE, "C.UTF-8"); }
+
+  // Imports into the folder `set`, which it makes, and comes back.
+  bool import(const std::string& set, man_import_options options) {
+    options.roots = {tree};
+    fs::create_directories(set);
+    fs::current_path(set);
+    problems.clear();
+    report = {};
+    const bool done = import_man_pages(options, report, problems);
+    fs::current_path(dir.path());
+    return done;
+  }
+
+  // The entry that nebhelp shows for the topic from the set: its header and
+  // body, or "Not found".
+  std::string shown(const std::string& set, const std::string& topic_text) {
+    fs::current_path(set);
+    init_console(host);
+    std::strcpy(topic, topic_text.c_str());
+    const std::int32_t at = find_topic();
+    const std::string text = at > 0 ? read_file(text_file_name) : "";
+    fs::current_path(dir.path());
+    if (at <= 0) return "Not found";
+    const std::size_t end = text.find("\n#", static_cast<std::size_t>(at));
+    return text.substr(static_cast<std::size_t>(at - 1),
+                       end + 1 - static_cast<std::size_t>(at - 1));
+  }
+
+  std::string title(const std::string& set, const std::string& topic_text) {
+    const std::string entry = shown(set, topic_text);
+    return entry.substr(0, entry.find('\n'));
+  }
+
+  scratch_dir dir;
+  std::string tree = dir.path() + "/man";
+  memory_host host{blank_screen(80, 25, ' ', 0x07), {}};
+  man_import_report report;
+  diagnostics problems;
+};
+
+// A name leads to the page that man shows for it: through links, those of
+// the alternatives system outside the tree too, to a page that names itself
+// before one that does not, in any choice of sections.
+TEST_F(man_import, gives_each_name_the_page_man_shows) {
+  page(tree + "/man2/select.2", "select, pselect \\- synchronous I/O multiplexing", "The call.");
+  page(tree + "/man2/select_tut.2", "select, pselect \\- synchronous I/O multiplexing",
+       "The tutorial.");
+  link("select.2", tree + "/man2/_newselect.2");  // before select.2 by name
+  page(tree + "/man1/mawk.1", "mawk \\- pattern scanning and text processing language");
+  page(tree + "/man1/vim.1", "vim \\- Vi IMproved, a programmer's text editor");
+  page(tree + "/man1/run-mailcap.1", "run-mailcap, view, see, edit \\- execute programs");
+  for (const auto& [name, target] :
+       {std::pair{"awk", "mawk"}, {"editor", "vim"}, {"view", "vim"}}) {
+    link(tree + "/man1/" + target + ".1", dir.path() + "/alternatives/" + name + ".1");
+    link(dir.path() + "/alternatives/" + name + ".1", tree + "/man1/" + name + ".1");
+  }
+  page(tree + "/man3/printf.3", "printf \\- formatted output", "The C function.");
+  page(tree + "/man3/printf.3posix", "printf \\- print formatted output", "The POSIX one.");
+  page(tree + "/man3/Git.3pm", "Git \\- Perl interface to the Git version control system");
+
+  ASSERT_TRUE(import("calls", of_sections({"2"}))) << testing::text_of(problems);
+  EXPECT_NE(shown("calls", "select(2)").find("The call."), std::string::npos);
+  EXPECT_NE(shown("calls", "_newselect").find("The call."), std::string::npos);
+  EXPECT_NE(shown("calls", "select_tut").find("The tutorial."), std::string::npos);
+
+  ASSERT_TRUE(import("commands", of_sections({"1"}))) << testing::text_of(problems);
+  EXPECT_EQ(report.aliases, 3u);
+  const std::pair<const char*, const char*> commands[] = {
+      {"awk -f prog", "#mawk - pattern scanning and text processing language"},
+      {"editor file", "#vim - Vi IMproved, a programmer's text editor"},
+      {"view file", "#vim - Vi IMproved, a programmer's text editor"},
+      {"edit file", "#run-mailcap, view, see, edit - execute programs"},
+  };
+  for (const auto& [topic_text, found] : commands)
+    EXPECT_EQ(title("commands", topic_text), found) << topic_text;
+
+  man_import_options programming = of_sections(user_man_sets()[1].sections);
+  programming.left_out = user_man_sets()[1].left_out;
+  ASSERT_TRUE(import("programming", programming)) << testing::text_of(problems);
+  EXPECT_NE(shown("programming", "printf").find("The C function."), std::string::npos);
+  EXPECT_EQ(shown("programming", "Git"), "Not found");
+}
+
+// A command's page gets an entry for each option, which the option's names
+// find before the command's own; "tool -xzf" finds -x. Pages of other
+// sections keep their lists in the page.
+TEST_F(man_import, gives_each_option_of_a_command_an_entry) {
+  page(tree + "/man1/tool.1", "tool \\- the tool",
+       ".SH OPTIONS\n.TP\n.BR \\-r \", \" \\-\\-recursive\nGo down.\n"
+       ".TP\n.B \\-R\nGo round.\n.TP\n.B \\-x\nExtract.\n");
+  page(tree + "/man1/tool-sub.1", "tool-sub \\- a part of the tool",
+       ".TP\n.BI \\-m \" msg\"\nThe message.\n");
+  page(tree + "/man3/lib.3", "lib \\- a library", ".TP\n.B \\-o\nNot an option.\n");
+  ASSERT_TRUE(import("set", of_sections({"1", "3"}))) << testing::text_of(problems);
+  EXPECT_EQ(report.imported, 3u);
+  EXPECT_EQ(report.options, 4u);
+  const std::pair<const char*, const char*> cases[] = {
+      {"tool -r x", "#tool -r, -R: two options of tool(1)"},
+      {"tool -R x", "#tool -r, -R: two options of tool(1)"},
+      {"tool --recursive x", "#tool --recursive: an option of tool(1)"},
+      {"tool -xzf f", "#tool -x: an option of tool(1)"},
+      {"tool -q", "#tool - the tool"},
+      {"tool sub -m x", "#tool sub -m: an option of tool-sub(1)"},
+      {"tool-sub -m x", "#tool sub -m: an option of tool-sub(1)"},
+      {"lib -o", "#lib - a library"},
+  };
+  for (const auto& [topic_text, found] : cases)
+    EXPECT_EQ(title("set", topic_text), found) << topic_text;
+  EXPECT_NE(shown("set", "tool -x").find("Extract."), std::string::npos);
+  const std::string text = read_file("set/NEBHELP.TXT");
+  for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1)
+    if (text[at] == '#') {
+      EXPECT_LE(text.find('\n', at) - at - 1, title_width);
+    }
+}
+
+// Pages added to a recorded set replace their entries and keep the others,
+// which get back the names that the old pages took; a set without its
+// record is left as it is.
+TEST_F(man_import, adds_pages_to_a_set_it_recorded) {
+  page(tree + "/man1/a.1", "common \\- the page a", "Page a.");
+  page(tree + "/man1/b.1", "b, common \\- the page b", "Old b.");
+  page(tree + "/man1/c.1", "c \\- the page c", "Page c.");
+  man_import_options whole = of_sections({"1"});
+  whole.record = true;
+  ASSERT_TRUE(import("set", whole)) << testing::text_of(problems);
+  EXPECT_NE(shown("set", "common").find("Old b."), std::string::npos);
+
+  page(tree + "/man1/b.1", "b \\- the page b", "New b.");
+  man_import_options add = whole;
+  add.pages = {"b", "nothing"};
+  add.merge = true;
+  ASSERT_TRUE(import("set", add)) << testing::text_of(problems);
+  EXPECT_EQ(report.found, std::vector<std::string>{"b"});
+  EXPECT_NE(shown("set", "b").find("New b."), std::string::npos);
+  EXPECT_NE(shown("set", "common").find("Page a."), std::string::npos);
+  EXPECT_NE(shown("set", "c").find("Page c."), std::string::npos);
+
+  const std::string before = read_file("set/NEBHELP.TXT");
+  add.pages = {"nothing"};
+  ASSERT_TRUE(import("set", add));
+  EXPECT_TRUE(report.found.empty());
+  EXPECT_EQ(read_file("set/NEBHELP.TXT"), before);
+
+  fs::remove("set/" + std::string(man_record_name));
+  add.pages = {"b"};
+  EXPECT_FALSE(import("set", add));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].message,
+            "cannot add pages to the help set here: its record nebhelp-man.pages is missing; "
+            "import all of it again (nebhelp-man), which replaces it");
+  EXPECT_EQ(read_file("set/NEBHELP.TXT"), before);
+}
 
 TEST(worker_count, held_to_the_cores_and_the_pages) {
   struct row {

@@ -70,26 +70,26 @@ TEST_F(converter, needs_a_name_section) {
   EXPECT_EQ(why, "no NAME section");
 }
 
-// A title of at most 78: the names that fit, the page's own first, and the
-// description, cut short only where one name leaves no room for it.
-TEST(fitted_title, keeps_a_long_title_to_78) {
-  const std::string d70(70, 'd');
+// A title that fits beside the banner: the names that fit, the page's own
+// first, and the description, cut short only where one name leaves no room
+// for it.
+TEST(fitted_title, keeps_a_long_title_beside_the_banner) {
+  const std::string d60(60, 'd'), d70(70, 'd');
   const struct {
     const char* name;
     std::string title, own, fitted;
   } cases[] = {
       {"fits", "a, b - c", "b", "a, b - c"},
-      {"78 fit", "a - " + std::string(74, 'd'), "a", "a - " + std::string(74, 'd')},
-      {"79 lose a name", "alpha, beta - " + std::string(65, 'd'), "alpha",
-       "alpha - " + std::string(65, 'd')},
+      {"71 fit", "a - " + std::string(67, 'd'), "a", "a - " + std::string(67, 'd')},
+      {"72 lose a name", "alpha, beta - " + std::string(58, 'd'), "alpha",
+       "alpha - " + std::string(58, 'd')},
       {"as many names as fit",
        "getc_unlocked, getchar_unlocked, putc_unlocked, putchar_unlocked - nonlocking stdio "
        "functions",
-       "getc_unlocked",
-       "getc_unlocked, getchar_unlocked, putc_unlocked - nonlocking stdio functions"},
-      {"own name first", "x1, x2, mine - " + d70, "mine", "mine - " + d70},
+       "getc_unlocked", "getc_unlocked, getchar_unlocked - nonlocking stdio functions"},
+      {"own name first", "x1, x2, mine - " + d60, "mine", "mine, x1 - " + d60},
       {"names of several words whole", "cloud app describe, cloud app show - " + d70, "",
-       "cloud app describe - " + std::string(54, 'd') + "..."},
+       "cloud app describe - " + std::string(47, 'd') + "..."},
       {"description shortened at a blank",
        "name - " + std::string(40, 'd') + " " + std::string(40, 'e'), "name",
        "name - " + std::string(40, 'd') + "..."},
@@ -102,15 +102,8 @@ TEST(fitted_title, keeps_a_long_title_to_78) {
     SCOPED_TRACE(c.name);
     const std::string fitted = fitted_title(c.title, c.own);
     EXPECT_EQ(fitted, c.fitted);
-    EXPECT_LE(fitted.size(), 78u);
+    EXPECT_LE(fitted.size(), title_width);
   }
-}
-
-TEST(so_target, names_the_page_a_link_stands_for) {
-  EXPECT_EQ(so_target(".so man3/strcpy.3\n"), "man3/strcpy.3");
-  EXPECT_EQ(so_target(".\\\" a comment\n.so man2/stat.2 \n"), "man2/stat.2");
-  EXPECT_EQ(so_target(".TH FOO 3\n.so man3/x.3\n"), "");
-  EXPECT_EQ(so_target(""), "");
 }
 
 }  // namespace
