@@ -19,6 +19,9 @@
 namespace {
 
 constexpr const char* program = "nebhelp-man";
+constexpr const char* none_takes =
+    "none of the user's sets takes it (commands: 1, 8, 6; programming: 3, 2, 3posix, 3p); "
+    "name a set of its own with -C";
 
 // What one run imports, and where its messages say it went.
 struct import_run {
@@ -99,17 +102,23 @@ void show_progress(const std::string& label, std::size_t done, std::size_t total
   std::fflush(stderr);
 }
 
-// The user's sets that a plain run makes, each in its folder of the user's
-// data directory, one after the other.
+// The run into a set of the user's, in its folder of the user's data
+// directory, with the set's record.
+import_run run_into(const std::string& user, const import_run& given, const nebhelp::man_set& set) {
+  import_run run = given;
+  run.directory = user + "/" + set.folder;
+  run.label = std::string(set.folder) + ": ";
+  run.options.sections = set.sections;
+  run.options.left_out = set.left_out;
+  run.options.record = true;
+  return run;
+}
+
+// The user's sets that a plain run makes, one after the other.
 bool make_user_sets(const std::string& user, const import_run& given) {
   bool all = true;
   for (const nebhelp::man_set& set : nebhelp::user_man_sets()) {
-    import_run run = given;
-    run.directory = user + "/" + set.folder;
-    run.label = std::string(set.folder) + ": ";
-    run.options.sections = set.sections;
-    run.options.left_out = set.left_out;
-    run.options.record = true;
+    import_run run = run_into(user, given, set);
     if (::isatty(STDERR_FILENO))
       run.options.progress = [label = run.label](std::size_t done, std::size_t total) {
         show_progress(label, done, total);
@@ -120,20 +129,29 @@ bool make_user_sets(const std::string& user, const import_run& given) {
   return all;
 }
 
+// Whether a section is one that a set of the user's takes.
+bool in_user_sets(const std::string& section) {
+  const auto& sets = nebhelp::user_man_sets();
+  return std::any_of(sets.begin(), sets.end(), [&](const nebhelp::man_set& set) {
+    return nebhelp::section_option(section, set.sections, set.left_out) != std::string::npos;
+  });
+}
+
 // Pages added to the user's sets, each to the set of its section, which
-// keeps its other pages.
+// keeps its other pages. A set that gets none is left as it was, or not
+// made.
 bool add_to_user_sets(const std::string& user, const import_run& given,
                       const std::vector<std::string>& sections) {
   bool all = true;
-  std::vector<std::string> found;
-  std::string searched;
+  std::vector<std::string> found, searched;
+  for (const std::string& s : sections)
+    if (!in_user_sets(s)) {
+      nebhelp::cli::print(program, "--section " + s + ": " + none_takes);
+      all = false;
+    }
   for (const nebhelp::man_set& set : nebhelp::user_man_sets()) {
-    import_run run = given;
-    run.directory = user + "/" + set.folder;
-    run.label = std::string(set.folder) + ": ";
-    run.options.sections = set.sections;
-    run.options.left_out = set.left_out;
-    run.options.merge = run.options.record = true;
+    import_run run = run_into(user, given, set);
+    run.options.merge = true;
     // --section names where to look, among the sections of this set.
     for (const std::string& s : sections)
       if (nebhelp::section_option(s, set.sections, set.left_out) != std::string::npos)
@@ -141,19 +159,28 @@ bool add_to_user_sets(const std::string& user, const import_run& given,
     if (!sections.empty() && run.options.page_sections.empty()) continue;
     for (const std::string& s :
          run.options.page_sections.empty() ? set.sections : run.options.page_sections)
-      searched += (searched.empty() ? "" : ",") + s;
+      searched.push_back(s);
+    const bool made = !std::filesystem::exists(run.directory);
     nebhelp::man_import_report report;
     all = import_into(run, report) && all;
     found.insert(found.end(), report.found.begin(), report.found.end());
+    std::error_code empty;
+    if (made && !report.pair_written) std::filesystem::remove(run.directory, empty);
   }
-  for (const std::string& page : given.options.pages)
-    if (std::find(found.begin(), found.end(), page) == found.end()) {
-      nebhelp::cli::print(program,
-                          {{page, 0,
-                            "no such page in section " + (searched.empty() ? "-" : searched) +
-                                " (the user's sets take sections 1, 8, 6, 3, 2, 3posix and 3p)"}});
-      all = false;
-    }
+  std::string list;
+  for (const std::string& s : searched)
+    list += (list.empty() ? "" : ",") + s;
+  for (const std::string& page : given.options.pages) {
+    if (std::find(found.begin(), found.end(), page) != found.end()) continue;
+    const std::size_t open = page.find('(');
+    const std::string section =
+        open == std::string::npos ? "" : page.substr(open + 1, page.size() - open - 2);
+    if (!section.empty() && !in_user_sets(section))
+      nebhelp::cli::print(program, {{page, 0, "section " + section + ": " + none_takes}});
+    else if (!list.empty())
+      nebhelp::cli::print(program, {{page, 0, "no such page in section " + list}});
+    all = false;
+  }
   return all;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# nebhelp-man makes entries that nebhelp shows as they are: no line over 78,
-# a boxed table that fills the line drawn whole within it, a NAME line too
-# long for a title shortened with every name still indexed, and an empty page
-# named as one; -C makes the folder it is to write in.
+# nebhelp-man makes entries that nebhelp shows as they are: no title past
+# the 71 columns beside the banner, no line over 78, a boxed table that fills
+# the line drawn whole within it, a NAME line too long for a title shortened
+# with every name still indexed, and an empty page named as one; -C makes the
+# folder it is to write in.
 source "$(dirname "$0")/lib.sh"
 man_import=$build_dir/nebhelp-man
 export MANPATH=$source_dir/tests/fixtures/man
@@ -12,8 +13,8 @@ out=$("$man_import" -C . -v boxed empty 2>err) && status=0 || status=$?
 check "status 0" test "$status" = 0
 check "the empty page is skipped as empty" test "$(cat err)" = \
   "nebhelp-man: $MANPATH/man3/empty.3: skipped: groff rendered no text from it: the page is empty"
-check "no title over 78, no body line over 78" \
-  test "$(LC_ALL=C awk '(/^#/ && length > 79) || (!/^#/ && length > 78)' NEBHELP.TXT | wc -l)" = 0
+check "no title over 71, no body line over 78" \
+  test "$(LC_ALL=C awk '(/^#/ && length > 72) || (!/^#/ && length > 78)' NEBHELP.TXT | wc -l)" = 0
 # In code page 437 the box's corners are 0xDA, 0xBF, 0xC0 and 0xD9.
 check "the table's top border is whole" test "$(LC_ALL=C grep -c $'^ *\xDA.*\xBF$' NEBHELP.TXT)" = 1
 check "the table's bottom border is whole" test "$(LC_ALL=C grep -c $'^ *\xC0.*\xD9$' NEBHELP.TXT)" = 1
