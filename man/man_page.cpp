@@ -95,7 +95,10 @@ std::string name_line(const std::vector<std::string_view>& lines) {
   for (++i; i < lines.size() && (lines[i].empty() || lines[i][0] == ' '); ++i) {
     std::string_view part = lines[i];
     part.remove_prefix(std::min(part.find_first_not_of(' '), part.size()));
-    if (part.empty()) continue;
+    if (part.empty()) {
+      if (out.empty()) continue;
+      break;  // the NAME line is its first paragraph; a page may go on with its synopsis
+    }
     // A word broken at the line end keeps its hyphen and no blank.
     if (!out.empty() && !(out.back() == '-' && out.size() > 1 && out[out.size() - 2] != ' '))
       out += ' ';

@@ -63,6 +63,19 @@ TEST_F(converter, makes_lines_that_nebhelp_shows_whole) {
                 std::string(70, '\xC4') + "\n\xC4\xBF ab\n");
 }
 
+// The NAME line is the first paragraph of its section: a page that goes on
+// there with its synopsis (write(1)) keeps that out of its title.
+TEST_F(converter, takes_the_first_paragraph_of_name) {
+  help_page page;
+  std::string why;
+  ASSERT_TRUE(
+      help_page_from("WRITE(1)\n\nNAME\n\n       write - send a message\n\n"
+                     "       write user [ttyname]\n\nDESCRIPTION\n       text\n",
+                     cd_, page, why))
+      << why;
+  EXPECT_EQ(page.header, "#write - send a message");
+}
+
 TEST_F(converter, needs_a_name_section) {
   help_page page;
   std::string why;
