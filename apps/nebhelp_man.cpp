@@ -1,6 +1,7 @@
 // nebhelp-man: builds NEBHELP.TXT and NEBHELP.IDX from the man pages on this
 // machine, one entry a page: by default the user's two sets, the commands
-// and the programming pages, or one set in the directory named.
+// and the programming pages, and the set of the shells' builtins beside
+// them; or one set in the directory named.
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <filesystem>
 
 #include "apps/cli.h"
+#include "builtins/builtins_import.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
 #include "man/man_files.h"
@@ -31,15 +33,6 @@ struct import_run {
   bool verbose = false;
 };
 
-std::string thousands(std::int64_t n) {
-  std::string digits = std::to_string(n), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 void print_report(const nebhelp::man_import_report& report, const import_run& run) {
   using nebhelp::count_of;
   const char* label = run.label.c_str();
@@ -57,17 +50,8 @@ void print_report(const nebhelp::man_import_report& report, const import_run& ru
     std::printf("%s: %sskipped: %s%s\n", program, label, causes.c_str(),
                 run.verbose ? "" : "; see --verbose");
   }
-  if (report.pair_written) {
-    const nebhelp::help_pair& pair = report.written;
-    const std::string in = nebhelp::cli::shown(run.directory) + "/";
-    std::printf("%s: wrote %s%s (%s bytes) and %s%s (%s", program, in.c_str(),
-                nebhelp::text_file_name, thousands(pair.text_bytes).c_str(), in.c_str(),
-                nebhelp::index_file_name, count_of(pair.names, "name", "names").c_str());
-    if (pair.warnings)
-      std::printf("; %s%s", count_of(pair.warnings, "warning", "warnings").c_str(),
-                  run.verbose ? "" : ", see --verbose");
-    std::printf(")\n");
-  }
+  if (report.pair_written)
+    nebhelp::cli::print_written(program, report.written, run.directory, run.verbose);
   std::fflush(stdout);
 }
 
@@ -75,12 +59,7 @@ void print_report(const nebhelp::man_import_report& report, const import_run& ru
 // would, and says what it did: the messages first, each on a line of its own,
 // then the summary. Those that name no file name the directory.
 bool import_into(import_run& run, nebhelp::man_import_report& report) {
-  std::error_code failed;
-  if (!std::filesystem::create_directories(run.directory, failed) && failed) {
-    nebhelp::cli::print(program, {{run.directory, 0, "cannot be made: " + failed.message()}});
-    return false;
-  }
-  if (!nebhelp::cli::enter_directory(run.directory, program)) return false;
+  if (!nebhelp::cli::enter_new_directory(run.directory, program)) return false;
   nebhelp::diagnostics problems;
   const bool imported = nebhelp::import_man_pages(run.options, report, problems);
   for (nebhelp::diagnostic& d : problems)
@@ -89,6 +68,39 @@ bool import_into(import_run& run, nebhelp::man_import_report& report) {
   nebhelp::cli::print(program, problems, run.verbose);
   std::fflush(stderr);
   if (report.imported || report.skipped || report.pair_written) print_report(report, run);
+  return imported;
+}
+
+void print_builtins(const nebhelp::builtins_report& report, const std::string& directory,
+                    bool verbose) {
+  std::string shells;
+  for (const nebhelp::shell_count& c : report.shells) {
+    shells += shells.empty() ? "" : ", ";
+    if (!c.installed)
+      shells += c.why;  // "zsh is not installed"
+    else if (!c.why.empty())
+      shells += c.shell + " failed";
+    else
+      shells += nebhelp::count_of(c.entries, "entry", "entries") + " of " + c.shell;
+    if (c.left_out)
+      shells += " (" + std::to_string(c.left_out) + " left out: an earlier shell has their names)";
+  }
+  std::printf("%s: builtins: %s\n", program, shells.c_str());
+  if (report.pair_written) nebhelp::cli::print_written(program, report.written, directory, verbose);
+  std::fflush(stdout);
+}
+
+// The shells' builtins in their own set, for the shells' prompt.
+bool import_builtins_into(const std::string& directory, bool verbose) {
+  if (!nebhelp::cli::enter_new_directory(directory, program)) return false;
+  nebhelp::builtins_report report;
+  nebhelp::diagnostics problems;
+  const bool imported = nebhelp::import_builtins(
+      {.shells = nebhelp::shell_order(std::getenv("SHELL"))}, report, problems);
+  if (verbose) nebhelp::cli::print(program, report.skipped);
+  nebhelp::cli::print(program, problems, verbose);
+  std::fflush(stderr);
+  print_builtins(report, directory, verbose);
   return imported;
 }
 
@@ -192,7 +204,8 @@ int main(int argc, char** argv) {
       "NAME line (and one for each option of a command), and then NEBHELP.IDX as\n"
       "nebhelp-index does. With no -C it makes the user's two sets, commands\n"
       "(sections 1, 8 and 6) and programming (3, 2 and the POSIX pages); PAGEs are\n"
-      "then added to the set of their section, which keeps its other pages. With -C\n"
+      "then added to the set of their section, which keeps its other pages; a plain\n"
+      "run also makes the set of the shells' builtins (--builtins: that alone). With -C\n"
       "DIR it writes one set there: every page of the sections named (3 and 2, the C\n"
       "library, by default), or the PAGEs alone.\n\n"
       "Exit status: 0 done, 2 failed (a page not found, nothing to import, a file\n"
@@ -219,6 +232,12 @@ int main(int argc, char** argv) {
       });
   app.add_flag("-v,--verbose", run.verbose, "List each page and each name that the import skips");
   app.add_option("-j,--jobs", run.options.workers, "Pages rendered at once (default: one a core)");
+  bool builtins_only = false;
+  app.add_flag("--builtins", builtins_only,
+               "Make only the set of the shells' builtins and keywords (default: in the folder "
+               "builtins of the user's help sets)")
+      ->excludes("PAGE")
+      ->excludes("--section");
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
   // Transliteration into code page 437 follows the character type locale.
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
@@ -232,6 +251,11 @@ int main(int argc, char** argv) {
       return nebhelp::cli::failure;
     }
   }
+  if (builtins_only)
+    return import_builtins_into(run.directory.empty() ? user + "/builtins" : run.directory,
+                                run.verbose)
+               ? nebhelp::cli::success
+               : nebhelp::cli::failure;
   bool done = false;
   if (!run.directory.empty() || (!sections.empty() && run.options.pages.empty())) {
     // One set: in DIR, or, for sections named without -C, the user's own
@@ -245,8 +269,11 @@ int main(int argc, char** argv) {
     nebhelp::man_import_report report;
     done = import_into(run, report);
   } else {
+    // The default import makes the builtins' set too, beside the man pages'.
     done = run.options.pages.empty() ? make_user_sets(user, run)
                                      : add_to_user_sets(user, run, sections);
+    if (run.options.pages.empty())
+      done = import_builtins_into(user + "/builtins", run.verbose) && done;
   }
   return done ? nebhelp::cli::success : nebhelp::cli::failure;
 }

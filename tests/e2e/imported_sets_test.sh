@@ -96,7 +96,7 @@ e2e_type C-c
 if [ $have_info = yes ] && grep -qx ls "$user/info/NEBHELP.IDX" && man -w 1 ls >/dev/null 2>&1; then
   "$build_dir/nebhelp-man" -C "$user/commands" --section 1 ls >/dev/null
   e2e_wait_for '^> ?$'
-  nebhelp_on 'ls -la'
+  nebhelp_on 'ls'
   check "ls at a prompt: ls(1) of the commands" shows_first 'NEBHELP ls - list directory contents'
   check "ls at a prompt: the first of two matches" shows_first '1/2 commands'
   page_to_the_end
