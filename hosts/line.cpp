@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hosts/shell_line.h"
 #include "hosts/tty_mode.h"
 #include "hosts/window.h"
 #include "lookup/topic.h"
@@ -26,9 +27,14 @@ terminal_start line_start(std::string_view line, int cursor, int rows) {
   return {part_of(window, 0, topic_row_columns, rows, 0x07), render_style{0}};
 }
 
-// A shell_command line is read as text until the shell's parser takes it.
-std::unique_ptr<host> open_line_host(std::string line, int cursor,
-                                     [[maybe_unused]] line_kind kind) {
+std::unique_ptr<host> open_line_host(std::string line, int cursor, line_kind kind) {
+  if (kind == line_kind::shell_command) {
+    std::string command = shell_command_topic(line, cursor);
+    if (!command.empty()) {
+      line = std::move(command);
+      cursor = 1;
+    }
+  }
   use_alternate_screen();
   return open_terminal_host(
       [line = std::move(line), cursor](int, int rows) { return line_start(line, cursor, rows); });

@@ -25,7 +25,9 @@ terminal_start line_start(std::string_view line, int cursor, int rows);
 enum class line_kind { text, shell_command };
 
 // The terminal host with the start screen of line_start; none when there is
-// no controlling terminal, or its keys cannot be read in raw mode.
+// no controlling terminal, or its keys cannot be read in raw mode. A shell's
+// command line gives the row of the command at the cursor, as
+// shell_command_topic reads it, where it finds one.
 std::unique_ptr<host> open_line_host(std::string line, int cursor, line_kind kind);
 
 }  // namespace nebhelp

@@ -1,0 +1,365 @@
+#include "hosts/shell_line.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "services/cp437.h"
+
+namespace nebhelp {
+namespace {
+
+enum class kind { word, redirection, separator, comment };
+
+struct token {
+  kind what;
+  std::size_t begin, end;  // bytes of the line
+  std::string text;        // a word as the shell passes it on: quotes removed
+  bool quoted = false;
+};
+
+bool blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+bool ends_word(char c) {
+  return blank(c) || (c != '\0' && std::strchr("\n;|&()<>`", c));
+}
+
+bool starts_with(std::string_view text, std::size_t at, std::string_view form) {
+  return text.substr(at, form.size()) == form;
+}
+
+// The length of the operator that ends a command at line[at], or 0. What
+// follows "$(", "<(" and "`" is a command of its own, and so is the
+// rest of the line after the shell's separators.
+std::size_t separator_length(std::string_view line, std::size_t at) {
+  static constexpr std::string_view forms[] = {";;&", ";;", ";&", "||", "|&", "&&",
+                                               "&|",  "&!", "$(", "<(", ">(", ";",
+                                               "|",   "&",  "(",  ")",  "`",  "\n"};
+  for (const std::string_view form : forms)
+    if (starts_with(line, at, form)) return form.size();
+  return 0;
+}
+
+// The length of the redirection operator at line[at], with its file
+// descriptor's digits before it, or 0.
+std::size_t redirection_length(std::string_view line, std::size_t at) {
+  std::size_t digits = at;
+  while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
+    ++digits;
+  static constexpr std::string_view forms[] = {"&>>", "&>", "<<<", "<<-", "<<", "<>",
+                                               "<&",  ">>", ">|",  ">&",  "<",  ">"};
+  for (const std::string_view form : forms)
+    if (starts_with(line, digits, form) && !(digits > at && form[0] == '&'))
+      return digits - at + form.size();
+  return 0;
+}
+
+// Reads the word at line[at] into t and gives the byte after it. Quotes and
+// backslashes are taken as the shell takes them; a quote left open runs to
+// the end, as it does while the line is being typed.
+std::size_t read_word(std::string_view line, std::size_t at, token& t) {
+  while (at < line.size() && !ends_word(line[at]) && !starts_with(line, at, "$(")) {
+    const char c = line[at];
+    if (c == '\\') {
+      t.quoted = true;
+      if (at + 1 < line.size() && line[at + 1] != '\n') t.text += line[at + 1];
+      at += 2;
+    } else if (c == '\'' || starts_with(line, at, "$'")) {
+      t.quoted = true;
+      const bool escapes = c == '$';
+      for (at += escapes ? 2 : 1; at < line.size() && line[at] != '\''; ++at) {
+        if (escapes && line[at] == '\\' && at + 1 < line.size()) ++at;
+        t.text += line[at];
+      }
+      ++at;
+    } else if (c == '"') {
+      t.quoted = true;
+      for (++at; at < line.size() && line[at] != '"'; ++at) {
+        if (line[at] == '\\' && at + 1 < line.size() && std::strchr("\"\\$`", line[at + 1])) ++at;
+        t.text += line[at];
+      }
+      ++at;
+    } else if (starts_with(line, at, "${")) {
+      const std::size_t close = line.find('}', at);
+      const std::size_t end = close == std::string_view::npos ? line.size() : close + 1;
+      t.text += line.substr(at, end - at);
+      at = end;
+    } else {
+      t.text += c;
+      ++at;
+    }
+  }
+  return std::min(at, line.size());
+}
+
+std::vector<token> tokens_of(std::string_view line) {
+  std::vector<token> tokens;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    if (blank(line[at])) {
+      ++at;
+    } else if (starts_with(line, at, "\\\n")) {
+      at += 2;  // the line goes on
+    } else if (line[at] == '#') {
+      const std::size_t end = std::min(line.find('\n', at), line.size());
+      tokens.push_back({kind::comment, at, end, {}});
+      at = end;
+    } else if (starts_with(line, at, "<(") || starts_with(line, at, ">(")) {
+      tokens.push_back({kind::separator, at, at + 2, {}});
+      at += 2;
+    } else if (const std::size_t r = redirection_length(line, at)) {
+      // The redirection's file belongs to it, so that the cursor there is in
+      // the same command.
+      token t{kind::redirection, at, at + r, {}};
+      std::size_t next = t.end;
+      while (next < line.size() && blank(line[next]))
+        ++next;
+      token file{kind::word, next, next, {}};
+      if (const std::size_t end = read_word(line, next, file); end > next) t.end = end;
+      tokens.push_back(t);
+      at = t.end;
+    } else if (const std::size_t s = separator_length(line, at)) {
+      tokens.push_back({kind::separator, at, at + s, {}});
+      at += s;
+    } else {
+      token t{kind::word, at, at, {}};
+      t.end = read_word(line, at, t);
+      tokens.push_back(t);
+      at = t.end;
+    }
+  }
+  return tokens;
+}
+
+bool any_of(std::string_view word, std::initializer_list<std::string_view> list) {
+  return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+// The shells' reserved words, where a command may stand: each is a topic of
+// its own, and a command may follow it.
+bool reserved_word(const token& t) {
+  return t.what == kind::word && !t.quoted &&
+         any_of(t.text, {"if",     "then", "else",     "elif",    "fi",     "while",  "until",
+                         "do",     "done", "!",        "{",       "}",      "esac",   "coproc",
+                         "begin",  "end",  "and",      "or",      "not",    "always", "for",
+                         "select", "case", "function", "foreach", "switch", "repeat"});
+}
+
+// The reserved words whose words up to the command's end are theirs: the
+// loop's variable and list, the case's word, the function's name.
+bool takes_the_rest(const std::string& word) {
+  return any_of(word, {"for", "select", "case", "function", "foreach", "switch", "repeat"});
+}
+
+// A word that sets a variable for the command: NAME=value.
+bool assignment(const token& t) {
+  if (t.what != kind::word || t.quoted) return false;
+  const std::size_t equals = t.text.find('=');
+  if (equals == 0 || equals == std::string::npos) return false;
+  const std::string_view name(t.text.data(), equals);
+  const bool starts = !(name[0] >= '0' && name[0] <= '9');
+  return starts && std::all_of(name.begin(), name.end(), [](char c) {
+           return c == '_' || c == '+' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                  (c >= 'a' && c <= 'z');
+         });
+}
+
+// A word that may name a subcommand, as "commit" after git: unquoted, letters
+// first, then letters, digits, '-' and '_'.
+bool subcommand_like(const token& t) {
+  const std::string& w = t.text;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  return t.what == kind::word && !t.quoted && !w.empty() && letter(w[0]) &&
+         std::all_of(w.begin(), w.end(), [&](char c) {
+           return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_';
+         });
+}
+
+bool option_like(const token& t) {
+  return t.what == kind::word && t.text.size() > 1 && t.text[0] == '-';
+}
+
+// A command that runs the command after it: its options (the short letters
+// and long names that take a value of their own), and the words it takes
+// before the command (timeout's duration).
+struct wrapper {
+  std::string_view name, short_values;
+  std::initializer_list<std::string_view> long_values;
+  int words_before = 0;
+};
+
+const wrapper wrappers[] = {
+    {"sudo",
+     "CDghprRtTUu",
+     {"--close-from", "--chdir", "--group", "--host", "--prompt", "--chroot", "--role", "--type",
+      "--command-timeout", "--other-user", "--user"}},
+    {"doas", "Cu", {}},
+    {"env", "CSu", {"--chdir", "--split-string", "--unset"}},
+    {"time", "fo", {"--format", "--output"}},
+    {"nohup", "", {}},
+    {"nice", "n", {"--adjustment"}},
+    {"command", "", {}},
+    {"builtin", "", {}},
+    {"exec", "a", {}},
+    {"noglob", "", {}},
+    {"nocorrect", "", {}},
+    {"stdbuf", "eio", {}},
+    {"timeout", "ks", {"--kill-after", "--signal"}, 1},
+    {"watch", "n", {"--interval"}},
+    {"xargs",
+     "adEILnPs",
+     {"--arg-file", "--delimiter", "--max-args", "--max-procs", "--max-chars",
+      "--process-slot-var"}},
+};
+
+const wrapper* wrapper_named(const std::string& name) {
+  for (const wrapper& w : wrappers)
+    if (w.name == name) return &w;
+  return nullptr;
+}
+
+// Whether the option word takes the next word as its value.
+bool takes_value(const wrapper& w, const std::string& option) {
+  if (option.starts_with("--")) return any_of(option, w.long_values);
+  for (std::size_t i = 1; i < option.size(); ++i)
+    if (w.short_values.find(option[i]) != std::string_view::npos) return i + 1 == option.size();
+  return false;
+}
+
+std::string last_part(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos || slash + 1 == path.size() ? path : path.substr(slash + 1);
+}
+
+// What each token stands for: its own topic (the cursor on it), and the
+// topic of the command it is part of (the cursor on a blank beside it),
+// empty where there is none.
+struct reading {
+  std::vector<std::string> own, command;
+};
+
+// Reads one simple command, tokens[from, to), after any reserved words.
+void read_command(const std::vector<token>& tokens, std::size_t from, std::size_t to, reading& r) {
+  std::string chain, wrapped;  // the command with its subcommands; the last wrapper
+  std::vector<std::size_t> of_command, options;
+  std::size_t k = from;
+  // Assignments, redirections and wrappers with their options come first.
+  while (k < to && chain.empty()) {
+    const token& t = tokens[k];
+    const wrapper* w = t.what == kind::word ? wrapper_named(last_part(t.text)) : nullptr;
+    if (t.what != kind::word || (assignment(t) && wrapped.empty())) {
+      of_command.push_back(k++);
+    } else if (assignment(t)) {
+      r.own[k++] = wrapped;
+    } else if (w) {
+      wrapped = w->name;
+      r.own[k++] = wrapped;
+      for (int before = w->words_before; k < to; ++k) {
+        const token& o = tokens[k];
+        if (o.what != kind::word) {
+          of_command.push_back(k);
+        } else if (option_like(o) && o.text != "--") {
+          r.own[k] = wrapped + " " + o.text;
+          if (takes_value(*w, o.text) && k + 1 < to) r.own[++k] = wrapped;
+        } else if (o.text == "--") {
+          r.own[k] = wrapped;
+        } else if (before > 0) {
+          --before;
+          r.own[k] = wrapped;
+        } else {
+          break;
+        }
+      }
+    } else {
+      chain = last_part(t.text);
+      of_command.push_back(k++);
+    }
+  }
+  for (; k < to && subcommand_like(tokens[k]); ++k) {
+    chain += " " + tokens[k].text;
+    of_command.push_back(k);
+  }
+  for (bool options_end = false; k < to; ++k) {
+    const token& t = tokens[k];
+    options_end = options_end || (t.what == kind::word && t.text == "--");
+    (option_like(t) && !options_end ? options : of_command).push_back(k);
+  }
+  const std::string topic = chain.empty() ? wrapped : chain;
+  for (std::size_t i = from; i < to; ++i)
+    r.command[i] = topic;
+  for (const std::size_t i : of_command)
+    r.own[i] = topic;
+  for (const std::size_t i : options)
+    r.own[i] = chain + " " + tokens[i].text;
+}
+
+reading read_line_of(const std::vector<token>& tokens) {
+  reading r{std::vector<std::string>(tokens.size()), std::vector<std::string>(tokens.size())};
+  for (std::size_t from = 0; from < tokens.size();) {
+    std::size_t to = from;
+    while (to < tokens.size() && tokens[to].what != kind::separator)
+      ++to;
+    std::size_t k = from;
+    for (; k < to && reserved_word(tokens[k]); ++k) {
+      const std::string& word = tokens[k].text;
+      r.own[k] = word;
+      if (takes_the_rest(word)) {
+        for (++k; k < to; ++k)
+          r.own[k] = r.command[k] = word;
+        break;
+      }
+    }
+    std::size_t end = to;
+    while (end > k && tokens[end - 1].what == kind::comment)
+      --end;
+    if (k < end) read_command(tokens, k, end, r);
+    from = to + 1;
+  }
+  return r;
+}
+
+// The byte of the line that character `cursor` (from 1) stands on; past the
+// end, the characters that would be there count one a byte.
+std::size_t cursor_byte(std::string_view line, int cursor) {
+  std::size_t at = 0;
+  int characters = 1;
+  while (at < line.size() && characters < cursor) {
+    next_utf8(line, at);
+    ++characters;
+  }
+  return at + static_cast<std::size_t>(cursor - characters);
+}
+
+}  // namespace
+
+std::string shell_command_topic(std::string_view line, int cursor) {
+  const std::vector<token> tokens = tokens_of(line);
+  const reading r = read_line_of(tokens);
+  const std::size_t c = cursor_byte(line, std::max(cursor, 1));
+  auto is_separator = [&](std::size_t k) { return tokens[k].what == kind::separator; };
+  // On a token, or on the character just right of one, as the capture takes
+  // the word just left of the cursor.
+  for (std::size_t k = 0; k < tokens.size(); ++k)
+    if (!is_separator(k) && tokens[k].begin <= c && c < tokens[k].end) return r.own[k];
+  for (std::size_t k = 0; k < tokens.size(); ++k)
+    if (!is_separator(k) && tokens[k].end == c) return r.own[k];
+  // On a blank or an operator: the command it stands in, or the one after a
+  // reserved word, or else the nearest command before it.
+  std::optional<std::size_t> left, right;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    if (tokens[k].end <= c) left = k;
+    if (tokens[k].begin > c && !right) right = k;
+  }
+  const bool left_here = left && !is_separator(*left);
+  if (left_here && !r.command[*left].empty()) return r.command[*left];
+  if (right && !is_separator(*right) && !r.command[*right].empty()) return r.command[*right];
+  if (left_here && !r.own[*left].empty()) return r.own[*left];
+  for (std::size_t k = left ? *left + 1 : 0; k-- > 0;)
+    if (!r.command[k].empty()) return r.command[k];
+  return {};
+}
+
+}  // namespace nebhelp

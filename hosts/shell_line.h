@@ -1,0 +1,26 @@
+// The command at a shell prompt: what a help key at the cursor of a shell's
+// command line is about, read as the shell reads the line, past wrappers,
+// with the command's subcommand and the option under the cursor.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nebhelp {
+
+// The text to look up for the cursor on character `cursor` (from 1) of the
+// command line `line` (UTF-8), or on the blank just right of a word:
+// - the command of the simple command there, with the subcommand words that
+//   follow it ("git commit" for `git commit -m x`, the cursor anywhere in
+//   it); a path's last part ("ls" for /bin/ls);
+// - on an option word, the command and that word ("tar -xzf");
+// - past wrappers (sudo, env, time, nohup, command, exec, xargs, ...), their
+//   options and leading assignments; on a wrapper's own word, the wrapper,
+//   and on its option, the wrapper and the option;
+// - on a reserved word (if, then, do, !, for ...), that word.
+// Commands end at ; | || && & ( ) $( ` and new lines. Empty where the line
+// holds no command near the cursor (blanks only, or a comment), for the
+// line to be read as it is.
+std::string shell_command_topic(std::string_view line, int cursor);
+
+}  // namespace nebhelp
