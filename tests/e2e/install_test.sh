@@ -13,6 +13,7 @@ for file in "${programs[@]/#/bin/}" "${pages[@]/#/share/man/}" share/nebhelp/NEB
   share/nebhelp/NEBHELP.IDX share/nebhelp/nebhelp.tmux share/nebhelp/contrib/nebhelp.tmux \
   share/nebhelp/contrib/nebhelp.screenrc share/nebhelp/contrib/nebhelp.kitty.conf \
   share/nebhelp/contrib/shell/nebhelp.{bash,zsh,fish} share/nebhelp/contrib/vim/plugin/nebhelp.vim \
+  share/nebhelp/contrib/vim/doc/{nebhelp.txt,tags} \
   "${programs[@]/#/share/bash-completion/completions/}"; do
   [[ $file == share/man/* ]] && file=$file.gz
   check "installed: $file" test -e "prefix/$file"

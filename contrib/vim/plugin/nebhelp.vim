@@ -1,32 +1,69 @@
-" nebhelp for Vim and Neovim: K in normal mode, and :Nebhelp, show help on the
-" word at the cursor, with the rest of its line after it. In Vim nebhelp runs
-" on the terminal, and the editor's screen comes back whole after the key; in
+" nebhelp for Vim and Neovim: K in normal mode, in the filetypes that the
+" help sets serve, shows help on the word at the cursor, with the rest of its
+" line after it; :Nebhelp does the same in any buffer, and :Nebhelp WORD...
+" shows the help on the words given. Tab at the end shows the next entry of
+" the name, and a miss lists the nearest names. In Vim nebhelp runs on the
+" terminal, and the editor's screen comes back whole after the key; in
 " Neovim it runs in a floating terminal window of 80 by 25, or as much as
-" fits, that closes when nebhelp ends.
-"   let g:nebhelp_no_mappings = 1           " leave K as it is
-"   let g:nebhelp_dir = '~/help'            " the help set; else the default one
+" fits, black with a border, that closes when nebhelp ends.
+"   let g:nebhelp_filetypes = ['c', 'cpp']  " where K is nebhelp's; the default:
+"                           " c cpp sh bash zsh make awk man help
+"   let g:nebhelp_no_mappings = 1           " leave K as it is everywhere
+"   let g:nebhelp_context = 'code'          " which help sets come first: code
+"                           " (the default), or prompt, which also reads a
+"                           " line as a shell command (the default in sh,
+"                           " bash and zsh buffers)
+"   let g:nebhelp_dir = '~/help'            " the help set, a path; else the
+"                           " search path of nebhelp(1)
 "   let g:nebhelp_command = '/opt/bin/nebhelp'
 " Load it by adding its folder to 'runtimepath' in ~/.vimrc or init.vim:
 "   set runtimepath+=/path/to/contrib/vim
+" and read :help nebhelp.
 
 if exists('g:loaded_nebhelp')
   finish
 endif
 let g:loaded_nebhelp = 1
 
+let s:filetypes = ['c', 'cpp', 'sh', 'bash', 'zsh', 'make', 'awk', 'man', 'help']
+
+" The filetype's first part: c of c.doxygen.
+function! s:filetype() abort
+  return get(split(&filetype, '\.'), 0, '')
+endfunction
+
+" In a shell script a line is a command line, and the commands come first.
+function! s:context() abort
+  let shell = index(['sh', 'bash', 'zsh', 'fish'], s:filetype()) >= 0
+  return get(g:, 'nebhelp_context', shell ? 'prompt' : 'code')
+endfunction
+
+" The directory as the path it names, never expanded as a pattern or a
+" command: only a leading ~ stands for the home directory.
+function! s:directory(path) abort
+  return a:path =~# '^\~\%(/\|$\)' ? $HOME . a:path[1:] : a:path
+endfunction
+
 " nebhelp and its arguments: the line is one argument of its own, in UTF-8,
-" and the cursor's column counts characters, as a terminal's cells do.
-function! s:arguments() abort
-  let line = getline('.')
-  let cursor = strchars(strpart(line, 0, col('.') - 1)) + 1
+" and the cursor's column counts characters, as a terminal's cells do. The
+" words of :Nebhelp WORD... stand for a line with the cursor on the first.
+function! s:arguments(words) abort
+  if a:words !=# ''
+    let line = a:words
+    let cursor = 1
+  else
+    let line = getline('.')
+    let cursor = strchars(strpart(line, 0, col('.') - 1)) + 1
+  endif
   if &encoding !=# 'utf-8'
     let line = iconv(line, &encoding, 'utf-8')
   endif
   " A zero byte of the file comes as a line feed; either ends a word.
   let argv = [get(g:, 'nebhelp_command', 'nebhelp'),
-        \ '--line=' . substitute(line, '\n', "\x01", 'g'), '--cursor=' . cursor]
+        \ '--line=' . substitute(line, '\n', "\x01", 'g'), '--cursor=' . cursor,
+        \ '--context=' . s:context(), '--next-key=9', '--hints']
   if get(g:, 'nebhelp_dir', '') !=# ''
-    let argv += ['-C', expand(g:nebhelp_dir)]
+    let argv += ['-C', s:directory(g:nebhelp_dir)]
   endif
   return argv
 endfunction
@@ -48,13 +85,20 @@ function! s:close(window, buffer, ...) abort
 endfunction
 
 " Neovim: a terminal window over the editor, the job started from the list.
+" Its blanks are the help's own black, not the colours of other floats, and
+" a border sets it off from the text beneath; a colour scheme may define the
+" two groups first.
 function! s:run_in_float(argv) abort
-  let width = min([80, &columns])
-  let height = min([25, &lines])
+  highlight default NebhelpFloat ctermbg=black ctermfg=grey guibg=#000000 guifg=#aaaaaa
+  highlight default link NebhelpBorder NebhelpFloat
+  let width = max([1, min([80, &columns - 2])])
+  let height = max([1, min([25, &lines - 2])])
   let buffer = nvim_create_buf(v:false, v:true)
   let window = nvim_open_win(buffer, v:true, {'relative': 'editor', 'style': 'minimal',
-        \ 'width': width, 'height': height,
-        \ 'row': (&lines - height) / 2, 'col': (&columns - width) / 2})
+        \ 'width': width, 'height': height, 'border': 'single',
+        \ 'row': (&lines - height - 2) / 2, 'col': (&columns - width - 2) / 2})
+  call nvim_win_set_option(window, 'winhighlight',
+        \ 'Normal:NebhelpFloat,NormalFloat:NebhelpFloat,FloatBorder:NebhelpBorder')
   let options = {'on_exit': function('s:close', [window, buffer])}
   if has('nvim-0.11')
     call jobstart(a:argv, extend(options, {'term': v:true}))
@@ -64,8 +108,8 @@ function! s:run_in_float(argv) abort
   startinsert
 endfunction
 
-function! s:nebhelp() abort
-  let argv = s:arguments()
+function! s:nebhelp(words) abort
+  let argv = s:arguments(a:words)
   if !executable(argv[0])
     echohl ErrorMsg
     echomsg 'nebhelp: cannot run ' . argv[0] . '; set g:nebhelp_command or put it on the PATH'
@@ -79,8 +123,23 @@ function! s:nebhelp() abort
   endif
 endfunction
 
-command! -bar Nebhelp call s:nebhelp()
+" No -bar: "|" and '"' are words that help may be asked on.
+command! -nargs=* Nebhelp call s:nebhelp(<q-args>)
 
-if !get(g:, 'nebhelp_no_mappings', 0)
-  nnoremap <silent> K :<C-u>Nebhelp<CR>
-endif
+" K is nebhelp's in the buffers of the filetypes listed, and given back when
+" a buffer's filetype changes to another.
+function! s:map_k() abort
+  let listed = index(get(g:, 'nebhelp_filetypes', s:filetypes), s:filetype()) >= 0
+  if listed && !get(g:, 'nebhelp_no_mappings', 0)
+    nnoremap <buffer> <silent> K :<C-u>Nebhelp<CR>
+    let b:nebhelp_mapped = 1
+  elseif get(b:, 'nebhelp_mapped', 0)
+    nunmap <buffer> K
+    unlet b:nebhelp_mapped
+  endif
+endfunction
+
+augroup nebhelp
+  autocmd!
+  autocmd FileType * call s:map_k()
+augroup END
