@@ -31,6 +31,7 @@ int main(void) {
 }
 EOF_C
 cp demo.c demo.py
+cp demo.c demo.sh
 # K in a Python file goes to 'keywordprg', here an Ex command that notes the
 # word, and a nebhelp that runs notes that it ran.
 cat >vimrc <<EOF_VIM
@@ -42,7 +43,7 @@ autocmd FileType python setlocal keywordprg=:KeywordNoted
 EOF_VIM
 # The help set in a directory named with a backtick command, from HOME.
 printf 'let g:nebhelp_dir = %s\n' "'~/$other'" >other_set.vim
-printf '#!/bin/sh\ntouch nebhelp_ran\n' >noting_nebhelp
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >nebhelp_ran\n' >noting_nebhelp
 chmod +x noting_nebhelp
 
 # Waits up to 5 s for the pane's rows but the last (the message line, which
@@ -113,6 +114,17 @@ for editor in "vim.basic -es" "nvim --headless"; do
     -c "if maparg('K', 'n') == '' && exists(':Nebhelp') == 2 | qall! | endif"
   check "$name: :help nebhelp opens the plugin's page" in_editor \
     -c "help nebhelp | if expand('%:t') ==# 'nebhelp.txt' | qall! | endif"
+done
+
+# What the plugin passes: the search order of code, of the prompt in a shell
+# script, or as set; Tab for the next match and hints on a miss.
+for use in "demo.c||code" "demo.sh||prompt" "demo.c|let g:nebhelp_context = 'prompt'|prompt"; do
+  IFS='|' read -r file setting context <<<"$use"
+  rm -f nebhelp_ran
+  vim.basic -u vimrc -i NONE -es --cmd 'let g:nebhelp_command = "./noting_nebhelp"' \
+    --cmd "$setting" -c 'normal 4G^K' -c 'qall!' "$file"
+  check "vim: K in $file, $setting: --context=$context" grep -qx -- "--context=$context" nebhelp_ran
+  check "vim: K in $file, $setting: Tab and hints" grep -qz -- '--next-key=9.--hints' nebhelp_ran
 done
 
 # The tags file that comes with the plugin is the one :helptags makes.
