@@ -35,6 +35,7 @@ bool starts_with(std::string_view text, std::size_t at, std::string_view form) {
 // follows "$(", "<(" and "`" is a command of its own, and so is the
 // rest of the line after the shell's separators.
 std::size_t separator_length(std::string_view line, std::size_t at) {
+  if (starts_with(line, at, "$((")) return 0;  // arithmetic, within a word
   static constexpr std::string_view forms[] = {";;&", ";;", ";&", "||", "|&", "&&",
                                                "&|",  "&!", "$(", "<(", ">(", ";",
                                                "|",   "&",  "(",  ")",  "`",  "\n"};
@@ -57,13 +58,41 @@ std::size_t redirection_length(std::string_view line, std::size_t at) {
   return 0;
 }
 
+// Whether text is NAME= or NAME+=, which begins an assignment.
+bool assignment_start(std::string_view text) {
+  if (text.ends_with("+=")) text.remove_suffix(1);
+  if (text.size() < 2 || !text.ends_with('=') || (text[0] >= '0' && text[0] <= '9')) return false;
+  text.remove_suffix(1);
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return c == '_' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  });
+}
+
+// Appends line[at] up to and with the first close after it, or to the end,
+// as it stands, and gives the byte after it.
+std::size_t take_raw(std::string_view line, std::size_t at, std::string_view close,
+                     std::string& text) {
+  const std::size_t found = line.find(close, at + 1);
+  const std::size_t end = found == std::string_view::npos ? line.size() : found + close.size();
+  text += line.substr(at, end - at);
+  return end;
+}
+
 // Reads the word at line[at] into t and gives the byte after it. Quotes and
 // backslashes are taken as the shell takes them; a quote left open runs to
-// the end, as it does while the line is being typed.
+// the end, as it does while the line is being typed. An arithmetic $((...))
+// and an array's (...) after NAME= are part of the word.
 std::size_t read_word(std::string_view line, std::size_t at, token& t) {
-  while (at < line.size() && !ends_word(line[at]) && !starts_with(line, at, "$(")) {
+  while (at < line.size()) {
     const char c = line[at];
-    if (c == '\\') {
+    const bool array = c == '(' && !t.quoted && assignment_start(t.text);
+    if (starts_with(line, at, "$((")) {
+      at = take_raw(line, at, "))", t.text);
+    } else if (array) {
+      at = take_raw(line, at, ")", t.text);
+    } else if (ends_word(c) || starts_with(line, at, "$(")) {
+      break;
+    } else if (c == '\\') {
       t.quoted = true;
       if (at + 1 < line.size() && line[at + 1] != '\n') t.text += line[at + 1];
       at += 2;
@@ -83,10 +112,7 @@ std::size_t read_word(std::string_view line, std::size_t at, token& t) {
       }
       ++at;
     } else if (starts_with(line, at, "${")) {
-      const std::size_t close = line.find('}', at);
-      const std::size_t end = close == std::string_view::npos ? line.size() : close + 1;
-      t.text += line.substr(at, end - at);
-      at = end;
+      at = take_raw(line, at, "}", t.text);
     } else {
       t.text += c;
       ++at;
@@ -121,6 +147,9 @@ std::vector<token> tokens_of(std::string_view line) {
       if (const std::size_t end = read_word(line, next, file); end > next) t.end = end;
       tokens.push_back(t);
       at = t.end;
+    } else if (starts_with(line, at, "((")) {
+      tokens.push_back({kind::word, at, at + 2, "(("});  // arithmetic, a command of its own
+      at += 2;
     } else if (const std::size_t s = separator_length(line, at)) {
       tokens.push_back({kind::separator, at, at + s, {}});
       at += s;
@@ -142,29 +171,24 @@ bool any_of(std::string_view word, std::initializer_list<std::string_view> list)
 // its own, and a command may follow it.
 bool reserved_word(const token& t) {
   return t.what == kind::word && !t.quoted &&
-         any_of(t.text, {"if",     "then", "else",     "elif",    "fi",     "while",  "until",
-                         "do",     "done", "!",        "{",       "}",      "esac",   "coproc",
-                         "begin",  "end",  "and",      "or",      "not",    "always", "for",
-                         "select", "case", "function", "foreach", "switch", "repeat"});
+         any_of(t.text, {"((",     "if",     "then", "else",     "elif",    "fi",     "while",
+                         "until",  "do",     "done", "!",        "{",       "}",      "esac",
+                         "coproc", "begin",  "end",  "and",      "or",      "not",    "always",
+                         "for",    "select", "case", "function", "foreach", "switch", "repeat"});
 }
 
 // The reserved words whose words up to the command's end are theirs: the
-// loop's variable and list, the case's word, the function's name.
+// loop's variable and list, the case's word, the function's name, the
+// arithmetic's expression.
 bool takes_the_rest(const std::string& word) {
-  return any_of(word, {"for", "select", "case", "function", "foreach", "switch", "repeat"});
+  return any_of(word, {"((", "for", "select", "case", "function", "foreach", "switch", "repeat"});
 }
 
 // A word that sets a variable for the command: NAME=value.
 bool assignment(const token& t) {
-  if (t.what != kind::word || t.quoted) return false;
   const std::size_t equals = t.text.find('=');
-  if (equals == 0 || equals == std::string::npos) return false;
-  const std::string_view name(t.text.data(), equals);
-  const bool starts = !(name[0] >= '0' && name[0] <= '9');
-  return starts && std::all_of(name.begin(), name.end(), [](char c) {
-           return c == '_' || c == '+' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                  (c >= 'a' && c <= 'z');
-         });
+  return t.what == kind::word && !t.quoted && equals != std::string::npos &&
+         assignment_start(std::string_view(t.text).substr(0, equals + 1));
 }
 
 // A word that may name a subcommand, as "commit" after git: unquoted, letters

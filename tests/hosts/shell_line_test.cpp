@@ -95,6 +95,8 @@ TEST(shell_line, gives_the_command_under_the_cursor) {
       {"begin; make; end; and mak@e; or not grep x", "make"},
       {"begin; make; end; and make; or not gr@ep -q x", "grep"},
       {"printf '%s' i@f", "printf"},
+      {"(( i@++ )) && ls", "(("},
+      {"(( i++ )) && l@s", "ls"},
       // Quotes and expansions are the shell's: no operator inside them.
       {"'git' commit -m 'a;@ b' | wc", "git commit"},
       {"git commit -m \"a && @b", "git commit"},
@@ -102,6 +104,8 @@ TEST(shell_line, gives_the_command_under_the_cursor) {
       {"echo a\\;b | w@c", "wc"},
       {"grep -c x <in >o@ut", "grep"},
       {"2>/dev/null @make all", "make all"},
+      {"echo $((1 + @2)) | wc", "echo"},
+      {"a=(1 2) b+=(3) l@s", "ls"},
       {"ls >out 2>&1 -@la", "ls -la"},
       // Characters, not bytes, before the cursor.
       {"echo é€; grep -@r x", "grep -r"},
@@ -110,6 +114,7 @@ TEST(shell_line, gives_the_command_under_the_cursor) {
       {"@", ""},
       {"   @ ", ""},
       {"A=1@", ""},
+      {"a=(1 @2)", ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(topic_at_marker(c.line), c.topic) << c.line;
