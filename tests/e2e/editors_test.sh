@@ -90,10 +90,10 @@ try() {
   tm kill-session -t main
 }
 
-try vim.basic 80x25 '^NEBHELP strcpy - the other help set$' 'Named by g:nebhelp_dir' \
+try vim.basic 80x25 '^NEBHELP strcpy - the other help set +1/1 other `touch pwned`$' 'Named by g:nebhelp_dir' \
   --cmd "'source other_set.vim'"
 check "vim.basic: a backtick in g:nebhelp_dir ran nothing" test ! -e pwned
-try nvim 100x30 '^.{10}NEBHELP strcpy - copy a string' 'Copies the string'
+try nvim 100x30 '^.{10}NEBHELP strcpy - copy a string +1/1 \. │' 'Copies the string'
 
 in_editor() { $editor -u vimrc -i NONE "$@" -c cquit!; }
 for editor in "vim.basic -es" "nvim --headless"; do

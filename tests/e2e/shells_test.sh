@@ -45,6 +45,13 @@ fresh_prompt() {
   wait_for_screen '>'
 }
 
+# Presses q to end the help and waits until nebhelp has gone: keys typed
+# before it has given the terminal back are dropped with its own.
+end_help() {
+  e2e_type q
+  e2e_until test "$(tm display-message -p -t main '#{pane_current_command}')" != nebhelp
+}
+
 # ask SHELL LINE LEFTS NAME: Alt-h on LINE, typed at a fresh prompt, with
 # the cursor LEFTS characters left of its end, shows NAME's entry.
 ask() {
@@ -55,8 +62,7 @@ ask() {
   e2e_until cursor_x_is $((2 + ${#line} - lefts))
   e2e_type M-h
   check "$shell: '$line', $lefts left of the end: $name" e2e_wait_for "The entry of $name\."
-  e2e_type q
-  e2e_until test "$(tm display-message -p -t main '#{alternate_on}')" = 0
+  end_help
 }
 
 # try SHELL SET-CONTEXT UNSET-CONTEXT KEY-VARIABLE OTHER-KEY VI-MODE: the
@@ -75,7 +81,8 @@ try() {
   before=$(e2e_capture)
   e2e_type M-h
   check "$shell: code: Alt-h shows the entry of the word at the cursor" e2e_wait_for 'The entry of strcpy'
-  check "$shell: the entry's first row" test "$(e2e_capture | head -1)" = "NEBHELP strcpy - copy a string"
+  check "$shell: the entry's first row, with the mark of Tab's next match" \
+    grep -qE '^NEBHELP strcpy - copy a string +1/1 \.$' <<<"$(e2e_capture | head -1)"
   e2e_type q
   check "$shell: after a key, the line and the prompt as before" wait_for_screen "$before"
   e2e_type -l X
@@ -99,7 +106,7 @@ try() {
   e2e_type -l 'printf %s x'
   e2e_type $other_key
   check "$shell: the key variable binds another key" e2e_wait_for 'The entry of printf'
-  e2e_type q
+  end_help
 
   # vi mode chosen after the widget: the key in insert mode, and in command
   # mode, which Escape enters with the cursor one to the left.
@@ -114,7 +121,7 @@ try() {
   e2e_until cursor_x_is 7
   e2e_type M-h
   check "$shell: vi command mode: Alt-h" e2e_wait_for 'The entry of ls\.'
-  e2e_type q
+  end_help
   tm kill-session -t main
 }
 
