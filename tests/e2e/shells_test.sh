@@ -46,10 +46,11 @@ fresh_prompt() {
 }
 
 # Presses q to end the help and waits until nebhelp has gone: keys typed
-# before it has given the terminal back are dropped with its own.
+# before it has given the terminal back are read in its raw mode.
+no_nebhelp() { ! pgrep -x -P "$(tm display-message -p -t main '#{pane_pid}')" nebhelp >/dev/null; }
 end_help() {
   e2e_type q
-  e2e_until test "$(tm display-message -p -t main '#{pane_current_command}')" != nebhelp
+  e2e_until no_nebhelp
 }
 
 # ask SHELL LINE LEFTS NAME: Alt-h on LINE, typed at a fresh prompt, with
