@@ -40,7 +40,8 @@ e2e_run "source $source_dir/contrib/shell/nebhelp.bash"
 
 # help_on DIR LINE TITLE: Alt-h on LINE at a prompt in DIR shows the entry
 # whose first row is "NEBHELP TITLE"; Ctrl-C ends it, and the line is back.
-first_row_is() { [ "$(e2e_capture | head -1)" = "$1" ]; }
+# The widget's Tab puts the mark of the match ("1/3 builtins") at its right.
+first_row_is() { [ "$(e2e_capture | head -1 | sed -E 's| +[0-9]+/[0-9]+ [^ ]+$||')" = "$1" ]; }
 help_on() {
   local dir=$1 line=$2 title=$3 shown=0
   e2e_run "cd '$dir' && clear"
