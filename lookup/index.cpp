@@ -83,12 +83,11 @@ bool read_record(text_file* index, index_read& record, const line_start* may_mat
   return true;
 }
 
-std::int32_t find_in_index(text_file* index, const char* topic_text) {
+bool find_record(text_file* index, const char* topic_text, index_read& record) {
   const line_start first_letters = topic_start(topic_text);
-  index_read record;
   while (read_record(index, record, &first_letters))
-    if (name_matches(record.name, record.length, topic_text)) return record.entry_position;
-  return 0;
+    if (name_matches(record.name, record.length, topic_text)) return true;
+  return false;
 }
 
 std::int32_t find_topic() {
@@ -97,7 +96,8 @@ std::int32_t find_topic() {
     write_text("*** NEBHELP.IDX not found ***\n\r");
     return 0;
   }
-  const std::int32_t result = find_in_index(index, topic);
+  index_read record;
+  const std::int32_t result = find_record(index, topic, record) ? record.entry_position : 0;
   close_text_file(index);
   return result;
 }

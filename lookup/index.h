@@ -41,9 +41,9 @@ bool read_record(text_file* index, index_read& record, const line_start* may_mat
 // the topic's first two letters, in either case, or is shorter, can match.
 line_start topic_start(const char* topic_text);
 
-// find_topic on an open index and any topic: the first matching record's
-// entry position, or 0.
-std::int32_t find_in_index(text_file* index, const char* topic_text);
+// find_topic's rule on an open index and any topic: reads on to the first
+// matching record and gives true with it in record, or false at the end.
+bool find_record(text_file* index, const char* topic_text, index_read& record);
 
 // How many characters of a name read of length bytes the match rule
 // compares: those before its first zero byte, less the last one (normally

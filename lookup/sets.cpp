@@ -23,31 +23,43 @@ void visit_indexes(const std::vector<help_set>& sets,
   set_text_directory(nullptr);
 }
 
-path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_text) {
-  path_lookup result;
-  visit_indexes(sets, [&](std::size_t set, text_file* index) {
-    if (!index) return true;
-    result.any_index = true;
-    const std::int32_t position = find_in_index(index, topic_text);
-    if (position > 0) result.found = set_entry{set, position};
-    return position <= 0;
-  });
-  return result;
-}
-
 namespace {
+
+// A letter, digit or underscore: what a word of a topic is made of here.
+bool in_word(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 
 // Whether a matching name takes a whole word of the topic: what follows it
 // there is no letter, digit or underscore ("printf" in "printf(x)", but not
 // "print" in it).
 bool whole_word(const index_read& record, const char* topic_text) {
   const auto length = compared_length(record.name, record.length);
-  const auto next = static_cast<unsigned char>(topic_text[*length]);
-  return !((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
-           (next >= '0' && next <= '9') || next == '_');
+  return !in_word(static_cast<unsigned char>(topic_text[*length]));
 }
 
 }  // namespace
+
+path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_text) {
+  // A set whose first match ends inside the topic's first word ("ex" of
+  // "exit", a command's other name) gives way to a later set whose first
+  // match takes that word whole ("exit" of the C library); where no later
+  // one does, the first set that holds the topic decides.
+  std::size_t first_word = 0;
+  while (in_word(static_cast<unsigned char>(topic_text[first_word])))
+    ++first_word;
+  path_lookup result;
+  visit_indexes(sets, [&](std::size_t set, text_file* index) {
+    if (!index) return true;
+    result.any_index = true;
+    index_read record;
+    if (!find_record(index, topic_text, record) || record.entry_position <= 0) return true;
+    const bool takes_the_word = *compared_length(record.name, record.length) >= first_word;
+    if (takes_the_word || !result.found) result.found = set_entry{set, record.entry_position};
+    return !takes_the_word;
+  });
+  return result;
+}
 
 std::vector<set_entry> all_matches(const std::vector<help_set>& sets, const char* topic_text) {
   std::vector<set_entry> matches;

@@ -43,7 +43,9 @@ struct path_lookup {
 };
 
 // The first set whose index holds the topic, by find_topic's rule in each: a
-// set whose first matching record gives no entry does not hold it.
+// set whose first matching record gives no entry does not hold it, and one
+// whose first match ends inside the topic's first word holds it only where
+// no later set's first match takes that word whole.
 path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_text);
 
 // Every entry whose name matches the topic and takes a whole word of it

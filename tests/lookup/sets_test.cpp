@@ -68,6 +68,8 @@ class path_run : public ::testing::Test {
     std::filesystem::create_directories("no_index");
     make_set("no_entry", {{{"grep"}, "grep in no_entry"}});
     write_file("no_entry/NEBHELP.IDX", "printf\n-5\ngrep\n0\n");
+    make_set("short", {{{"tar -x"}, "tar -x in short"}, {{"ex"}, "ex in short"}});
+    make_set("whole", {{{"exit"}, "exit in whole"}, {{"tar"}, "tar in whole"}});
   }
   scratch_dir dir;
 };
@@ -90,6 +92,18 @@ TEST_F(path_run, walks_the_sets_in_order) {
        {"no_entry", "a"},
        "printf",
        {"NEBHELP printf in a"}},
+      {"a name inside the topic's first word gives way to a later set's whole word",
+       {"short", "a", "whole"},
+       "exit(1);",
+       {"NEBHELP exit in whole"}},
+      {"where no later set takes the word whole, the first that holds it",
+       {"short", "a"},
+       "exit(1);",
+       {"NEBHELP ex in short"}},
+      {"a name past the first word holds the topic",
+       {"short", "whole"},
+       "tar -xzf f",
+       {"NEBHELP tar -x in short"}},
       {"Not found when no set holds it", {"a", "b"}, "zzz", {"NEBHELP Not found"}},
       {"the index message only when no set has an index",
        {"missing", "no_index"},
