@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* program = "nebhelp-man";
 constexpr const char* none_takes =
-    "none of the user's sets takes it (commands: 1, 8, 6; programming: 3, 2, 3posix, 3p); "
+    "none of the user's sets takes it (commands: 1, 8, 6; programming: 3, 2, 3type, 3posix, 3p); "
     "name a set of its own with -C";
 
 // What one run imports, and where its messages say it went.

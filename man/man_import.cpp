@@ -485,7 +485,8 @@ void report_skips(const import_state& in, man_import_report& report) {
 const std::vector<man_set>& user_man_sets() {
   static const std::vector<man_set> sets = {
       {"commands", {"1", "8", "6"}, {}},
-      {"programming", {"3", "2", "3posix", "3p"}, {"3pm", "3perl"}},
+      // 3type after 2, as man has it: stat(2) before the type stat(3type).
+      {"programming", {"3", "2", "3type", "3posix", "3p"}, {"3pm", "3perl"}},
   };
   return sets;
 }

@@ -107,6 +107,8 @@ TEST_F(man_import, gives_each_name_the_page_man_shows) {
   page(tree + "/man3/printf.3", "printf \\- formatted output", "The C function.");
   page(tree + "/man3/printf.3posix", "printf \\- print formatted output", "The POSIX one.");
   page(tree + "/man3/Git.3pm", "Git \\- Perl interface to the Git version control system");
+  page(tree + "/man3/stat.3type", "stat \\- file status", "The type.");
+  page(tree + "/man2/stat.2", "stat \\- get file status", "The call of stat.");
 
   ASSERT_TRUE(import("calls", of_sections({"2"}))) << testing::text_of(problems);
   EXPECT_NE(shown("calls", "select(2)").find("The call."), std::string::npos);
@@ -128,6 +130,7 @@ TEST_F(man_import, gives_each_name_the_page_man_shows) {
   programming.left_out = user_man_sets()[1].left_out;
   ASSERT_TRUE(import("programming", programming)) << testing::text_of(problems);
   EXPECT_NE(shown("programming", "printf").find("The C function."), std::string::npos);
+  EXPECT_NE(shown("programming", "stat(path, &st)").find("The call of stat."), std::string::npos);
   EXPECT_EQ(shown("programming", "Git"), "Not found");
 }
 
