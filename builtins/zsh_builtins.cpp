@@ -121,7 +121,10 @@ std::vector<shell_entry> zsh_entries(std::string_view page,
       line.remove_prefix(std::min(list, indent_of(line)));
       add_fitted_line(e.body, line, dropped);
     }
-    out.push_back(std::move(e));
+    // An item that the running zsh lacks is the builtin of a module that
+    // it does not load by itself (stat of zsh/stat): there the command runs.
+    if (std::find(builtins.begin(), builtins.end(), name) != builtins.end())
+      out.push_back(std::move(e));
     i = end;
   }
   return out;

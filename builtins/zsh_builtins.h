@@ -17,11 +17,12 @@ namespace nebhelp {
 // rendered from it.
 std::string marked_items(std::string_view source);
 
-// One entry for each item that marked_items marked, from the page rendered
-// from its source: an item is its tags (synopsis lines) and the text under
-// them. A further tag names the entry too where it begins with one of
-// `builtins` ("[" under "test"), not where it is another form of the same
-// builtin ("job ... &" under "bg"). Control bytes dropped are added to dropped.
+// One entry for each item that marked_items marked whose name is one of
+// `builtins`, from the page rendered from its source: an item is its tags
+// (synopsis lines) and the text under them. A further tag names the entry
+// too where it begins with one of `builtins` ("[" under "test"), not where
+// it is another form of the same builtin ("job ... &" under "bg"). Control
+// bytes dropped are added to dropped.
 std::vector<shell_entry> zsh_entries(std::string_view page,
                                      const std::vector<std::string>& builtins,
                                      std::size_t& dropped);

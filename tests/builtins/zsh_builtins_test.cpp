@@ -14,8 +14,9 @@ namespace nebhelp {
 namespace {
 
 // In the shape of zshbuiltins(1): tags of one item under ".PD 0", a tag that
-// goes on the synopsis before it, an item with a list of its own, and a tag
-// short enough for groff to set its text beside it.
+// goes on the synopsis before it, an item with a list of its own, a tag
+// short enough for groff to set its text beside it, and the builtin of a
+// module that zsh does not load by itself.
 const std::string page_source = R"(.TH "ZSHBUILTINS" "1" "May 14, 2022" "zsh 5\&.9"
 .SH "NAME"
 zshbuiltins \- zsh built\-in commands
@@ -38,6 +39,9 @@ Put each specified job in the background\&.  Or the current job\&.
 .TP
 \fBbye\fP
 Same as \fBexit\fP\&.
+.TP
+\fBstat\fP
+See the section `The zsh/stat Module\&' in \fIzshmodules\fP(1)\&.
 .TP
 .PD 0
 \fBprint \fP[ \fB\-abc\fP ]
