@@ -81,7 +81,7 @@ time|builtin time(1)|time(2)
 echo|builtin echo(1)|echo(1)
 test|builtin test(1)|test(1)
 cat|cat(1)|cat(1)
-cd|builtin|builtin
+cd|builtin|
 WORDS
 
 # Command lines at the prompt, the cursor at their end or on the text
@@ -209,13 +209,13 @@ while IFS='|' read -r word prompt code; do
     judge prompt "$word" "$want" "$(shown "$word" $((${#word} + 1)) prompt)"
   else
     skipped[prompt]=$((${skipped[prompt]:-0} + 1))
-    echo "skipped: prompt: $word"
+    echo "skipped: prompt: $word: no page wanted there is installed"
   fi
   if want=$(wanted "$word" $code); then
     judge code "$word(" "$want" "$(shown "  $word(x);" 3 code)"
   else
     skipped[code]=$((${skipped[code]:-0} + 1))
-    echo "skipped: code: $word("
+    echo "skipped: code: $word(: no page wanted there is installed"
   fi
 done <words
 
@@ -229,11 +229,11 @@ while read -r entry; do
     judge "prompt line" "$line" "$want" "$(shown "$line" "$cursor" prompt)"
   else
     skipped[prompt line]=$((${skipped[prompt line]:-0} + 1))
-    echo "skipped: prompt line: $line"
+    echo "skipped: prompt line: $line: no page wanted there is installed"
   fi
 done <lines
 
 for where in prompt code "prompt line"; do
-  echo "$where: ${right[$where]:-0} right, ${wrong[$where]:-0} wrong, ${missed[$where]:-0} not found, ${skipped[$where]:-0} skipped (not installed)"
+  echo "$where: ${right[$where]:-0} right, ${wrong[$where]:-0} wrong, ${missed[$where]:-0} not found, ${skipped[$where]:-0} skipped"
 done
 e2e_done
