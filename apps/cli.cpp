@@ -165,15 +165,6 @@ void print(const char* program, std::string_view message) {
   print(program, {{"", 0, std::string(message)}});
 }
 
-std::string thousands(std::int64_t n) {
-  std::string digits = std::to_string(n), out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 void print_written(const char* program, const help_pair& pair, const std::string& directory,
                    bool verbose) {
   const std::string in = directory.empty() ? "" : shown(directory) + "/";

@@ -57,9 +57,6 @@ void print(const char* program, const diagnostics& list, bool warnings = true);
 // "PROGRAM: message" to standard error.
 void print(const char* program, std::string_view message);
 
-// A count with commas between its thousands: "1,234,567".
-std::string thousands(std::int64_t n);
-
 // What an import wrote, on standard output: "PROGRAM: wrote DIR/NEBHELP.TXT
 // (N bytes) and DIR/NEBHELP.IDX (M names)", and the index's warnings counted.
 void print_written(const char* program, const help_pair& pair, const std::string& directory,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,20 @@ struct diagnostic {
 // adds why to such a list; what it warns of goes in the same list.
 using diagnostics = std::vector<diagnostic>;
 
-// A count with its noun, for messages: "1 name", "2 names".
+// A count with commas between its thousands: "1,234,567".
+inline std::string thousands(std::int64_t n) {
+  const std::string digits = std::to_string(n);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i && digits[i - 1] != '-' && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// A count with its noun, for messages: "1 name", "2 names", "1,432 names".
 inline std::string count_of(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+  return thousands(static_cast<std::int64_t>(n)) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace nebhelp
