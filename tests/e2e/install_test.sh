@@ -5,8 +5,9 @@
 # name exactly the options that the programs take, and lintian without errors.
 source "$(dirname "$0")/lib.sh"
 cd "$work"
-programs=(nebhelp nebhelp-index nebhelp-man nebhelp-preview)
-pages=(man1/nebhelp.1 man1/nebhelp-index.1 man1/nebhelp-man.1 man1/nebhelp-preview.1 man5/nebhelp.5)
+programs=(nebhelp nebhelp-index nebhelp-info nebhelp-man nebhelp-preview)
+pages=(man1/nebhelp.1 man1/nebhelp-index.1 man1/nebhelp-info.1 man1/nebhelp-man.1 man1/nebhelp-preview.1
+  man5/nebhelp.5)
 
 cmake --install "$build_dir" --prefix "$work/prefix" >/dev/null
 for file in "${programs[@]/#/bin/}" "${pages[@]/#/share/man/}" share/nebhelp/NEBHELP.TXT \
