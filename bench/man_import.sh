@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The import benchmark: a plain nebhelp-man (the user's two sets, from all of
-# this machine's man pages) timed by hyperfine on two cores and on all of
-# them, with its peak memory, and what it writes: the entries, names and
-# bytes of each set, and the share of the option entries.
+# this machine's man pages, and the shells' builtins) timed by hyperfine on
+# two cores and on all of them, with its peak memory, and what it writes: the
+# entries, names and bytes of each set, and the share of the option entries.
 # Usage: bench/man_import.sh [RUNS] (default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,8 +30,14 @@ for name in sorted(os.listdir(os.path.join(data, "nebhelp"))):
     text = open(os.path.join(folder, "NEBHELP.TXT"), "rb").read()
     index = os.path.getsize(os.path.join(folder, "NEBHELP.IDX"))
     records = len(open(os.path.join(folder, "NEBHELP.IDX"), "rb").read().split(b"\n")) // 2
+    record = os.path.join(folder, "nebhelp-man.pages")
+    if not os.path.exists(record):  # the builtins' set keeps no record of pages
+        entries = text.count(b"\n#") + text.startswith(b"#")
+        print(f"{name}: {entries:,} entries; NEBHELP.TXT {len(text):,} bytes, "
+              f"NEBHELP.IDX {index:,} bytes, {records:,} names")
+        continue
     # The record: one line an entry, "page<TAB>flags<TAB>listed<TAB>names...".
-    lines = open(os.path.join(folder, "nebhelp-man.pages")).read().splitlines()[1:]
+    lines = open(record).read().splitlines()[1:]
     starts = [0] + [i + 1 for i in range(len(text) - 1) if text[i:i + 2] == b"\n#"]
     ends = starts[1:] + [len(text)]
     option = [i for i, line in enumerate(lines) if "x" in line.split("\t")[1]]
