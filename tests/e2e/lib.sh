@@ -40,6 +40,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The main server's options: no status line, a pane that stays when its
+# program ends, and a server that stays when its last session does, so that
+# a test that ends its session and starts another never meets it going away.
+e2e_main_options() {
+  tm set -g status off
+  tm set -g remain-on-exit on
+  tm set -s exit-empty off
+}
+
 # Starts a detached session "main" of COLSxROWS (default 80x25) running a plain
 # shell in $work. With "pane" after the size, the shell keeps the TMUX and
 # TMUX_PANE that tmux gives a pane, so nebhelp reads the pane as a user's would.
@@ -48,8 +57,7 @@ e2e_start() {
   [ "${2:-}" != pane ] || keep='TMUX="$TMUX" TMUX_PANE="$TMUX_PANE"'
   tm new-session -d -s main -x "${size%x*}" -y "${size#*x}" -c "$work" \
     "$e2e_env $keep PS1='$ ' bash --norc --noprofile"
-  tm set -g status off
-  tm set -g remain-on-exit on
+  e2e_main_options
   e2e_wait_for '\$'
 }
 
@@ -58,8 +66,7 @@ e2e_start() {
 # PATH finds the nebhelp under test first.
 e2e_start_command() {
   tm new-session -d -s main -x 80 -y 25 -c "$work" "${e2e_env/PATH=/PATH=$build_dir:} LANG=C.UTF-8 $1"
-  tm set -g status off
-  tm set -g remain-on-exit on
+  e2e_main_options
 }
 
 # Installs the Debian packages when the program is missing; fails the test
