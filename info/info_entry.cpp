@@ -65,12 +65,12 @@ std::string described_by(std::string_view heading, std::string_view name) {
 node_entry entry_of_node(const info_manual& manual, const info_node& node,
                          const code_page_converter& from_coding, std::size_t line_limit) {
   node_entry e;
-  const std::string text = to_code_page(from_coding, without_marks(node.text));
+  const std::string plain = without_marks(node.text);
   std::string described = node.description;
-  if (described.empty()) described = described_by(heading(without_marks(node.text)), node.name);
+  if (described.empty()) described = described_by(heading(plain), node.name);
   e.title = entry_title(to_code_page(from_coding, "(" + manual.name + ")" + node.name),
                         to_code_page(from_coding, described));
-  e.body = fitted_body(text, e.dropped);
+  e.body = fitted_body(to_code_page(from_coding, plain), e.dropped);
   std::size_t at = 0, lines = 0;
   while (at < e.body.size() && lines < line_limit) {
     at = e.body.find('\n', at) + 1;
