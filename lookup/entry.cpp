@@ -25,6 +25,11 @@ int page_length(int unread) {
 
 void show_entry(std::int32_t entry_position) {
   text_file* text = open_text_file(text_file_name);
+  show_entry(text, entry_position);
+  close_text_file(text);
+}
+
+void show_entry(text_file* text, std::int32_t entry_position) {
   if (!text) {
     write_text("*** NEBHELP.TXT not found ***\n\r");
     return;
@@ -57,7 +62,6 @@ void show_entry(std::int32_t entry_position) {
     write_text("%s\r", line);
     ++shown;
   }
-  close_text_file(text);
 }
 
 }  // namespace nebhelp

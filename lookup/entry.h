@@ -7,6 +7,8 @@
 
 namespace nebhelp {
 
+struct text_file;
+
 inline constexpr const char* text_file_name = "NEBHELP.TXT";
 inline constexpr int line_read_limit = 80;
 inline constexpr int lines_per_page = 20;
@@ -14,5 +16,9 @@ inline constexpr int lines_per_page = 20;
 // Shows the entry whose header's "#" is at entry_position - 1. Escape or
 // Ctrl-C at a pause ends the display and is left for the next key read.
 void show_entry(std::int32_t entry_position);
+
+// The same from a text already open, which it leaves open; for none, the
+// message that the text was not found.
+void show_entry(text_file* text, std::int32_t entry_position);
 
 }  // namespace nebhelp

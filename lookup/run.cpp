@@ -41,22 +41,20 @@ void write_mark(const std::string& mark, std::size_t title_length) {
 }
 
 // The entry, after the mark where there is one; with hints, a text that
-// cannot be read is named, with its path, in place of the display. Names
-// are opened in the current directory again after it.
+// cannot be read is named, with its path, in place of the display. The text
+// is opened once for both. Names are opened in the current directory again
+// after it.
 void show_found(const help_set& set, std::int32_t entry_position, const std::string& mark,
                 bool hints) {
   enter_set(set);
-  int error = 0;
-  if (!mark.empty() || hints) {
-    text_file* text = open_text_file(text_file_name);
-    error = text ? 0 : errno;
-    if (!mark.empty()) write_mark(mark, text ? entry_title(text, entry_position).size() : 0);
-    close_text_file(text);
-  }
+  text_file* text = open_text_file(text_file_name);
+  const int error = text ? 0 : errno;
+  if (!mark.empty()) write_mark(mark, text ? entry_title(text, entry_position).size() : 0);
   if (error && hints)
     write_text("*** %s ***\n\r", unreadable(set, text_file_name, error).c_str());
   else
-    show_entry(entry_position);
+    show_entry(text, entry_position);
+  close_text_file(text);
   set_text_directory(nullptr);
 }
 
