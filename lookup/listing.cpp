@@ -22,28 +22,25 @@ bool holds(const std::string& text, const std::string& word) {
 std::vector<listed_entry> entries_holding(const std::vector<help_set>& sets,
                                           const std::vector<std::string>& words) {
   std::vector<listed_entry> listed;
-  for (std::size_t set = 0; set < sets.size(); ++set) {
+  visit_indexes(sets, [&](std::size_t set, text_file* index) {
     // The entries of the set by position, each with its names in file order.
     std::map<std::int32_t, listed_entry> entries;
     std::vector<std::int32_t> order;
-    visit_indexes({sets[set]}, [&](std::size_t, text_file* index) {
-      index_read record;
-      while (index && read_record(index, record)) {
-        const std::string_view name = listed_name(record.name, record.length);
-        if (name.empty() || record.entry_position <= 0) continue;
-        auto [at, added] = entries.try_emplace(record.entry_position, listed_entry{set, {}, ""});
-        if (added) order.push_back(record.entry_position);
-        at->second.names.emplace_back(name);
-      }
-      return true;
-    });
-    if (entries.empty()) continue;
-    // Titles in rising positions, so the text is read once.
-    text_file* text = enter_set(sets[set]) ? open_text_file(text_file_name) : nullptr;
+    index_read record;
+    while (index && read_record(index, record)) {
+      const std::string_view name = listed_name(record.name, record.length);
+      if (name.empty() || record.entry_position <= 0) continue;
+      auto [at, added] = entries.try_emplace(record.entry_position, listed_entry{set, {}, ""});
+      if (added) order.push_back(record.entry_position);
+      at->second.names.emplace_back(name);
+    }
+    if (entries.empty()) return true;
+    // Titles in rising positions, so the text is read once; names open in
+    // the set's directory while it is visited.
+    text_file* text = open_text_file(text_file_name);
     for (auto& [position, entry] : entries)
       if (text) entry.title = entry_title(text, position);
     close_text_file(text);
-    set_text_directory(nullptr);
     for (const std::int32_t position : order) {
       listed_entry& entry = entries[position];
       std::string all = entry.title;
@@ -53,7 +50,8 @@ std::vector<listed_entry> entries_holding(const std::vector<help_set>& sets,
                       [&](const std::string& word) { return holds(all, word); }))
         listed.push_back(std::move(entry));
     }
-  }
+    return true;
+  });
   return listed;
 }
 

@@ -32,7 +32,8 @@ bool enter_set(const help_set& set);
 
 // Opens each set's index in turn, in path order, and hands it to visit,
 // which gives false to stop; a set whose index cannot be opened is handed
-// nullptr, with errno saying why. Closes each index after its visit, and
+// nullptr, with errno saying why. While a set with an index is visited,
+// names open in its directory. Closes each index after its visit, and
 // leaves names opened in the current directory again.
 void visit_indexes(const std::vector<help_set>& sets,
                    const std::function<bool(std::size_t set, text_file* index)>& visit);
