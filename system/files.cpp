@@ -111,7 +111,8 @@ std::optional<std::string> read_open_file(int fd, std::uint64_t size, std::size_
 
 }  // namespace
 
-int open_regular_file(const std::string& path, std::size_t limit, diagnostics& problems) {
+int open_regular_file(const std::string& path, std::size_t limit, diagnostics& problems,
+                      std::uint64_t* size) {
   auto fail = [&](std::string why) {
     problems.push_back({path, 0, std::move(why), false});
     return -1;
@@ -126,22 +127,23 @@ int open_regular_file(const std::string& path, std::size_t limit, diagnostics& p
     why = "is not a regular file";
   else if (static_cast<std::uint64_t>(st.st_size) > limit)
     why = too_large(static_cast<std::uint64_t>(st.st_size), limit);
-  if (why.empty()) return fd;
+  if (why.empty()) {
+    if (size) *size = static_cast<std::uint64_t>(st.st_size);
+    return fd;
+  }
   ::close(fd);
   return fail(why);
 }
 
 std::optional<std::string> read_whole_file(const std::string& path, std::size_t limit,
                                            diagnostics& problems) {
-  const int fd = open_regular_file(path, limit, problems);
+  std::uint64_t size = 0;
+  const int fd = open_regular_file(path, limit, problems, &size);
   if (fd < 0) return std::nullopt;
   const closer closing{fd};
-  struct stat st;
   std::string why;
-  auto bytes = ::fstat(fd, &st) == 0
-                   ? read_open_file(fd, static_cast<std::uint64_t>(st.st_size), limit, why)
-                   : std::nullopt;
-  if (!bytes) problems.push_back({path, 0, why.empty() ? "cannot be read" : why, false});
+  auto bytes = read_open_file(fd, size, limit, why);
+  if (!bytes) problems.push_back({path, 0, why, false});
   return bytes;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,9 @@ std::optional<std::string> read_whole_file(const std::string& path, std::size_t 
                                            diagnostics& problems);
 
 // The same file opened for reading, for a caller that reads it in parts:
-// its descriptor, or -1 with the same diagnostic.
-int open_regular_file(const std::string& path, std::size_t limit, diagnostics& problems);
+// its descriptor, and its size where asked, or -1 with the same diagnostic.
+int open_regular_file(const std::string& path, std::size_t limit, diagnostics& problems,
+                      std::uint64_t* size = nullptr);
 
 // The same for a small file of the system's own, such as /proc/self/stat,
 // when only whether it could be read matters.
