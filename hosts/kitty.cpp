@@ -6,27 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <string>
 
+#include "hosts/handover.h"
 #include "hosts/tmux_capture.h"
 #include "hosts/window.h"
 #include "system/clock.h"
 
 namespace nebhelp {
 namespace {
-
-// Reads a number of 0 to max up to `end` (or the text's end when end is 0)
-// and moves past both.
-bool field(std::string_view& text, char end, int max, int& value) {
-  const std::size_t stop = end ? text.find(end) : text.size();
-  if (stop == std::string_view::npos || stop == 0) return false;
-  const auto [last, error] = std::from_chars(text.data(), text.data() + stop, value);
-  if (error != std::errc() || last != text.data() + stop || value < 0 || value > max) return false;
-  text.remove_prefix(std::min(stop + 1, text.size()));
-  return true;
-}
 
 // All of standard input, which kitty writes whole and then closes; none when
 // it is larger than the limit, fails, or does not end by the deadline.
@@ -53,15 +42,12 @@ std::optional<kitty_view> parse_pipe_data(std::string_view text) {
   constexpr int max_size = 10000;
   kitty_view v;
   int x = 0, y = 0;
-  if (!field(text, ':', 1 << 30, v.scrolled_by) || !field(text, ',', max_size + 1, x) ||
-      !field(text, ':', max_size, y) || !field(text, ',', max_size, v.rows) ||
-      !field(text, 0, max_size, v.columns))
+  if (!take_number(text, 1 << 30, v.scrolled_by) || !take(text, ":") ||
+      !take_number(text, max_size + 1, x) || !take(text, ",") || !take_number(text, max_size, y) ||
+      !take(text, ":") || !take_number(text, max_size, v.rows) || !take(text, ",") ||
+      !take_number(text, max_size, v.columns) || !text.empty() ||
+      !reported_cursor(x, y, v.columns, v.rows, v.cursor_x, v.cursor_y))
     return std::nullopt;
-  // A cursor one past the last column waits to wrap; it is shown in the last one.
-  if (v.rows == 0 || v.columns == 0 || x == 0 || x > v.columns + 1 || y == 0 || y > v.rows)
-    return std::nullopt;
-  v.cursor_x = std::min(x, v.columns) - 1;
-  v.cursor_y = y - 1;
   return v;
 }
 

@@ -6,28 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
+
+#include "hosts/handover.h"
 #include "services/cp437.h"
 #include "system/clock.h"
 
 namespace nebhelp {
 namespace {
-
-// Reads a number of 0 to max at text's start and moves past it.
-bool take_number(std::string_view& text, int max, int& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end == text.data() || value < 0 || value > max) return false;
-  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-  return true;
-}
-
-// Moves past `word` at text's start; false when it is not there.
-bool take(std::string_view& text, std::string_view word) {
-  if (!text.starts_with(word)) return false;
-  text.remove_prefix(word.size());
-  return true;
-}
 
 constexpr int max_size = 10000;
 constexpr int max_lines = 1 << 24;
@@ -87,12 +73,7 @@ std::optional<screen_view> parse_screen_info(int window, std::string_view answer
     return std::nullopt;
   if (take(answer, "+") && !take_number(answer, max_lines, v.history)) return std::nullopt;
   if (!answer.empty() && answer[0] != ' ') return std::nullopt;
-  // Once output has filled a row, screen counts the cursor one past the last
-  // column until the next character wraps; it shows it in the last column.
-  if (v.columns == 0 || v.rows == 0 || x == 0 || x > v.columns + 1 || y == 0 || y > v.rows)
-    return std::nullopt;
-  v.cursor_x = std::min(x, v.columns) - 1;
-  v.cursor_y = y - 1;
+  if (!reported_cursor(x, y, v.columns, v.rows, v.cursor_x, v.cursor_y)) return std::nullopt;
   return v;
 }
 
