@@ -1,7 +1,13 @@
 #include "hosts/handover.h"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+
+#include "system/clock.h"
 
 namespace nebhelp {
 
@@ -23,6 +29,25 @@ bool reported_cursor(int x, int y, int columns, int rows, int& cursor_x, int& cu
   cursor_x = std::min(x, columns) - 1;
   cursor_y = y - 1;
   return true;
+}
+
+std::optional<std::string> read_to_end(int fd, std::size_t limit, long long deadline_ms,
+                                       const std::function<void()>& first_bytes) {
+  std::string text;
+  char buffer[1 << 16];
+  for (;;) {
+    pollfd p = {fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::max(0LL, deadline_ms - monotonic_ms())));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return text;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0 || text.size() + static_cast<std::size_t>(n) > limit) return std::nullopt;
+    const bool first = text.empty();
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (first && first_bytes) first_bytes();
+  }
 }
 
 }  // namespace nebhelp

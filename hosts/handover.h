@@ -1,7 +1,12 @@
 // Reading what a multiplexer or a terminal hands over about a window: the
-// numbers and fixed words of its reports, and the cursor it counts from 1.
+// numbers and fixed words of its reports, the cursor it counts from 1, and
+// the window's text, which it writes into a pipe of ours.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace nebhelp {
@@ -17,5 +22,11 @@ bool take(std::string_view& text, std::string_view word);
 // it. Once output has filled a row, the cursor is counted one past the last
 // column until the next character wraps; it is shown in the last column.
 bool reported_cursor(int x, int y, int columns, int rows, int& cursor_x, int& cursor_y);
+
+// All that comes on fd up to its end; none when it is more than limit bytes,
+// a read fails, or the end has not come by the deadline (on monotonic_ms()).
+// first_bytes, when given, is called once the first bytes have come.
+std::optional<std::string> read_to_end(int fd, std::size_t limit, long long deadline_ms,
+                                       const std::function<void()>& first_bytes = {});
 
 }  // namespace nebhelp

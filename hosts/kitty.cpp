@@ -1,11 +1,8 @@
 #include "hosts/kitty.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -15,29 +12,6 @@
 #include "system/clock.h"
 
 namespace nebhelp {
-namespace {
-
-// All of standard input, which kitty writes whole and then closes; none when
-// it is larger than the limit, fails, or does not end by the deadline.
-std::optional<std::string> read_input(long long deadline_ms) {
-  std::string text;
-  char buffer[1 << 16];
-  for (;;) {
-    pollfd p = {STDIN_FILENO, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(std::max(0LL, deadline_ms - monotonic_ms())));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return std::nullopt;
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n == 0) return text;
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n < 0 || text.size() + static_cast<std::size_t>(n) > kitty_screen_limit)
-      return std::nullopt;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
-}  // namespace
-
 std::optional<kitty_view> parse_pipe_data(std::string_view text) {
   constexpr int max_size = 10000;
   kitty_view v;
@@ -66,7 +40,9 @@ bool started_by_kitty() {
 std::unique_ptr<host> open_kitty_host() {
   const char* data = std::getenv("KITTY_PIPE_DATA");
   const auto view = data ? parse_pipe_data(data) : std::nullopt;
-  const auto text = read_input(monotonic_ms() + kitty_timeout_ms);
+  // kitty writes the screen whole and then closes standard input.
+  const auto text =
+      read_to_end(STDIN_FILENO, kitty_screen_limit, monotonic_ms() + kitty_timeout_ms);
   // The keys are on the terminal, the overlay, not in what kitty gave us.
   const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (tty < 0) return nullptr;

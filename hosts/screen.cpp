@@ -1,11 +1,9 @@
 #include "hosts/screen.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 
 #include "hosts/handover.h"
@@ -34,26 +32,11 @@ std::optional<std::string> hardcopy(const command_runner& run, std::vector<std::
   ::fcntl(out, F_SETPIPE_SZ, 1 << 20);  // mostly the whole window at once
   argv.push_back("/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(out));
   std::optional<std::string> text;
-  if (run(argv)) {
-    text.emplace();
-    char buffer[1 << 16];
-    for (;;) {
-      pollfd p = {in, POLLIN, 0};
-      const int ready =
-          ::poll(&p, 1, static_cast<int>(std::max(0LL, deadline_ms - monotonic_ms())));
-      if (ready < 0 && errno == EINTR) continue;
-      const ssize_t n = ready > 0 ? ::read(in, buffer, sizeof buffer) : -1;
-      if (n < 0 && errno == EINTR) continue;
-      if (n == 0) break;
-      if (n < 0 || text->size() + static_cast<std::size_t>(n) > hardcopy_limit) {
-        text.reset();
-        break;
-      }
-      text->append(buffer, static_cast<std::size_t>(n));
-      if (out >= 0) ::close(out);
+  if (run(argv))
+    text = read_to_end(in, hardcopy_limit, deadline_ms, [&out] {
+      ::close(out);
       out = -1;
-    }
-  }
+    });
   // A screen still writing gets an error, which it takes in its stride.
   if (out >= 0) ::close(out);
   ::close(in);
