@@ -6,10 +6,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <utility>
 
 #include "system/clock.h"
 
 namespace nebhelp {
+
+command_runner runner_until(long long deadline_ms) {
+  return [deadline_ms](const std::vector<std::string>& argv) {
+    process_result done = run_process({.argv = argv, .deadline_ms = deadline_ms});
+    return succeeded(done) ? std::optional(std::move(done.output)) : std::nullopt;
+  };
+}
 
 bool take_number(std::string_view& text, int max, int& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -1,6 +1,7 @@
-// Reading what a multiplexer or a terminal hands over about a window: the
-// numbers and fixed words of its reports, the cursor it counts from 1, and
-// the window's text, which it writes into a pipe of ours.
+// Reading what a multiplexer or a terminal hands over about a window: its
+// commands run within a deadline, the numbers and fixed words of its
+// reports, the cursor it counts from 1, and the window's text, which it
+// writes into a pipe of ours.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "system/process.h"
+
 namespace nebhelp {
+
+// Runs each command asked of it by the deadline (on monotonic_ms()), all of
+// them together: its output when it succeeded, none otherwise.
+command_runner runner_until(long long deadline_ms);
 
 // Reads a number of 0 to max at text's start and moves past it.
 bool take_number(std::string_view& text, int max, int& value);

@@ -130,11 +130,7 @@ std::unique_ptr<host> open_screen_host() {
   return open_terminal_host([handoff = std::string(handoff ? handoff : "")](int columns, int rows) {
     const bool copy = handoff.find(" Column ") != std::string::npos;
     const long long deadline = monotonic_ms() + (copy ? screen_copy_timeout_ms : screen_timeout_ms);
-    const command_runner run = [deadline](const std::vector<std::string>& argv) {
-      process_result done = run_process({.argv = argv, .deadline_ms = deadline});
-      return succeeded(done) ? std::optional(std::move(done.output)) : std::nullopt;
-    };
-    return read_screen_start(run, handoff, deadline, columns, rows);
+    return read_screen_start(runner_until(deadline), handoff, deadline, columns, rows);
   });
 }
 

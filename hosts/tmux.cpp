@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/handover.h"
 #include "hosts/tmux_capture.h"
 #include "hosts/window.h"
 #include "system/clock.h"
@@ -83,11 +84,7 @@ std::unique_ptr<host> open_tmux_host() {
   std::optional<std::string> saved = view && capture ? take_capture(capture) : std::nullopt;
   return open_terminal_host(
       [view = std::string(view ? view : ""), saved = std::move(saved)](int columns, int rows) {
-        const long long deadline = monotonic_ms() + tmux_timeout_ms;
-        const command_runner run = [deadline](const std::vector<std::string>& argv) {
-          process_result done = run_process({.argv = argv, .deadline_ms = deadline});
-          return succeeded(done) ? std::optional(std::move(done.output)) : std::nullopt;
-        };
+        const command_runner run = runner_until(monotonic_ms() + tmux_timeout_ms);
         // Typed in a pane, nebhelp asks tmux about the pane it runs in.
         if (view.empty()) return read_tmux_start(run, columns, rows);
         return read_pane_start(view, saved, run, columns, rows);
