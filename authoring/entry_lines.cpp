@@ -117,10 +117,7 @@ void add_fitted_line(std::string& body, std::string_view line, std::size_t& drop
 std::string fitted_body(std::string_view text, std::size_t& dropped) {
   std::string body;
   bool gap = false;
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find('\n'), text.size());
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(std::min(end + 1, text.size()));
+  for (std::string_view line : lines_of(text)) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.find_first_not_of(" \t") == std::string_view::npos) {
       gap = !body.empty();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "authoring/entry_lines.h"
 #include "builtins/shell_run.h"
 #include "man/man_page.h"
 #include "system/gzip_file.h"
@@ -30,20 +31,16 @@ shell_read read_fish_builtins(int deadline_ms, const code_page_converter& to_cp4
                     deadline_ms, listed, why);
       read != shell_read::done)
     return read;
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < listed.size();) {
-    const std::size_t end = std::min(listed.find('\n', at), listed.size());
-    lines.push_back(listed.substr(at, end - at));
-    at = end + 1;
-  }
-  if (lines.empty() || lines[0].empty() || lines[0][0] != '/') {
+  const std::vector<std::string_view> lines = lines_of(listed);
+  if (lines.empty() || !lines[0].starts_with('/')) {
     why = "fish named no data directory for its pages";
     return shell_read::failed;
   }
-  const std::string pages = lines[0] + "/man/man1/";
+  const std::string data(lines[0]);
+  const std::string pages = data + "/man/man1/";
   std::vector<std::string> pageless;
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string& name = lines[i];
+    const std::string name(lines[i]);
     // A name fit for a file name only: fish's answer is not to lead us elsewhere.
     if (name.empty() || name.find('/') != std::string::npos || name == "..") continue;
     const std::string path = pages + name + ".1";
@@ -56,7 +53,7 @@ shell_read read_fish_builtins(int deadline_ms, const code_page_converter& to_cp4
     }
     help_page page;
     std::string failed;
-    if (!render_man_page(*source, lines[0] + "/man", to_cp437.cd, deadline_ms, page, failed)) {
+    if (!render_man_page(*source, data + "/man", to_cp437.cd, deadline_ms, page, failed)) {
       skipped.push_back({path, 0, "skipped: " + failed, false});
       continue;
     }

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <map>
 
+#include "authoring/entry_lines.h"
+
 namespace nebhelp {
 namespace {
 
@@ -109,12 +111,7 @@ void add_case_twins(std::vector<option_paragraph>& paragraphs) {
 }  // namespace
 
 std::vector<option_paragraph> option_paragraphs(std::string_view body) {
-  std::vector<std::string_view> lines;
-  while (!body.empty()) {
-    const std::size_t end = std::min(body.find('\n'), body.size());
-    lines.push_back(body.substr(0, end));
-    body.remove_prefix(std::min(end + 1, body.size()));
-  }
+  const std::vector<std::string_view> lines = lines_of(body);
   std::vector<option_paragraph> out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::size_t indent = indent_of(lines[i]);
