@@ -184,9 +184,7 @@ bool add_to_user_sets(const std::string& user, const import_run& given,
     list += (list.empty() ? "" : ",") + s;
   for (const std::string& page : given.options.pages) {
     if (std::find(found.begin(), found.end(), page) != found.end()) continue;
-    const std::size_t open = page.find('(');
-    const std::string section =
-        open == std::string::npos ? "" : page.substr(open + 1, page.size() - open - 2);
+    const std::string section = nebhelp::split_page(page).second;
     if (!section.empty() && !in_user_sets(section))
       nebhelp::cli::print(program, {{page, 0, "section " + section + ": " + none_takes}});
     else if (!list.empty())

@@ -30,14 +30,13 @@ bool takes(const std::string& option, const std::string& section) {
   return section == option || (option.size() == 1 && section.starts_with(option));
 }
 
-// The section written in a page name, "3" of "printf(3)", and the name before it.
+}  // namespace
+
 std::pair<std::string, std::string> split_page(const std::string& page) {
-  const std::size_t open = page.find('(');
+  const std::size_t open = page.rfind('(');
   if (open == std::string::npos) return {page, ""};
   return {page.substr(0, open), page.substr(open + 1, page.size() - open - 2)};
 }
-
-}  // namespace
 
 std::size_t section_option(const std::string& section, const std::vector<std::string>& sections,
                            const std::vector<std::string>& left_out) {

@@ -23,6 +23,10 @@ struct man_file {
   const char* cause = nullptr;  // of the problem, for the sum of the skips
 };
 
+// "printf(3)" as its name and section, {"printf", "3"}; the section is ""
+// where none is written.
+std::pair<std::string, std::string> split_page(const std::string& page);
+
 // Which of the sections asked for takes a section: the first that names it
 // alone, else the first of one character that it begins with ("3" takes
 // 3type); npos when none does or it is left out.

@@ -112,11 +112,6 @@ std::string page_id(const std::string& name, const std::string& section) {
   return name + "(" + section + ")";
 }
 
-std::string section_of(const std::string& page) {
-  const std::size_t open = page.rfind('(');
-  return open == std::string::npos ? "" : page.substr(open + 1, page.size() - open - 2);
-}
-
 // The files of the pages asked for (with those that may be links to them),
 // or of whole sections. A page that is not there clears all_found, and is a
 // problem unless the import merges.
@@ -126,15 +121,16 @@ std::vector<man_file> collect_files(const man_import_options& options, import_st
   std::vector<std::string> folders = options.sections;
   folders.insert(folders.end(), options.page_sections.begin(), options.page_sections.end());
   for (const std::string& page : options.pages)
-    if (const std::size_t open = page.find('('); open != std::string::npos)
-      folders.push_back(page.substr(open + 1, 1));
+    if (std::string section = split_page(page).second; !section.empty())
+      folders.push_back(std::move(section));
   std::vector<man_file> all =
       list_man_files(options.roots.empty() ? man_trees() : options.roots, folders);
   for (const man_file& m : all)
     in.listed.insert(m.name);
   std::vector<man_file> files;
   for (const std::string& page : options.pages) {
-    const bool own_order = options.page_sections.empty() || page.find('(') != std::string::npos;
+    const std::string section = split_page(page).second;
+    const bool own_order = options.page_sections.empty() || !section.empty();
     const std::size_t at =
         find_man_page(all, page, own_order ? options.sections : options.page_sections,
                       options.left_out, !options.merge);
@@ -148,12 +144,8 @@ std::vector<man_file> collect_files(const man_import_options& options, import_st
     std::string list;
     for (const std::string& s : options.sections)
       list += (list.empty() ? "" : ",") + s;
-    const std::size_t open = page.find('(');
     problems.push_back(
-        {page, 0,
-         "no such page in section " +
-             (open == std::string::npos ? list : page.substr(open + 1, page.size() - open - 2)),
-         false});
+        {page, 0, "no such page in section " + (section.empty() ? list : section), false});
   }
   for (std::size_t i = 0; i < all.size(); ++i) {
     const bool taken =
@@ -417,7 +409,8 @@ void order_groups(import_state& in) {
   const man_import_options& o = *in.options;
   auto key = [&](const man_group& g) {
     const recorded_entry& e = g.entries[0].about;
-    return std::make_tuple(!e.own_name, section_rank(section_of(e.page), o.sections, o.left_out),
+    return std::make_tuple(!e.own_name,
+                           section_rank(split_page(e.page).second, o.sections, o.left_out),
                            e.listed, std::string_view(e.page));
   };
   std::stable_sort(in.groups.begin(), in.groups.end(),
@@ -500,12 +493,8 @@ bool valid_section(const std::string& section) {
 }
 
 bool valid_page_name(const std::string& page) {
-  std::string name = page;
-  if (const std::size_t open = page.find('('); open != std::string::npos) {
-    if (page.back() != ')' || !valid_section(page.substr(open + 1, page.size() - open - 2)))
-      return false;
-    name = page.substr(0, open);
-  }
+  const auto [name, section] = split_page(page);
+  if (name.size() < page.size() && (page.back() != ')' || !valid_section(section))) return false;
   return !name.empty() && name[0] != '-' && name.size() <= 200 &&
          std::all_of(name.begin(), name.end(), [](char c) {
            return std::isalnum(static_cast<unsigned char>(c)) ||
