@@ -21,9 +21,17 @@
 namespace {
 
 constexpr const char* program = "nebhelp-man";
-constexpr const char* none_takes =
-    "none of the user's sets takes it (commands: 1, 8, 6; programming: 3, 2, 3type, 3posix, 3p); "
-    "name a set of its own with -C";
+
+// What is said of a section that none of the user's sets takes, naming theirs.
+std::string none_takes() {
+  std::string sets;
+  for (const nebhelp::man_set& set : nebhelp::user_man_sets()) {
+    sets += (sets.empty() ? "" : "; ") + std::string(set.folder) + ":";
+    for (std::size_t i = 0; i < set.sections.size(); ++i)
+      sets += (i ? ", " : " ") + set.sections[i];
+  }
+  return "none of the user's sets takes it (" + sets + "); name a set of its own with -C";
+}
 
 // What one run imports, and where its messages say it went.
 struct import_run {
@@ -158,7 +166,7 @@ bool add_to_user_sets(const std::string& user, const import_run& given,
   std::vector<std::string> found, searched;
   for (const std::string& s : sections)
     if (!in_user_sets(s)) {
-      nebhelp::cli::print(program, "--section " + s + ": " + none_takes);
+      nebhelp::cli::print(program, "--section " + s + ": " + none_takes());
       all = false;
     }
   for (const nebhelp::man_set& set : nebhelp::user_man_sets()) {
@@ -186,7 +194,7 @@ bool add_to_user_sets(const std::string& user, const import_run& given,
     if (std::find(found.begin(), found.end(), page) != found.end()) continue;
     const std::string section = nebhelp::split_page(page).second;
     if (!section.empty() && !in_user_sets(section))
-      nebhelp::cli::print(program, {{page, 0, "section " + section + ": " + none_takes}});
+      nebhelp::cli::print(program, {{page, 0, "section " + section + ": " + none_takes()}});
     else if (!list.empty())
       nebhelp::cli::print(program, {{page, 0, "no such page in section " + list}});
     all = false;
