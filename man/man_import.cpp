@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "authoring/code_page.h"
 #include "authoring/help_names.h"
 #include "authoring/help_pair.h"
 #include "authoring/help_scan.h"
@@ -218,27 +219,27 @@ void render_pages(import_state& in, unsigned workers,
   }
   // A slow machine may need more time, and a test less.
   const int deadline_ms = deadline_setting("NEBHELP_MAN_PAGE_MS", page_deadline_ms);
-  std::vector<iconv_t> converters(workers);
-  for (iconv_t& cd : converters)
-    cd = open_cp437_converter();
+  std::vector<code_page_converter> converters(workers);
+  for (code_page_converter& c : converters)
+    c = open_code_page_converter("UTF-8");
   parallel_for(
       wanted.size(), workers,
       [&](std::size_t k, unsigned worker) {
-        const iconv_t cd = converters[worker];
+        const code_page_converter& to_cp437 = converters[worker];
         source_page& p = in.pages[wanted[k]];
         man_file& m = in.files[p.file];
-        if (cd == reinterpret_cast<iconv_t>(-1))
+        if (!usable(to_cp437))
           p.why = "no converter to code page 437";
         else
-          p.ok = render_man_page(m.source, m.root, cd, deadline_ms, p.page, p.why);
+          p.ok = render_man_page(m.source, m.root, to_cp437.cd, deadline_ms, p.page, p.why);
         if (p.ok && command_section(p.section)) p.options = option_paragraphs(p.page.body);
         std::string().swap(m.source);
       },
       progress ? std::function<void(std::size_t)>(
                      [&](std::size_t done) { progress(done, wanted.size()); })
                : nullptr);
-  for (const iconv_t cd : converters)
-    if (cd != reinterpret_cast<iconv_t>(-1)) ::iconv_close(cd);
+  for (code_page_converter& c : converters)
+    close_code_page_converter(c);
 }
 
 // The names of a page from its NAME line, the part of its title before the
