@@ -12,8 +12,8 @@
 
 namespace nebhelp {
 
-// The banner "NEBHELP " takes 8 of the row's 80 columns; a longer title wraps.
-inline constexpr std::size_t longest_title = 72;
+// The longest title an importer writes: one that stays on its row.
+inline constexpr std::size_t longest_title = longest_unwrapped_title;
 
 // The lines of a text, without their line feeds; a last line without one too.
 std::vector<std::string_view> lines_of(std::string_view text);
