@@ -19,6 +19,11 @@
 namespace nebhelp {
 namespace {
 
+// What each failure says of the pair it did not touch.
+std::string left_whole() {
+  return std::string(text_file_name) + " and " + index_file_name + " are left as they were";
+}
+
 std::string cannot_replace(const char* file) {
   return std::string(file) + ": cannot replace: " + std::strerror(errno);
 }
@@ -26,8 +31,7 @@ std::string cannot_replace(const char* file) {
 // After the new text went in and the index could not: the old text back
 // from where the swap left it, or no text when there was none before.
 std::string put_back_text(const std::string& text_temp, bool swapped, bool fresh) {
-  const std::string whole =
-      std::string("; ") + text_file_name + " and " + index_file_name + " are left as they were";
+  const std::string whole = "; " + left_whole();
   if (swapped &&
       ::renameat2(AT_FDCWD, text_temp.c_str(), AT_FDCWD, text_file_name, RENAME_EXCHANGE) == 0) {
     remove_temporary(text_temp);  // the new text again
@@ -91,8 +95,7 @@ bool write_help_pair(const std::string& text, help_pair& written, diagnostics& p
                      const entry_names_of& names_of) {
   if (text.size() > text_limit) {
     problems.push_back({text_file_name, 0,
-                        "would be " + too_large_to_index(text.size()) + "; " + text_file_name +
-                            " and " + index_file_name + " are left as they were",
+                        "would be " + too_large_to_index(text.size()) + "; " + left_whole(),
                         false});
     return false;
   }
@@ -106,9 +109,7 @@ bool write_help_pair(const std::string& text, help_pair& written, diagnostics& p
   scanned.file = text_file_name;
   const index_build built = build_index(scanned, names_of);
   if (!read || !add_build_diagnostics(built, problems)) {
-    problems.push_back(
-        {"", 0, std::string(text_file_name) + " and " + index_file_name + " are left as they were",
-         false});
+    problems.push_back({"", 0, left_whole(), false});
     remove_temporary(text_temp);
     return false;
   }
@@ -130,10 +131,7 @@ bool write_imported_pair(const std::string& text,
                          const std::vector<std::vector<std::string>>& names,
                          std::string_view nothing, help_pair& written, diagnostics& problems) {
   if (names.empty()) {
-    problems.push_back({"", 0,
-                        std::string(nothing) + "; " + text_file_name + " and " + index_file_name +
-                            " are left as they were",
-                        false});
+    problems.push_back({"", 0, std::string(nothing) + "; " + left_whole(), false});
     return false;
   }
   return write_help_pair(text, written, problems, [&](std::size_t entry) {
