@@ -83,6 +83,19 @@ e2e_need() {
 
 e2e_capture() { tm capture-pane -p -t main "$@"; }
 
+# Gives the test's pane a fresh shell of COLSxROWS: the session "main" at
+# the first call, the pane resized and its shell started anew after that.
+e2e_fresh_shell() {
+  local size=$1
+  if ! tm has-session -t main 2>/dev/null; then
+    e2e_start "$size"
+  else
+    tm resize-window -t main -x "${size%x*}" -y "${size#*x}"
+    tm respawn-pane -k -t main "$e2e_shell"
+    e2e_wait_for '\$'
+  fi
+}
+
 # Starts a new server under test of COLSxROWS running a shell in $work, runs
 # the tmux command given after the size in it (a source-file of the
 # bindings, say), and attaches its client in the test's own pane, as a user
@@ -109,13 +122,7 @@ e2e_inner() {
   )
   ti set -g status off
   ((!$#)) || ti "$@"
-  if ! tm has-session -t main 2>/dev/null; then
-    e2e_start "$size"
-  else
-    tm resize-window -t main -x "${size%x*}" -y "${size#*x}"
-    tm respawn-pane -k -t main "$e2e_shell"
-    e2e_wait_for '\$'
-  fi
+  e2e_fresh_shell "$size"
   if [ -n "$inner_socket" ]; then
     e2e_run "env -u TMUX LANG=C.UTF-8 tmux -S $inner_socket attach -t inner"
   else

@@ -25,13 +25,7 @@ start_screen() {
   [ -z "$session" ] || sc -X quit >/dev/null 2>&1 || true
   sessions=$((sessions + 1))
   session=e2e-$sessions
-  if tm has-session -t main 2>/dev/null; then
-    tm resize-window -t main -x "${size%x*}" -y "${size#*x}"
-    tm respawn-pane -k -t main "$e2e_shell"
-    e2e_wait_for '\$'
-  else
-    e2e_start "$size"
-  fi
+  e2e_fresh_shell "$size"
   e2e_run "exec env SCREENDIR=$SCREENDIR PATH=$path SHELL=$(command -v bash) LESSHISTFILE=- screen -c $work/screenrc -S $session"
   e2e_until sc -Q windows >/dev/null 2>&1
   e2e_type -l "PS1='s\$ '"
