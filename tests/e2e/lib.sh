@@ -180,12 +180,14 @@ e2e_press_for() {
 
 e2e_no_popup() { ! e2e_capture | grep -q NEBHELP; }
 
-# A directory for a PATH that holds the few programs the bindings' shell
-# commands use, and no nebhelp, whatever the machine has installed.
+# A directory for a PATH that holds the programs given, by default the few
+# that the tmux bindings' shell commands use, and no nebhelp, whatever the
+# machine has installed.
 e2e_path_without_nebhelp() {
   local dir=$work/no-nebhelp program
   mkdir -p "$dir"
-  for program in sh env bash id ls mkdir rm stty dd tmux; do
+  (($#)) || set -- sh env bash id ls mkdir rm stty dd tmux
+  for program; do
     ln -sf "$(command -v "$program")" "$dir/$program"
   done
   echo "$dir"

@@ -52,7 +52,7 @@ press_and_check() {
   check "$what: the entry in a window of its own" grep -q "^NEBHELP $title" <<<"$(e2e_capture)"
   check "$what: nothing of the window written" nothing_written
   e2e_type q
-  e2e_until eval '! e2e_capture | grep -q NEBHELP' || true
+  e2e_until e2e_no_popup || true
   check "$what: the help's window closed on the key" test "$(e2e_capture | grep -c NEBHELP)" = 0
   check "$what: the user's window is back" grep -q -- "$back" <<<"$(e2e_capture)"
 }
@@ -90,12 +90,7 @@ e2e_wait_for 'printf$'
 press_and_check "40 columns" "printf - formatted output" 's\$ .*printf$'
 
 # No nebhelp on the PATH of screen: its message line says so.
-no_nebhelp=$work/no-nebhelp
-mkdir -p "$no_nebhelp"
-for program in sh env bash stty dd screen clear less; do
-  ln -sf "$(command -v "$program")" "$no_nebhelp/$program"
-done
-start_screen 80x25 "$no_nebhelp"
+start_screen 80x25 "$(e2e_path_without_nebhelp sh env bash stty dd screen clear less)"
 e2e_run "cd $work; clear"
 e2e_type -l "printf"
 e2e_type F1
