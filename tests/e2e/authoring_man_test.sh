@@ -52,15 +52,6 @@ finds() {  # DIR TOPIC HEADER
   [ -n "$last" ] && grep -qxF -- "$last" <<<"$shown"
 }
 
-# The page that man gives for the word in the sections, as "name(section)".
-man_page() {  # WORD SECTIONS
-  local path file
-  path=$(man -w -s "$2" -- "$1" 2>/dev/null | head -1) && [ -n "$path" ] || return 1
-  file=$(basename "$(readlink -f "$path")")
-  file=${file%.gz}
-  echo "${file%.*}(${file##*.})"
-}
-
 # Without -C, the user's own sets, made where nebhelp looks for them, and said where.
 for data in "" "$work/data"; do
   user=${data:-$work/.local/share}/nebhelp
@@ -82,7 +73,7 @@ commands=$user/commands programming=$user/programming
 check "pages added: printf(3) is still there" finds "$programming" printf '^#printf, '
 for word in "${words[@]}"; do
   for set in commands:1,8,6 programming:3,2; do
-    page=$(man_page "$word" "${set#*:}") || continue
+    page=$(e2e_man_page "$word" "${set#*:}") || continue
     [[ $page != *\(3pm\) && $page != *\(3perl\) ]] || continue  # not the programming's
     check "$word gives $page in the ${set%:*}" finds "$user/${set%:*}" "$word" "^#${page%(*}[ ,]"
   done

@@ -193,6 +193,16 @@ e2e_path_without_nebhelp() {
   echo "$dir"
 }
 
+# The page that man gives for WORD in SECTIONS (one, or several such as
+# 1,8), as "name(section)": mawk(1) for awk(1); false when none is installed.
+e2e_man_page() {
+  local path file
+  path=$(man -w -s "$2" -- "$1" 2>/dev/null | head -1) && [ -n "$path" ] || return 1
+  file=$(basename "$(readlink -f "$path")")
+  file=${file%.gz}
+  echo "${file%.*}(${file##*.})"
+}
+
 # Waits up to 10 s for the pane to show a line matching the extended regex.
 e2e_wait_for() {
   local pattern=$1 i

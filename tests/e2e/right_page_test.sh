@@ -105,12 +105,8 @@ sed 's/^/  /' import.out
 # The page that man gives for WORD(SECTION), as the record names pages:
 # mawk(1) for awk(1); none when it is not installed.
 page_of() {
-  local word=${1%(*} section=${1##*(} path
-  section=${section%)}
-  path=$(man -w -s "$section" "$word" 2>/dev/null | head -1) || return 1
-  [ -n "$path" ] || return 1
-  path=$(basename "${path%.gz}")
-  echo "${path%.*}(${path##*.})"
+  local section=${1##*(}
+  e2e_man_page "${1%(*}" "${section%)}"
 }
 
 # The title and first line of text of entry K (from 1) of SET's help text,
