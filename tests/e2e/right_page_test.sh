@@ -183,6 +183,11 @@ shown() {
 e2e_capture_first() { e2e_capture | head -1 | grep -q "^$1"; }
 
 declare -A right wrong missed skipped
+# Counts and names a case of WHERE for which no page wanted is installed.
+skip() {  # WHERE WHAT
+  skipped[$1]=$((${skipped[$1]:-0} + 1))
+  echo "skipped: $1: $2: no page wanted there is installed"
+}
 judge() {
   local where=$1 what=$2 want=$3 got=$4
   if [ "$got" = "$want" ]; then
@@ -204,14 +209,12 @@ while IFS='|' read -r word prompt code; do
   if [ -n "$prompt" ] && want=$(wanted "$word" $prompt); then
     judge prompt "$word" "$want" "$(shown "$word" $((${#word} + 1)) prompt)"
   else
-    skipped[prompt]=$((${skipped[prompt]:-0} + 1))
-    echo "skipped: prompt: $word: no page wanted there is installed"
+    skip prompt "$word"
   fi
   if want=$(wanted "$word" $code); then
     judge code "$word(" "$want" "$(shown "  $word(x);" 3 code)"
   else
-    skipped[code]=$((${skipped[code]:-0} + 1))
-    echo "skipped: code: $word(: no page wanted there is installed"
+    skip code "$word("
   fi
 done <words
 
@@ -224,8 +227,7 @@ while read -r entry; do
   if want=$(wanted "${page%%(*}" "$page"); then
     judge "prompt line" "$line" "$want" "$(shown "$line" "$cursor" prompt)"
   else
-    skipped[prompt line]=$((${skipped[prompt line]:-0} + 1))
-    echo "skipped: prompt line: $line: no page wanted there is installed"
+    skip "prompt line" "$line"
   fi
 done <lines
 
