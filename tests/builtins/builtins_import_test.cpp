@@ -136,8 +136,7 @@ TEST(import_builtins, stops_a_shell_at_its_deadline_and_keeps_the_old_set) {
   scratch_dir dir;
   fake_shells shells(dir.path() + "/bin");
   shells.add("bash", "exec /bin/sleep 10\n");
-  write_file("NEBHELP.TXT", "#old - the old set\n");
-  write_file("NEBHELP.IDX", "old\n0\n");
+  testing::write_old_pair();
   builtins_report report;
   diagnostics problems;
   const auto start = std::chrono::steady_clock::now();
@@ -147,7 +146,7 @@ TEST(import_builtins, stops_a_shell_at_its_deadline_and_keeps_the_old_set) {
   EXPECT_EQ(problems[0].message, "bash did not finish within 300 ms and was stopped");
   EXPECT_EQ(problems[1].message,
             "no shell gave a builtin to import; NEBHELP.TXT and NEBHELP.IDX are left as they were");
-  EXPECT_EQ(read_file("NEBHELP.TXT"), "#old - the old set\n");
+  EXPECT_EQ(read_file("NEBHELP.TXT"), testing::old_text);
 }
 
 TEST(shell_order, puts_the_login_shell_first) {

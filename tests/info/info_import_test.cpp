@@ -122,8 +122,7 @@ TEST(import_info_manuals, fails_on_what_was_named_and_keeps_the_old_pair) {
   // A split manual one of whose parts is gone: what is there is read.
   std::filesystem::copy(fixtures + "/split.info", "info/split.info");
   std::filesystem::copy(fixtures + "/split.info-1", "info/split.info-1");
-  write_file("NEBHELP.TXT", "#old - the old set\n");
-  write_file("NEBHELP.IDX", "old\n0\n");
+  testing::write_old_pair();
   const std::string folder = dir.path() + "/info";
   info_import_report report;
   diagnostics problems;
@@ -135,15 +134,14 @@ TEST(import_info_manuals, fails_on_what_was_named_and_keeps_the_old_pair) {
             std::string::npos);
   EXPECT_EQ(report.nodes, 2u);  // Top and Invoking splitcmd, written all the same
   // Nothing to import: the old pair stays.
-  write_file("NEBHELP.TXT", "#old - the old set\n");
-  write_file("NEBHELP.IDX", "old\n0\n");
+  testing::write_old_pair();
   report = {};
   problems.clear();
   EXPECT_FALSE(import_info_manuals({.manuals = {"nosuch"}, .folders = {folder}}, report, problems));
   EXPECT_EQ(messages(problems),
             "nosuch: no such manual in the info folders\n"
             ": no manual to import; NEBHELP.TXT and NEBHELP.IDX are left as they were\n");
-  EXPECT_EQ(read_file("NEBHELP.TXT"), "#old - the old set\n");
+  EXPECT_EQ(read_file("NEBHELP.TXT"), testing::old_text);
 }
 
 TEST(import_info_manuals, adds_a_manual_named_to_those_of_the_set) {

@@ -115,6 +115,11 @@ std::map<std::string, std::string> names_and_titles() {
   return out;
 }
 
+void write_old_pair() {
+  write_file("NEBHELP.TXT", old_text);
+  write_file("NEBHELP.IDX", "old\n0\n");
+}
+
 std::vector<std::string> rows_of(const screen& s) {
   std::vector<std::string> rows;
   for (int y = 0; y < s.rows; ++y) {

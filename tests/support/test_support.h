@@ -61,6 +61,12 @@ std::string topic_of(const screen& start);
 // entry of NEBHELP.TXT that it leads to, as the imports' tests check them.
 std::map<std::string, std::string> names_and_titles();
 
+// The help pair that the imports' tests put in the current directory before
+// an import that must fail and leave it as it was: old_text, and an index of
+// its one name.
+inline constexpr std::string_view old_text = "#old - the old set\n";
+void write_old_pair();
+
 // The rows of a screen as text, trailing blanks cut; code 0 shows as a blank.
 std::vector<std::string> rows_of(const screen& s);
 

@@ -55,8 +55,7 @@ TEST(import_text_files, takes_headings_of_files_and_files_of_folders) {
 
 TEST(import_text_files, keeps_the_old_pair_when_a_source_is_missing) {
   scratch_dir dir;
-  write_file("NEBHELP.TXT", "#old - the old set\n");
-  write_file("NEBHELP.IDX", "old\n0\n");
+  testing::write_old_pair();
   text_import_report report;
   diagnostics problems;
   EXPECT_FALSE(import_text_files({"missing.md"}, {"missing.md"}, report, problems));
@@ -64,7 +63,7 @@ TEST(import_text_files, keeps_the_old_pair_when_a_source_is_missing) {
   EXPECT_EQ(problems[0].file, "missing.md");
   EXPECT_EQ(problems[1].message,
             "no entry to write; NEBHELP.TXT and NEBHELP.IDX are left as they were");
-  EXPECT_EQ(read_file("NEBHELP.TXT"), "#old - the old set\n");
+  EXPECT_EQ(read_file("NEBHELP.TXT"), testing::old_text);
 }
 
 TEST(import_text_files, gives_this_repository_help_on_its_programs) {
