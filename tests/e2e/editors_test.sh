@@ -58,9 +58,7 @@ none_in() { ! grep -qE "$2" <<<"$1"; }
 try() {
   local editor=$1 size=$2 row=$3 text=$4 before
   shift 4
-  tm new-session -d -s main -x "${size%x*}" -y "${size#*x}" -c "$work" \
-    "env -i PATH=$build_dir:$PATH HOME=$work TERM=screen LANG=C.UTF-8 $editor -u vimrc -i NONE -n $* demo.c"
-  e2e_main_options
+  e2e_start_command "$editor -u vimrc -i NONE -n $* demo.c" "$size"
   e2e_wait_for 'return 0;'
   e2e_type 4G ^ l # onto the t of strcpy
   wait_for_cursor 3,3

@@ -61,11 +61,13 @@ e2e_start() {
   e2e_wait_for '\$'
 }
 
-# Starts the detached session "main" of 80x25 running COMMAND (a shell
-# command line) in $work, with a clean environment in a UTF-8 locale whose
-# PATH finds the nebhelp under test first.
+# Starts the detached session "main" running COMMAND (a shell command line)
+# in $work, of COLSxROWS when a size follows it (default 80x25), with a clean
+# environment in a UTF-8 locale whose PATH finds the nebhelp under test first.
 e2e_start_command() {
-  tm new-session -d -s main -x 80 -y 25 -c "$work" "${e2e_env/PATH=/PATH=$build_dir:} LANG=C.UTF-8 $1"
+  local size=${2:-80x25}
+  tm new-session -d -s main -x "${size%x*}" -y "${size#*x}" -c "$work" \
+    "${e2e_env/PATH=/PATH=$build_dir:} LANG=C.UTF-8 $1"
   e2e_main_options
 }
 
