@@ -12,8 +12,10 @@
 
 namespace nebhelp {
 
-// The longest title an importer writes: one that stays on its row.
-inline constexpr std::size_t longest_title = longest_unwrapped_title;
+// The longest title an importer writes: one column short of the row's end,
+// since a title that fills the row takes the cursor on to the next and so
+// leaves two blank rows under it.
+inline constexpr std::size_t longest_title = longest_unwrapped_title - 1;
 
 // The lines of a text, without their line feeds; a last line without one too.
 std::vector<std::string_view> lines_of(std::string_view text);

@@ -8,16 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "authoring/entry_lines.h"
 #include "authoring/help_scan.h"
 
 namespace nebhelp {
 
 inline constexpr int man_width = static_cast<int>(longest_shown_line);
 
-// The room for a title on the help's first row, beside the banner "NEBHELP ":
-// 72 columns less one, since a title that fills the row takes the cursor on
-// to the next and so leaves two blank rows under it.
-inline constexpr std::size_t title_width = longest_unwrapped_title - 1;
+// The room for a page's title, beside the banner "NEBHELP ".
+inline constexpr std::size_t title_width = longest_title;
 
 struct help_page {
   std::string header;  // "#stpcpy, strcpy, strcat - copy or catenate a string", however long

@@ -100,7 +100,10 @@ TEST(entry_title, fits_beside_the_banner) {
        "(m)node - words of a description that is far too long to fit on the..."},
       // A head that leaves no room for a description worth the name stands alone.
       {std::string(66, 'h'), "a description", std::string(66, 'h')},
-      {std::string(80, 'h'), "", std::string(69, 'h') + "..."},
+      {std::string(80, 'h'), "", std::string(68, 'h') + "..."},
+      // 72 characters would fill the row and leave a second blank row under it.
+      {std::string(71, 'h'), "", std::string(71, 'h')},
+      {"head", std::string(65, 'd'), "head - " + std::string(61, 'd') + "..."},
   };
   for (const row& r : rows) {
     const std::string title = entry_title(r.head, r.description);

@@ -36,7 +36,7 @@ TEST(entry_of_node, titles_a_node_with_its_manual) {
       {"Numbers", "", "\n2.1 Numbers\n-------\n", "(coreutils)Numbers"},
       {"Top", "", "\nGNU Coreutils\n*************\n", "(coreutils)Top - GNU Coreutils"},
       {"Top", "", "\nNo underline here\nBut text.\n", "(coreutils)Top"},
-      {"Long", std::string(90, 'd'), "", "(coreutils)Long - " + std::string(51, 'd') + "..."},
+      {"Long", std::string(90, 'd'), "", "(coreutils)Long - " + std::string(50, 'd') + "..."},
       // Control bytes in a node's name or heading stay out of the title, and
       // a heading that begins with a blank is no section number.
       {"A\x01\x1b[1mB", "", "\n An\ttab\x07\n=====\n", "(coreutils)A[1mB - An tab"},
