@@ -46,8 +46,9 @@ void write_mark(const std::string& mark, std::size_t title_length) {
 // after it.
 void show_found(const help_set& set, std::int32_t entry_position, const std::string& mark,
                 bool hints) {
-  enter_set(set);
-  text_file* text = open_text_file(text_file_name);
+  // A set whose folder has gone since its index was read has no text: the
+  // current directory's would be read at the other set's position.
+  text_file* text = enter_set(set) ? open_text_file(text_file_name) : nullptr;
   const int error = text ? 0 : errno;
   if (!mark.empty()) write_mark(mark, text ? entry_title(text, entry_position).size() : 0);
   if (error && hints)
