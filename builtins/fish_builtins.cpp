@@ -5,13 +5,10 @@
 #include "authoring/entry_lines.h"
 #include "builtins/shell_run.h"
 #include "man/man_page.h"
-#include "system/gzip_file.h"
+#include "man/man_source.h"
 
 namespace nebhelp {
 namespace {
-
-// Far above the largest builtin's page source (about 40 KB).
-constexpr std::size_t page_source_limit = 4 << 20;
 
 struct other_name {
   const char* name;
@@ -37,16 +34,15 @@ shell_read read_fish_builtins(int deadline_ms, const code_page_converter& to_cp4
     return shell_read::failed;
   }
   const std::string data(lines[0]);
-  const std::string pages = data + "/man/man1/";
   std::vector<std::string> pageless;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string name(lines[i]);
     // A name fit for a file name only: fish's answer is not to lead us elsewhere.
     if (name.empty() || name.find('/') != std::string::npos || name == "..") continue;
-    const std::string path = pages + name + ".1";
+    // The page plain or packed, as man keeps its pages.
+    const auto path = so_file(data + "/man", "man1/" + name + ".1");
     diagnostics unread;
-    auto source = read_gzip_file(path, page_source_limit, unread);
-    if (!source) source = read_gzip_file(path + ".gz", page_source_limit, unread);
+    const auto source = path ? read_man_source(*path, unread) : std::nullopt;
     if (!source) {
       pageless.push_back(name);
       continue;
@@ -54,7 +50,7 @@ shell_read read_fish_builtins(int deadline_ms, const code_page_converter& to_cp4
     help_page page;
     std::string failed;
     if (!render_man_page(*source, data + "/man", to_cp437.cd, deadline_ms, page, failed)) {
-      skipped.push_back({path, 0, "skipped: " + failed, false});
+      skipped.push_back({*path, 0, "skipped: " + failed, false});
       continue;
     }
     const std::string_view title = std::string_view(page.header).substr(1);

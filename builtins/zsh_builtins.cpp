@@ -6,13 +6,10 @@
 #include "authoring/entry_lines.h"
 #include "builtins/shell_run.h"
 #include "man/man_page.h"
-#include "system/gzip_file.h"
+#include "man/man_source.h"
 
 namespace nebhelp {
 namespace {
-
-// Far above the page's source (about 130 KB unpacked).
-constexpr std::size_t page_source_limit = 4 << 20;
 
 // Put before each item's tag in the source, it shows which lines of the
 // rendered page are tags, and makes each tag as wide as the step to the text
@@ -147,7 +144,8 @@ shell_read read_zsh_builtins(int deadline_ms, const code_page_converter& to_cp43
   }
   const std::string path = where.substr(0, where.find('\n'));
   diagnostics unread;
-  const auto source = read_gzip_file(path, page_source_limit, unread);
+  // Packed as man packs its pages, with gzip or another.
+  const auto source = read_man_source(path, unread);
   if (!source) {
     why = unread.empty() ? path + ": cannot be read" : unread.back().message;
     return shell_read::failed;

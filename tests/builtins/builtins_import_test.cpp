@@ -25,12 +25,12 @@ using testing::topic_screen;
 using testing::write_file;
 
 // Puts shells of our own on the PATH, which holds nothing else but groff and
-// its programs, for fish's pages.
+// its programs, for fish's pages, and xz, for a page packed with it.
 class fake_shells {
  public:
   explicit fake_shells(const std::string& dir) : dir_(dir), path_(std::getenv("PATH")) {
     std::filesystem::create_directories(dir + "/man/man1");
-    for (const char* program : {"groff", "troff", "grotty", "preconv"})
+    for (const char* program : {"groff", "troff", "grotty", "preconv", "xz"})
       if (std::filesystem::exists(std::string("/usr/bin/") + program))
         std::filesystem::create_symlink(std::string("/usr/bin/") + program, dir + "/" + program);
     ::setenv("PATH", dir.c_str(), 1);
@@ -108,7 +108,8 @@ TEST(import_builtins, names_whole_words_and_says_what_each_shell_gave) {
 }
 
 TEST(import_builtins, gives_a_shared_name_to_the_first_shell) {
-  if (!std::filesystem::exists("/usr/bin/groff")) GTEST_SKIP() << "groff is not installed";
+  for (const char* program : {"/usr/bin/groff", "/usr/bin/xz"})
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " is not installed";
   scratch_dir dir;
   const std::string bin = dir.path() + "/bin";
   fake_shells shells(bin);
@@ -119,6 +120,8 @@ TEST(import_builtins, gives_a_shared_name_to_the_first_shell) {
     write_file(bin + "/man/man1/" + name + ".1", std::string(".TH X 1\n.SH NAME\n") + name +
                                                      " \\- the fish " + name +
                                                      "\n.SH DESCRIPTION\nWhat it does.\n");
+  // A page packed as man may pack it, with another program than gzip.
+  ASSERT_EQ(std::system(("/usr/bin/xz " + bin + "/man/man1/string.1").c_str()), 0);
   builtins_report report;
   diagnostics problems;
   ASSERT_TRUE(import_builtins({.shells = {"fish", "bash"}}, report, problems))
