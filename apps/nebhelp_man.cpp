@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "apps/cli.h"
+#include "authoring/code_page.h"
 #include "builtins/builtins_import.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
@@ -245,8 +245,7 @@ int main(int argc, char** argv) {
       ->excludes("PAGE")
       ->excludes("--section");
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
-  // Transliteration into code page 437 follows the character type locale.
-  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+  nebhelp::use_transliterating_locale();
   std::string user;
   if (run.directory.empty()) {
     const auto dir = nebhelp::user_help_dir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));

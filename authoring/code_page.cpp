@@ -1,10 +1,15 @@
 #include "authoring/code_page.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <vector>
 
 namespace nebhelp {
+
+void use_transliterating_locale() {
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+}
 
 code_page_converter open_code_page_converter(const char* from) {
   return {::iconv_open("CP437//TRANSLIT", from),

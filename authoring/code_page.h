@@ -15,6 +15,11 @@ struct code_page_converter {
   bool from_utf8 = false;  // a character without a transliteration is then a whole sequence
 };
 
+// Sets the character type locale to a UTF-8 one (C.UTF-8, else the user's),
+// which iconv's transliteration into code page 437 follows. Importers call
+// it once before they open converters.
+void use_transliterating_locale();
+
 // A converter from the character set `from` (an iconv name such as "UTF-8"
 // or "ISO-8859-15"); its cd is (iconv_t)-1 when iconv knows no such set. Needs
 // LC_CTYPE set to a UTF-8 locale for the best transliteration.

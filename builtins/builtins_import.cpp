@@ -1,7 +1,6 @@
 #include "builtins/builtins_import.h"
 
 #include <algorithm>
-#include <clocale>
 #include <csignal>
 #include <set>
 
@@ -49,8 +48,7 @@ bool import_builtins(const builtins_options& options, builtins_report& report,
                      diagnostics& problems) {
   std::signal(SIGPIPE, SIG_IGN);  // the pages are fed to groff through pipes
   clean_up_on_signals();
-  // Transliteration into code page 437 follows the character type locale.
-  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+  use_transliterating_locale();
   code_page_converter to_cp437 = open_code_page_converter("UTF-8");
   if (!usable(to_cp437)) {
     problems.push_back({"", 0, "iconv has no converter from UTF-8 to code page 437", false});

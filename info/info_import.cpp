@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -283,8 +282,7 @@ bool valid_manual_name(const std::string& manual) {
 bool import_info_manuals(const info_import_options& options, info_import_report& report,
                          diagnostics& problems) {
   clean_up_on_signals();
-  // Transliteration into code page 437 follows the character type locale.
-  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+  use_transliterating_locale();
   bool all_found = true;
   std::vector<manual_file> files;
   if (options.manuals.empty()) files = all_manuals(options.folders, report.left_out);

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <clocale>
 #include <filesystem>
 #include <set>
 
@@ -126,8 +125,7 @@ bool import_text_files(const std::vector<std::string>& sources,
                        const std::vector<std::string>& shown, text_import_report& report,
                        diagnostics& problems) {
   clean_up_on_signals();
-  // Transliteration into code page 437 follows the character type locale.
-  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+  use_transliterating_locale();
   const converters from;
   std::vector<source_entry> entries;
   bool all_read = true;
