@@ -1,7 +1,6 @@
 #include "info/info_import.h"
 
 #include <limits.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "info/info_manual.h"
 #include "lookup/entry.h"
 #include "system/clock.h"
+#include "system/files.h"
 #include "system/gzip_file.h"
 #include "system/import_signals.h"
 
@@ -62,11 +62,6 @@ std::optional<manual_file> manual_at(const std::string& path) {
   return manual_file{name, real, p.parent_path().string(), false};
 }
 
-bool is_file(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // Every manual of the folders, each once however many links lead to it, in
 // the order of their names; the first folder's wins a name that two have.
 std::vector<manual_file> all_manuals(const std::vector<std::string>& folders,
@@ -87,7 +82,7 @@ std::vector<manual_file> all_manuals(const std::vector<std::string>& folders,
                                 ", which nebhelp-info does not unpack; left out"});
         continue;
       }
-      if (manual_name_of(file).empty() || !is_file(path)) continue;
+      if (manual_name_of(file).empty() || !is_regular_file(path)) continue;
       const auto m = manual_at(path);
       if (m && seen.insert(m->path).second) by_name.emplace(m->name, *m);
     }
@@ -102,10 +97,10 @@ std::vector<manual_file> all_manuals(const std::vector<std::string>& folders,
 std::optional<manual_file> find_manual(const std::string& manual,
                                        const std::vector<std::string>& folders) {
   if (manual.find('/') != std::string::npos)
-    return is_file(manual) ? manual_at(manual) : std::nullopt;
+    return is_regular_file(manual) ? manual_at(manual) : std::nullopt;
   for (const std::string& folder : folders)
     for (const char* suffix : {".info", ".info.gz", "", ".gz"})
-      if (const std::string path = folder + "/" + manual + suffix; is_file(path))
+      if (const std::string path = folder + "/" + manual + suffix; is_regular_file(path))
         return manual_at(path);
   return std::nullopt;
 }
@@ -123,7 +118,7 @@ bool read_files(const manual_file& m, std::vector<info_file>& files, diagnostics
   files.push_back({m.path, std::move(*main)});
   for (const std::string& part : parts) {
     std::string path = m.folder + "/" + part;
-    if (!is_file(path) && is_file(path + ".gz")) path += ".gz";
+    if (!is_regular_file(path) && is_regular_file(path + ".gz")) path += ".gz";
     unread.clear();
     auto bytes = read_gzip_file(path, info_file_limit, unread);
     if (!bytes) {
@@ -210,7 +205,7 @@ std::vector<std::string> manuals_of_old_set() {
   std::vector<std::string> out;
   help_text old;
   diagnostics ignored;
-  if (!is_file(text_file_name) || !read_help_text(text_file_name, old, ignored)) return out;
+  if (!is_regular_file(text_file_name) || !read_help_text(text_file_name, old, ignored)) return out;
   for (const help_entry& e : old.entries) {
     const std::size_t close = e.title.find(')');
     if (e.title.starts_with('(') && close != std::string::npos)

@@ -1,13 +1,12 @@
 #include "man/man_source.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
 
 #include "lookup/topic.h"
 #include "system/clock.h"
+#include "system/files.h"
 #include "system/gzip_file.h"
 #include "system/process.h"
 
@@ -18,11 +17,6 @@ constexpr std::array<std::string_view, 5> packed_endings = {".gz", ".bz2", ".xz"
 
 // How deep ".so" lines may lead from a page, far past what any page needs.
 constexpr int deepest_inclusion = 8;
-
-bool is_file(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // The program that unpacks the bytes, by their first bytes (or the name, for
 // lzma data, which has no mark of its own); none for bytes that are not packed.
@@ -254,9 +248,9 @@ std::optional<std::string> so_file(const std::string& root, const std::string& t
   // leads out of it, and no absolute name elsewhere.
   const std::string in = tree.string(), path = named.string();
   if (!path.starts_with(in) || path.size() == in.size()) return std::nullopt;
-  if (is_file(path)) return path;
+  if (is_regular_file(path)) return path;
   for (const std::string_view ending : packed_endings)
-    if (is_file(path + std::string(ending))) return path + std::string(ending);
+    if (is_regular_file(path + std::string(ending))) return path + std::string(ending);
   return std::nullopt;
 }
 

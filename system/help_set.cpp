@@ -2,10 +2,11 @@
 
 #include <dirent.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+
+#include "system/files.h"
 
 namespace nebhelp {
 namespace {
@@ -106,8 +107,7 @@ std::string own_program() {
 }
 
 bool holds_help_set(const std::string& dir) {
-  struct stat st;
-  return ::stat((dir + "/NEBHELP.IDX").c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return is_regular_file(dir + "/NEBHELP.IDX");
 }
 
 }  // namespace nebhelp
