@@ -18,6 +18,9 @@ namespace nebhelp {
 // them together: its output when it succeeded, none otherwise.
 command_runner runner_until(long long deadline_ms);
 
+// The most columns or rows that a host's report of a window is believed.
+inline constexpr int largest_window_side = 10000;
+
 // Reads a number of 0 to max at text's start and moves past it.
 bool take_number(std::string_view& text, int max, int& value);
 

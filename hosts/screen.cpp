@@ -13,7 +13,6 @@
 namespace nebhelp {
 namespace {
 
-constexpr int max_size = 10000;
 constexpr int max_lines = 1 << 24;
 
 // The largest hardcopy read.
@@ -49,10 +48,10 @@ std::optional<screen_view> parse_screen_info(int window, std::string_view answer
   screen_view v;
   v.window = window;
   int x = 0, y = 0;
-  if (!take(answer, "(") || !take_number(answer, max_size + 1, x) || !take(answer, ",") ||
-      !take_number(answer, max_size, y) || !take(answer, ")/(") ||
-      !take_number(answer, max_size, v.columns) || !take(answer, ",") ||
-      !take_number(answer, max_size, v.rows) || !take(answer, ")"))
+  if (!take(answer, "(") || !take_number(answer, largest_window_side + 1, x) ||
+      !take(answer, ",") || !take_number(answer, largest_window_side, y) || !take(answer, ")/(") ||
+      !take_number(answer, largest_window_side, v.columns) || !take(answer, ",") ||
+      !take_number(answer, largest_window_side, v.rows) || !take(answer, ")"))
     return std::nullopt;
   if (take(answer, "+") && !take_number(answer, max_lines, v.history)) return std::nullopt;
   if (!answer.empty() && answer[0] != ' ') return std::nullopt;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "hosts/handover.h"
 #include "services/colour.h"
 #include "services/cp437.h"
 
@@ -215,8 +216,8 @@ std::optional<pane_view> parse_pane_view(std::string_view answer) {
   if (fields.size() != 9 || fields[0].size() < 2 || fields[0][0] != '%' ||
       !number(fields[0].substr(1), 1 << 30))
     return std::nullopt;
-  constexpr int max_size = 10000;
-  const auto columns = number(fields[1], max_size), rows = number(fields[2], max_size);
+  const auto columns = number(fields[1], largest_window_side),
+             rows = number(fields[2], largest_window_side);
   if (!columns || !rows || *columns == 0 || *rows == 0) return std::nullopt;
   const auto in_mode = number(fields[5], 1);
   if (!in_mode) return std::nullopt;
