@@ -118,27 +118,10 @@ std::string name_line(const std::vector<std::string_view>& lines) {
   return out;
 }
 
-// "10 s", or "250 ms" for a deadline under a second.
-std::string duration_text(int ms) {
-  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
-}
-
 // Why a groff run gave no page.
 std::string groff_failure(const process_result& run, int deadline_ms) {
-  switch (run.end) {
-    case process_end::not_started:
-      return "groff could not be started";
-    case process_end::past_deadline:
-      return "groff did not finish within " + duration_text(deadline_ms) + " and was stopped";
-    case process_end::too_much_output:
-      return "groff printed more than " + std::to_string(largest_rendering >> 20) + " MB";
-    case process_end::signalled:
-      return "groff failed (killed by a signal)";
-    case process_end::exited:
-      break;
-  }
-  return run.status == 0 ? "groff rendered no text from it: the page is empty"
-                         : "groff failed (status " + std::to_string(run.status) + ")";
+  const std::string failed = run_failure(run, "groff", deadline_ms, largest_rendering);
+  return failed.empty() ? "groff rendered no text from it: the page is empty" : failed;
 }
 
 // The source with each table's line one column shorter: the right edge of a

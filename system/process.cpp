@@ -276,4 +276,25 @@ void kill_running_processes() {
     if (const pid_t group = slot.load(); group > 0) ::kill(-group, SIGKILL);
 }
 
+std::string run_failure(const process_result& result, const std::string& program, int deadline_ms,
+                        std::size_t output_limit) {
+  switch (result.end) {
+    case process_end::not_started:
+      return program + " could not be started";
+    case process_end::past_deadline:
+      return program + " did not finish within " +
+             (deadline_ms % 1000 == 0 ? std::to_string(deadline_ms / 1000) + " s"
+                                      : std::to_string(deadline_ms) + " ms") +
+             " and was stopped";
+    case process_end::too_much_output:
+      return program + " printed more than " + std::to_string(output_limit >> 20) + " MB";
+    case process_end::signalled:
+      return program + " failed (killed by a signal)";
+    case process_end::exited:
+      break;
+  }
+  return result.status == 0 ? ""
+                            : program + " failed (status " + std::to_string(result.status) + ")";
+}
+
 }  // namespace nebhelp

@@ -41,6 +41,13 @@ inline bool succeeded(const process_result& result) {
   return result.end == process_end::exited && result.status == 0;
 }
 
+// Why a run of `program` gave nothing, as a message: it could not be
+// started, did not finish within deadline_ms and was stopped, printed more
+// than output_limit, was killed by a signal, or failed with its status; ""
+// for one that succeeded.
+std::string run_failure(const process_result& result, const std::string& program, int deadline_ms,
+                        std::size_t output_limit);
+
 // Kills the process groups of every run under way; safe in a signal handler.
 void kill_running_processes();
 
