@@ -38,9 +38,17 @@ screen_is() { [ "$(e2e_capture)" = "$1" ]; }
 wait_for_screen() { e2e_until screen_is "$1"; }
 cursor_x_is() { [ "$(tm display-message -p -t main '#{cursor_x}')" = "$1" ]; }
 
-# Clears the line and the screen, for a fresh prompt "> " on row 1.
+# Clears the line and the screen, for a fresh prompt "> " on row 1. Ctrl-C
+# comes again until the last row is an empty prompt: one that comes while
+# the widget is still giving the line back is not the shell's to take.
+empty_prompt() { [ "$(e2e_capture | grep . | tail -1)" = ">" ]; }
 fresh_prompt() {
-  e2e_type C-c
+  local i
+  for ((i = 0; i < 100; i++)); do
+    ((i % 20)) || e2e_type C-c
+    empty_prompt && break
+    sleep 0.05
+  done
   e2e_run clear
   wait_for_screen '>'
 }
