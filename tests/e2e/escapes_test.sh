@@ -11,8 +11,11 @@ printf '#evil - \e]2;HACKED\a title\n\e]0;HACKED2\a\e]52;c;aGFja2Vk\a\e[2J\ekHAC
 e2e_start 80x25 pane
 tm set -g set-clipboard on  # so that an OSC 52 reaching tmux would make a buffer
 tm set -g allow-rename on
+# A name of the test's own: the automatic one follows the pane's program,
+# which is env until it has started the shell.
+tm rename-window -t main before
 title=$(tm display-message -p -t main '#{pane_title}')
-name=$(tm display-message -p -t main '#{window_name}')
+name=before
 e2e_run "clear; printf evil; $nebhelp; echo status=\$?"
 e2e_wait_for 'last'
 screen=$(e2e_capture)
