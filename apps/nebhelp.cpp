@@ -28,6 +28,16 @@ struct options {
   bool list = false, hints = false;
 };
 
+// LANG of "code:LANG", a word of small letters, digits and "+" ("c++" as
+// cpp); "" for any other context.
+std::string code_language(const std::string& context) {
+  if (!context.starts_with("code:") || context.size() == 5) return "";
+  std::string language = context.substr(5);
+  for (const char c : language)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+')) return "";
+  return language == "c++" ? "cpp" : language;
+}
+
 // A check of a whole number of decimal digits from 1 to the limit, said as
 // what it is for; read by the program, as CLI11 would read a leading 0 as octal.
 auto from_one_to(long limit, const std::string& what) {
@@ -56,9 +66,15 @@ void add_options(CLI::App& app, options& o) {
       ->type_name("DIR");
   app.add_option("--context", o.context,
                  "Where the key was pressed, which orders the user's help sets: prompt "
-                 "(with --line, a shell's command line) or code (the default)")
+                 "(with --line, a shell's command line) or code (the default); code:LANG "
+                 "puts the set of the language first (code:python, code:cpp; code:c the "
+                 "programming set). Given code, a name takes in its qualifiers (os.path.join)")
       ->type_name("WHERE")
-      ->check(CLI::IsMember({"prompt", "code"}));
+      ->check([](const std::string& c) {
+        return c == "prompt" || c == "code" || !code_language(c).empty()
+                   ? ""
+                   : "'" + c + "' is not prompt, code or code:LANG";
+      });
   app.add_option("--next-key", o.next_key,
                  "The key code that shows the next entry of the name at the final key, "
                  "such as 9 for Tab")
@@ -134,8 +150,10 @@ int main(int argc, char** argv) {
     return nebhelp::cli::failure;
   }
   std::jthread message;
-  nebhelp::run_options run{
-      .sets = {}, .next_key = o.next_key.empty() ? -1 : std::stoi(o.next_key), .hints = o.hints};
+  nebhelp::run_options run{.sets = {},
+                           .next_key = o.next_key.empty() ? -1 : std::stoi(o.next_key),
+                           .hints = o.hints,
+                           .qualified = o.context == "code" || !code_language(o.context).empty()};
   if (!o.directory.empty()) {
     if (!nebhelp::cli::enter_directory(o.directory, program)) return nebhelp::cli::failure;
     run.sets = {{".", nebhelp::set_name(o.directory)}};
@@ -148,7 +166,8 @@ int main(int argc, char** argv) {
                               .home = std::getenv("HOME"),
                               .exe = nebhelp::own_program(),
                               .context = o.context == "prompt" ? nebhelp::help_context::prompt
-                                                               : nebhelp::help_context::code});
+                                                               : nebhelp::help_context::code,
+                              .language = code_language(o.context)});
   }
   if (o.list) return list_entries(run.sets, o.words);
   const bool from_line = app.count("--line") || !o.words.empty();

@@ -8,6 +8,7 @@
 #include "lookup/entry.h"
 #include "lookup/hints.h"
 #include "lookup/index.h"
+#include "lookup/qualified.h"
 #include "lookup/topic.h"
 #include "services/console.h"
 #include "services/text_file.h"
@@ -72,6 +73,13 @@ int run_help(const run_options& o) {
   std::optional<set_entry> chosen;  // shown in place of the first match: the next, or a hint's
   std::vector<set_entry> matches;   // for the next key, found when first needed
   std::size_t match = 0;
+  std::size_t least = 0;  // what a match takes of the topic at least: a qualified name whole
+  if (o.qualified) {
+    qualified_choice q = choose_qualified(sets, capture_qualified());
+    if (!q.topic.empty()) wanted = std::move(q.topic);
+    least = q.name_length;
+    chosen = q.found;
+  }
   for (;;) {
     clear_screen();
     set_foreground(11);
@@ -86,7 +94,7 @@ int run_help(const run_options& o) {
     if (shown) {
       std::string mark;
       if (o.next_key >= 0) {
-        if (matches.empty()) matches = all_matches(sets, wanted.c_str());
+        if (matches.empty()) matches = all_matches(sets, wanted.c_str(), least);
         auto at = std::find(matches.begin(), matches.end(), *shown);
         if (at == matches.end()) at = matches.insert(matches.begin(), *shown);
         match = static_cast<std::size_t>(at - matches.begin());
@@ -111,6 +119,7 @@ int run_help(const run_options& o) {
       wanted = picked.name;
       chosen = picked.entry;
       matches.clear();
+      least = 0;
       continue;
     }
     return key;

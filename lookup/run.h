@@ -13,6 +13,7 @@ struct run_options {
   std::vector<help_set> sets;  // the search path; none: the current directory alone
   int next_key = -1;           // at the final wait, this key shows the next match
   bool hints = false;          // a miss says what was read and where, and what is near
+  bool qualified = false;      // in code: a name with its qualifiers, longest found first
 };
 
 // Needs init_console first. Gives the key code, 0-255.

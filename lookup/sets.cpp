@@ -61,22 +61,53 @@ path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_te
   return result;
 }
 
-std::vector<set_entry> all_matches(const std::vector<help_set>& sets, const char* topic_text) {
-  std::vector<set_entry> matches;
+namespace {
+
+// Hands visit each entry of all_matches in its order, repeats too, until it
+// gives false.
+void visit_whole_matches(const std::vector<help_set>& sets, const char* topic_text,
+                         std::size_t least, const std::function<bool(const set_entry&)>& visit) {
   const line_start first_letters = topic_start(topic_text);
+  bool go_on = true;
   visit_indexes(sets, [&](std::size_t set, text_file* index) {
     index_read record;
-    const std::size_t set_start = matches.size();
-    while (index && read_record(index, record, &first_letters)) {
+    while (go_on && index && read_record(index, record, &first_letters)) {
       const set_entry entry{set, record.entry_position};
       if (entry.entry_position > 0 && name_matches(record.name, record.length, topic_text) &&
-          whole_word(record, topic_text) &&
-          std::find(matches.begin() + set_start, matches.end(), entry) == matches.end())
-        matches.push_back(entry);
+          *compared_length(record.name, record.length) >= least && whole_word(record, topic_text))
+        go_on = visit(entry);
     }
+    return go_on;
+  });
+}
+
+}  // namespace
+
+std::vector<set_entry> all_matches(const std::vector<help_set>& sets, const char* topic_text,
+                                   std::size_t least) {
+  std::vector<set_entry> matches;
+  std::size_t first_of_set = 0;  // entries repeat only within a set
+  std::size_t last_set = sets.size();
+  visit_whole_matches(sets, topic_text, least, [&](const set_entry& entry) {
+    if (entry.set != last_set) {
+      first_of_set = matches.size();
+      last_set = entry.set;
+    }
+    if (std::find(matches.begin() + first_of_set, matches.end(), entry) == matches.end())
+      matches.push_back(entry);
     return true;
   });
   return matches;
+}
+
+std::optional<set_entry> first_whole_match(const std::vector<help_set>& sets,
+                                           const char* topic_text, std::size_t least) {
+  std::optional<set_entry> first;
+  visit_whole_matches(sets, topic_text, least, [&](const set_entry& entry) {
+    first = entry;
+    return false;
+  });
+  return first;
 }
 
 std::string entry_title(text_file* text, std::int32_t entry_position) {

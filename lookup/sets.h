@@ -50,9 +50,14 @@ struct path_lookup {
 path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_text);
 
 // Every entry whose name matches the topic and takes a whole word of it
-// ("printf" in "printf(x)", not "print"), set by set in path order and in
-// file order within each, each entry once.
-std::vector<set_entry> all_matches(const std::vector<help_set>& sets, const char* topic_text);
+// ("printf" in "printf(x)", not "print"), and at least `least` characters of
+// it, set by set in path order and in file order within each, each entry once.
+std::vector<set_entry> all_matches(const std::vector<help_set>& sets, const char* topic_text,
+                                   std::size_t least = 0);
+
+// The first of all_matches: in the first set that holds one, its first.
+std::optional<set_entry> first_whole_match(const std::vector<help_set>& sets,
+                                           const char* topic_text, std::size_t least);
 
 // An entry's title as the display reads it, without its line feed; "" when
 // the set's text cannot be read there.

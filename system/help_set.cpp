@@ -42,6 +42,10 @@ void add(std::vector<help_set>& path, std::string directory, std::string name) {
 void add_default(std::vector<help_set>& path, const path_settings& settings) {
   add(path, ".", ".");
   if (const auto user = user_help_dir(settings.xdg_data_home, settings.home)) {
+    if (settings.context == help_context::code && !settings.language.empty()) {
+      const std::string set = settings.language == "c" ? "programming" : settings.language;
+      add(path, *user + "/" + set, set);
+    }
     for (const std::string& kind :
          settings.context == help_context::prompt ? prompt_kinds : code_kinds)
       add(path, *user + "/" + kind, kind);

@@ -30,13 +30,16 @@ struct path_settings {
   const char* home = nullptr;
   std::string exe;  // the program's own path; "" for no installed set
   help_context context = help_context::code;
+  // In code, the language written there: its set comes first ("python" the
+  // user's set python, "c" the programming set); "" for none.
+  std::string language = "";
 };
 
 // The search path. NEBHELP_PATH's directories, colon-separated, where an
 // empty element stands for the default path; without it, the default: ".",
 // the user's sets of each kind in the context's order (the prompt's:
-// builtins, commands, info, programming; code's: programming, commands,
-// info, builtins), the user's other sets (the subdirectories that hold a
+// builtins, commands, info, programming; code's: the language's set, then
+// programming, commands, info, builtins), the user's other sets (the subdirectories that hold a
 // NEBHELP.IDX, in name order), the user's directory itself, the installed
 // set. A directory that comes twice counts where it comes first.
 std::vector<help_set> search_path(const path_settings& settings);

@@ -46,12 +46,18 @@ TEST(search_path, from_the_settings) {
   prompt[1] = {user + "/builtins", "builtins"};
   prompt[4] = {user + "/programming", "programming"};
   std::vector<help_set> code_after_here(code.begin() + 1, code.end());
+  // In code, the language's set leads; the C library's is the programming set.
+  const help_set zeta{user + "/zeta", "zeta"}, python{user + "/python", "python"};
+  std::vector<help_set> in_zeta = with({code[0], zeta}, {code.begin() + 1, code.begin() + 5}, {});
+  in_zeta = with(in_zeta, {code[5]}, {code.begin() + 7, code.end()});
+  const std::vector<help_set> in_python = with({code[0], python}, code_after_here, {});
   const help_set a{"/a", "a"}, b{"b/", "b"};
   struct {
     const char* name;
     const char* nebhelp_path;
     help_context context;
     std::vector<help_set> path;
+    std::string language = "";
   } cases[] = {
       {"default, in code", nullptr, help_context::code, code},
       {"default, at the prompt", nullptr, help_context::prompt, prompt},
@@ -61,13 +67,19 @@ TEST(search_path, from_the_settings) {
       {"a leading colon", ":/a", help_context::code, with({}, code, {a})},
       {"a directory twice counts first", "/a:.:/a:", help_context::code,
        with({a, {".", "."}}, code_after_here, {})},
+      {"a language's set first in code", nullptr, help_context::code, in_zeta, "zeta"},
+      {"a language's set first before it is made", nullptr, help_context::code, in_python,
+       "python"},
+      {"C's is the programming set", nullptr, help_context::code, code, "c"},
+      {"the prompt has no language", nullptr, help_context::prompt, prompt, "zeta"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(search_path({.nebhelp_path = c.nebhelp_path,
                            .xdg_data_home = data.c_str(),
                            .home = "/home/u",
                            .exe = "/opt/p/bin/nebhelp",
-                           .context = c.context}),
+                           .context = c.context,
+                           .language = c.language}),
               c.path)
         << c.name;
 }
