@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "lookup/entry.h"
@@ -28,30 +29,39 @@ std::string match_mark(std::size_t match, std::size_t matches, const help_set& s
 }
 
 // The mark in light green at the right of the title row, or of the blank
-// row below a title that leaves no room; the cursor back after the banner.
+// row below a title that leaves no room; the cursor and colour as they were.
 void write_mark(const std::string& mark, std::size_t title_length) {
   // The last column is left free, so that the mark does not move the cursor on.
   const int column = console_screen().columns - static_cast<int>(mark.size());
   const int title_end = 8 + static_cast<int>(title_length);
   if (column < 2) return;
+  const int cursor_x = cursor_column(), cursor_y = cursor_row();
+  const unsigned char attribute = current_attribute();
   set_cursor(column, column > title_end + 1 ? 1 : 2);
   set_foreground(10);
   write_text("%s", mark.c_str());
-  set_foreground(11);
-  set_cursor(9, 1);
+  set_foreground(attribute & 0x8F);
+  set_cursor(cursor_x, cursor_y);
 }
 
-// The entry, after the mark where there is one; with hints, a text that
-// cannot be read is named, with its path, in place of the display. The text
-// is opened once for both. Names are opened in the current directory again
-// after it.
-void show_found(const help_set& set, std::int32_t entry_position, const std::string& mark,
-                bool hints) {
+// The entry, with the mark that `mark` gives where there is one: drawn
+// first when counted, else once the entry is on the screen, since counting
+// reads every set's whole index. With hints, a text that cannot be read is
+// named, with its path, in place of the display. The text is opened once for
+// both. Names are opened in the current directory again after it.
+void show_found(const help_set& set, std::int32_t entry_position,
+                const std::function<std::string()>& mark, bool counted, bool hints) {
   // A set whose folder has gone since its index was read has no text: the
   // current directory's would be read at the other set's position.
   text_file* text = enter_set(set) ? open_text_file(text_file_name) : nullptr;
   const int error = text ? 0 : errno;
-  if (!mark.empty()) write_mark(mark, text ? entry_title(text, entry_position).size() : 0);
+  if (mark) {
+    const std::size_t title_length = text ? entry_title(text, entry_position).size() : 0;
+    if (counted)
+      write_mark(mark(), title_length);
+    else
+      after_showing([mark, title_length] { write_mark(mark(), title_length); });
+  }
   if (error && hints)
     write_text("*** %s ***\n\r", unreadable(set, text_file_name, error).c_str());
   else
@@ -92,15 +102,16 @@ int run_help(const run_options& o) {
     }
     miss_report report;
     if (shown) {
-      std::string mark;
-      if (o.next_key >= 0) {
-        if (matches.empty()) matches = all_matches(sets, wanted.c_str(), least);
-        auto at = std::find(matches.begin(), matches.end(), *shown);
-        if (at == matches.end()) at = matches.insert(matches.begin(), *shown);
-        match = static_cast<std::size_t>(at - matches.begin());
-        mark = match_mark(match, matches.size(), sets[shown->set]);
-      }
-      show_found(sets[shown->set], shown->entry_position, mark, o.hints);
+      std::function<std::string()> mark;
+      if (o.next_key >= 0)
+        mark = [&, entry = *shown] {
+          if (matches.empty()) matches = all_matches(sets, wanted.c_str(), least);
+          auto at = std::find(matches.begin(), matches.end(), entry);
+          if (at == matches.end()) at = matches.insert(matches.begin(), entry);
+          match = static_cast<std::size_t>(at - matches.begin());
+          return match_mark(match, matches.size(), sets[entry.set]);
+        };
+      show_found(sets[shown->set], shown->entry_position, mark, !matches.empty(), o.hints);
     } else {
       write_text("Not found");
       if (o.hints) {
@@ -109,7 +120,7 @@ int run_help(const run_options& o) {
       }
     }
     const int key = read_key();
-    if (shown && key == o.next_key) {
+    if (shown && key == o.next_key && !matches.empty()) {
       match = (match + 1) % matches.size();
       chosen = matches[match];
       continue;
@@ -122,6 +133,7 @@ int run_help(const run_options& o) {
       least = 0;
       continue;
     }
+    after_showing(nullptr);  // a mark never drawn, as without a host
     return key;
   }
 }

@@ -9,7 +9,8 @@ namespace {
 host* the_host = nullptr;
 screen the_screen;
 unsigned char attribute = 0x07;
-int unread = -1;  // the key the next read_key gives again, or -1
+int unread = -1;                    // the key the next read_key gives again, or -1
+std::function<void()> after_shown;  // what the next read_key runs once the screen is up
 
 void scroll_up() {
   const std::size_t row_bytes = 2 * static_cast<std::size_t>(the_screen.columns);
@@ -74,6 +75,7 @@ void init_console(host& h) {
   the_screen.cursor_y = clamp(the_screen.cursor_y, the_screen.rows);
   attribute = start_attribute(the_screen);
   unread = -1;
+  after_shown = nullptr;
 }
 
 int cursor_column() {
@@ -136,12 +138,22 @@ void write_text(const char* format, ...) {
 int read_key() {
   if (!the_host) return end_of_keys;
   the_host->present(the_screen);
+  if (after_shown) {
+    const std::function<void()> task = std::move(after_shown);
+    after_shown = nullptr;
+    task();
+    the_host->present(the_screen);
+  }
   if (unread >= 0) {
     const int key = unread;
     unread = -1;
     return key;
   }
   return the_host->read_key() & 0xFF;
+}
+
+void after_showing(std::function<void()> task) {
+  after_shown = std::move(task);
 }
 
 void unread_key(int key) {

@@ -3,6 +3,8 @@
 // start screen and the keys and shows the cells.
 #pragma once
 
+#include <functional>
+
 #include "services/host.h"
 
 namespace nebhelp {
@@ -33,6 +35,11 @@ void write_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Shows the screen on the host, then waits for one key code, 0-255.
 int read_key();
+
+// Gives the next read_key work that may wait until the screen is up: it
+// shows the screen, runs task, which may write more on it, and shows it
+// again before it waits. A later call replaces a task not yet run.
+void after_showing(std::function<void()> task);
 
 // Makes the next read_key give key again, after showing the screen, without
 // asking the host: a key that ends more than one wait.

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 
+#include "hosts/memory.h"
 #include "lookup/run.h"
+#include "services/console.h"
 #include "test_support.h"
 
 namespace nebhelp {
@@ -143,6 +145,56 @@ TEST_F(path_run, the_next_key_shows_the_next_match_and_wraps_round) {
   // Without the option, and on a miss, the key ends the run as any key does.
   EXPECT_EQ(run_on(topic_screen("printf"), {tab, enter}, {.sets = options.sets}).status, tab);
   EXPECT_EQ(run_on(topic_screen("zzz"), {tab, enter}, options).status, tab);
+}
+
+// Records each screen shown; the first time, before it returns, rewrites set
+// b, as if the sets were still being read when the screen went up.
+class first_screen_host : public memory_host {
+ public:
+  using memory_host::memory_host;
+  void present(const screen& now) override {
+    memory_host::present(now);
+    if (screens.empty())
+      make_set("b", {{{"printf"}, "printf in b"}, {{"printf"}, "printf again in b"}});
+    screens.push_back(rows_of(now));
+  }
+  std::vector<std::vector<std::string>> screens;
+};
+
+TEST_F(path_run, the_entry_is_shown_before_the_matches_are_counted) {
+  // The count is of the sets as they are after the first screen: 1 in a, 2 in b.
+  const std::string body_line = "a long entry's line";
+  make_set("long", {{{"printf"}, "printf long"}});
+  std::string text = "#printf long\n";
+  for (int i = 0; i < 30; ++i)
+    text += body_line + "\n";
+  write_file("long/NEBHELP.TXT", text);
+  struct {
+    const char* name;
+    std::vector<std::string> path;
+    std::string title_row, mark;
+  } cases[] = {
+      {"at the final wait", {"a", "b"}, "NEBHELP printf in a", "1/3 a"},
+      {"at a long entry's first pause", {"long", "a", "b"}, "NEBHELP printf long", "1/4 long"},
+  };
+  for (const auto& c : cases) {
+    make_set("b", {{{"printf"}, "printf in b"}});
+    first_screen_host host(topic_screen("printf(x);"), {enter, enter});
+    init_console(host);
+    run_help({.sets = sets_of(c.path), .next_key = tab});
+    ASSERT_GE(host.screens.size(), 2u) << c.name;
+    std::vector<std::string> first = host.screens[0], marked_screen = host.screens[1];
+    EXPECT_EQ(first[0], c.title_row) << c.name << ": shown without the mark";
+    EXPECT_EQ(marked_screen[0], marked(c.title_row, c.mark)) << c.name;
+    marked_screen[0] = first[0];
+    EXPECT_EQ(marked_screen, first) << c.name << ": the mark alone is added";
+  }
+  // The cursor and colour come back after the mark: the page after the pause,
+  // which scrolls the title away, ends as it does without the option.
+  const screen with_mark = console_screen();
+  EXPECT_EQ(with_mark, run_on(topic_screen("printf(x);"), {enter, enter},
+                              {.sets = sets_of({"long", "a", "b"})})
+                           .shown);
 }
 
 TEST_F(path_run, the_mark_goes_below_a_title_that_leaves_no_room) {
