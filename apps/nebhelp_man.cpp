@@ -1,7 +1,7 @@
 // nebhelp-man: builds NEBHELP.TXT and NEBHELP.IDX from the man pages on this
-// machine, one entry a page: by default the user's two sets, the commands
-// and the programming pages, and the set of the shells' builtins beside
-// them; or one set in the directory named.
+// machine, one entry a page: by default the user's three sets, the
+// commands, the programming pages and the conventions, and the set of the
+// shells' builtins beside them; or one set in the directory named.
 #include <unistd.h>
 
 #include <algorithm>
@@ -208,12 +208,13 @@ int main(int argc, char** argv) {
   CLI::App app{
       "Builds NEBHELP.TXT from man pages, one entry a page whose header is the page's\n"
       "NAME line (and one for each option of a command), and then NEBHELP.IDX as\n"
-      "nebhelp-index does. With no -C it makes the user's two sets, commands\n"
-      "(sections 1, 8 and 6) and programming (3, 2 and the POSIX pages); PAGEs are\n"
-      "then added to the set of their section, which keeps its other pages; a plain\n"
-      "run also makes the set of the shells' builtins (--builtins: that alone). With -C\n"
-      "DIR it writes one set there: every page of the sections named (3 and 2, the C\n"
-      "library, by default), or the PAGEs alone.\n\n"
+      "nebhelp-index does. With no -C it makes the user's three sets, commands\n"
+      "(sections 1, 8 and 6), programming (3, 2 and the POSIX pages) and\n"
+      "conventions (5 and 7); PAGEs are then added to the set of their section,\n"
+      "which keeps its other pages; a plain run also makes the set of the shells'\n"
+      "builtins (--builtins: that alone). With -C DIR it writes one set there: every\n"
+      "page of the sections named (3 and 2, the C library, by default), or the PAGEs\n"
+      "alone.\n\n"
       "Exit status: 0 done, 2 failed (a page not found, nothing to import, a file\n"
       "that cannot be written, bad options).",
       program};

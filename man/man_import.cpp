@@ -481,6 +481,7 @@ const std::vector<man_set>& user_man_sets() {
       {"commands", {"1", "8", "6"}, {}},
       // 3type after 2, as man has it: stat(2) before the type stat(3type).
       {"programming", {"3", "2", "3type", "3posix", "3p"}, {"3pm", "3perl"}},
+      {"conventions", {"5", "7"}, {}},
   };
   return sets;
 }

@@ -58,8 +58,9 @@ struct man_set {
   std::vector<std::string> left_out;
 };
 
-// The commands (1, 8, 6) and the programming set (3, 2, then the POSIX
-// pages; not the Perl modules, whose Git(3pm) would hide git(1)).
+// The commands (1, 8, 6), the programming set (3, 2, then the POSIX pages;
+// not the Perl modules, whose Git(3pm) would hide git(1)) and the
+// conventions (5 and 7: file formats, overviews and conventions).
 const std::vector<man_set>& user_man_sets();
 
 // Writes NEBHELP.TXT and NEBHELP.IDX in the current directory. The index

@@ -12,8 +12,13 @@ namespace nebhelp {
 namespace {
 
 // The sets that the default imports write, by kind, in each context's order.
-const std::vector<std::string> prompt_kinds{"builtins", "commands", "info", "programming"};
-const std::vector<std::string> code_kinds{"programming", "commands", "info", "builtins"};
+// The file formats and conventions (man's sections 5 and 7) come last in
+// both: passwd and time name commands and calls before they name a file or
+// an overview.
+const std::vector<std::string> prompt_kinds{"builtins", "commands", "info", "programming",
+                                            "conventions"};
+const std::vector<std::string> code_kinds{"programming", "commands", "info", "builtins",
+                                          "conventions"};
 
 // The subdirectories of the user's directory, other than the kinds', that
 // hold an index, in name order.

@@ -38,10 +38,11 @@ struct path_settings {
 // The search path. NEBHELP_PATH's directories, colon-separated, where an
 // empty element stands for the default path; without it, the default: ".",
 // the user's sets of each kind in the context's order (the prompt's:
-// builtins, commands, info, programming; code's: the language's set, then
-// programming, commands, info, builtins), the user's other sets (the subdirectories that hold a
-// NEBHELP.IDX, in name order), the user's directory itself, the installed
-// set. A directory that comes twice counts where it comes first.
+// builtins, commands, info, programming, conventions; code's: the
+// language's set, then programming, commands, info, builtins, conventions),
+// the user's other sets (the subdirectories that hold a NEBHELP.IDX, in name
+// order), the user's directory itself, the installed set. A directory that
+// comes twice counts where it comes first.
 std::vector<help_set> search_path(const path_settings& settings);
 
 // How the screen names a set that the user named by its directory: by the

@@ -64,7 +64,7 @@ done
 # Pages added one run after another: each goes to the set of its section,
 # which keeps what it had. Words whose page is not installed are skipped.
 words=()
-for word in git chmod kill awk vi sh pager editor grep tar select write; do
+for word in git chmod kill awk vi sh pager editor grep tar select write passwd crontab signal time; do
   man -w -- "$word" >/dev/null 2>&1 && words+=("$word") || echo "skipped: $word has no page here"
 done
 for word in "${words[@]}"; do "$man_import" "$word" >/dev/null 2>&1; done
@@ -72,7 +72,7 @@ user=$work/.local/share/nebhelp
 commands=$user/commands programming=$user/programming
 check "pages added: printf(3) is still there" finds "$programming" printf '^#printf, '
 for word in "${words[@]}"; do
-  for set in commands:1,8,6 programming:3,2; do
+  for set in commands:1,8,6 programming:3,2 conventions:5,7; do
     page=$(e2e_man_page "$word" "${set#*:}") || continue
     [[ $page != *\(3pm\) && $page != *\(3perl\) ]] || continue  # not the programming's
     check "$word gives $page in the ${set%:*}" finds "$user/${set%:*}" "$word" "^#${page%(*}[ ,]"

@@ -32,6 +32,7 @@ TEST(search_path, from_the_settings) {
                                    {user + "/commands", "commands"},
                                    {user + "/info", "info"},
                                    {user + "/builtins", "builtins"},
+                                   {user + "/conventions", "conventions"},
                                    {user + "/alpha", "alpha"},
                                    {user + "/zeta", "zeta"},
                                    {user, "user"},
@@ -48,8 +49,8 @@ TEST(search_path, from_the_settings) {
   std::vector<help_set> code_after_here(code.begin() + 1, code.end());
   // In code, the language's set leads; the C library's is the programming set.
   const help_set zeta{user + "/zeta", "zeta"}, python{user + "/python", "python"};
-  std::vector<help_set> in_zeta = with({code[0], zeta}, {code.begin() + 1, code.begin() + 5}, {});
-  in_zeta = with(in_zeta, {code[5]}, {code.begin() + 7, code.end()});
+  std::vector<help_set> in_zeta = with({code[0], zeta}, {code.begin() + 1, code.begin() + 7}, {});
+  in_zeta = with(in_zeta, {}, {code.begin() + 8, code.end()});
   const std::vector<help_set> in_python = with({code[0], python}, code_after_here, {});
   const help_set a{"/a", "a"}, b{"b/", "b"};
   struct {
