@@ -18,14 +18,16 @@ constexpr const char* description =
     "terms, and by its own name where none of those names it; a name that\n"
     "several manuals give leads to the first manual's node, in the order of their\n"
     "names. With no MANUAL it takes every manual in the info folders ($INFOPATH,\n"
-    "or /usr/local/share/info and /usr/share/info).\n\n"
+    "or /usr/local/share/info and /usr/share/info); without -C too, the Python\n"
+    "library's manual makes the user's set python of its own, named as a programmer\n"
+    "names it (os.path.join, str.split, print).\n\n"
     "Exit status: 0 done, 2 failed (a manual named not found or not read, nothing\n"
     "to import, a file that cannot be written, bad options).";
 
 void print_report(const nebhelp::info_import_report& report, const std::string& directory,
-                  bool verbose) {
+                  bool verbose, const char* label = "") {
   using nebhelp::count_of;
-  std::printf("%s: %s imported (%s)", program,
+  std::printf("%s: %s%s imported (%s)", program, label,
               count_of(report.manuals, "manual", "manuals").c_str(),
               count_of(report.nodes, "node", "nodes").c_str());
   if (!report.left_out.empty())
@@ -38,6 +40,23 @@ void print_report(const nebhelp::info_import_report& report, const std::string& 
     std::printf("; %s, see --verbose", count_of(report.notes.size(), "note", "notes").c_str());
   std::printf("\n");
   if (report.pair_written) nebhelp::cli::print_written(program, report.written, directory, verbose);
+}
+
+// Imports into the directory, made when missing, and says what it did.
+bool import_into(const std::string& directory, const nebhelp::info_import_options& options,
+                 bool verbose, const char* label) {
+  if (!nebhelp::cli::enter_new_directory(directory, program)) return false;
+  nebhelp::info_import_report report;
+  nebhelp::diagnostics problems;
+  const bool imported = nebhelp::import_info_manuals(options, report, problems);
+  if (verbose) {
+    nebhelp::cli::print(program, report.left_out);
+    nebhelp::cli::print(program, report.notes);
+  }
+  nebhelp::cli::print(program, problems, verbose);
+  print_report(report, directory, verbose, label);
+  std::fflush(stdout);
+  return imported;
 }
 
 }  // namespace
@@ -72,15 +91,24 @@ int main(int argc, char** argv) {
   options.folders = nebhelp::info_folders(std::getenv("INFOPATH"));
   options.deadline_ms =
       nebhelp::deadline_setting("NEBHELP_INFO_MANUAL_MS", nebhelp::manual_deadline_ms);
-  if (!nebhelp::cli::enter_new_directory(directory, program)) return nebhelp::cli::failure;
-  nebhelp::info_import_report report;
-  nebhelp::diagnostics problems;
-  const bool imported = nebhelp::import_info_manuals(options, report, problems);
-  if (verbose) {
-    nebhelp::cli::print(program, report.left_out);
-    nebhelp::cli::print(program, report.notes);
+  // A plain run makes the Python set beside the info set, from the Python
+  // library's manual, which the info set then leaves out.
+  const bool plain = options.keep_others && options.manuals.empty();
+  options.python_apart = plain;
+  bool imported = import_into(directory, options, verbose, "");
+  if (plain) {
+    const std::string python = nebhelp::python_manual(options.folders);
+    if (python.empty()) {
+      std::printf(
+          "%s: python: no Python manual in the info folders; the package python3-doc "
+          "gives it\n",
+          program);
+    } else {
+      options.manuals = {python};
+      options.keep_others = options.python_apart = false;
+      const std::string sets = directory.substr(0, directory.rfind('/'));
+      imported = import_into(sets + "/python", options, verbose, "python: ") && imported;
+    }
   }
-  nebhelp::cli::print(program, problems, verbose);
-  print_report(report, directory, verbose);
   return imported ? nebhelp::cli::success : nebhelp::cli::failure;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "authoring/help_scan.h"
 #include "info/info_entry.h"
 #include "info/info_manual.h"
+#include "info/python_names.h"
 #include "lookup/entry.h"
 #include "system/clock.h"
 #include "system/files.h"
@@ -216,6 +218,40 @@ std::vector<std::string> manuals_of_old_set() {
   return out;
 }
 
+// The Python manual's terms by the names a programmer types: the qualified
+// ones first, in the index's order, then the short ones, each to the node of
+// the lowest rank that has it (split to str.split before bytes.split), then
+// the terms of other shapes as they are. A module's name leads to the node
+// that heads it, not to the first that its index lists (the tutorial's).
+void give_python_names(const info_manual& manual,
+                       const std::function<void(std::size_t node, const std::string&)>& give) {
+  struct short_name {
+    std::string name;
+    int rank;
+    std::size_t node;
+  };
+  std::vector<short_name> shorts;
+  for (const info_name& t : manual.terms) {
+    const auto p = python_name_of(t.name);
+    if (!p) continue;
+    std::size_t node = t.node;
+    if (p->module) {
+      const auto head =
+          std::find_if(manual.nodes.begin(), manual.nodes.end(),
+                       [&](const info_node& n) { return heads_module(n.name, p->name); });
+      if (head != manual.nodes.end()) node = static_cast<std::size_t>(head - manual.nodes.begin());
+    }
+    give(node, p->name);
+    if (!p->short_name.empty()) shorts.push_back({p->short_name, p->rank, node});
+  }
+  std::stable_sort(shorts.begin(), shorts.end(),
+                   [](const short_name& a, const short_name& b) { return a.rank < b.rank; });
+  for (const short_name& s : shorts)
+    give(s.node, s.name);
+  for (const info_name& t : manual.terms)
+    if (!python_name_of(t.name)) give(t.node, t.name);
+}
+
 // The names of each node of each manual, by the order of precedence: the
 // directory entries and the manuals' own names (for their Top), the index
 // terms, then each node's own name where nothing else names it.
@@ -238,9 +274,14 @@ std::vector<std::vector<std::vector<std::string>>> name_nodes(
     give(m, top == manual.nodes.end() ? 0 : static_cast<std::size_t>(top - manual.nodes.begin()),
          manual.name);
   }
-  for (std::size_t m = 0; m < manuals.size(); ++m)
-    for (const info_name& t : manuals[m].manual.terms)
-      give(m, t.node, t.name);
+  for (std::size_t m = 0; m < manuals.size(); ++m) {
+    if (is_python_manual(manuals[m].manual.name))
+      give_python_names(manuals[m].manual,
+                        [&](std::size_t node, const std::string& name) { give(m, node, name); });
+    else
+      for (const info_name& t : manuals[m].manual.terms)
+        give(m, t.node, t.name);
+  }
   for (std::size_t m = 0; m < manuals.size(); ++m)
     for (std::size_t n = 0; n < names[m].size(); ++n)
       if (names[m][n].empty()) give(m, n, manuals[m].manual.nodes[n].name);
@@ -265,6 +306,25 @@ std::vector<std::string> info_folders(const char* infopath) {
   return out;
 }
 
+std::string python_manual(const std::vector<std::string>& folders) {
+  diagnostics ignored;
+  std::string newest;
+  // By version, so that python3.12 comes after python3.9.
+  auto version = [](const std::string& name) {
+    std::vector<int> parts;
+    for (std::size_t at = 6; at < name.size();) {
+      const std::size_t dot = std::min(name.find('.', at), name.size());
+      parts.push_back(std::atoi(name.substr(at, dot - at).c_str()));
+      at = dot + 1;
+    }
+    return parts;
+  };
+  for (const manual_file& m : all_manuals(folders, ignored))
+    if (is_python_manual(m.name) && (newest.empty() || version(m.name) > version(newest)))
+      newest = m.name;
+  return newest;
+}
+
 bool valid_manual_name(const std::string& manual) {
   if (manual.find('/') != std::string::npos) return true;
   return !manual.empty() && manual[0] != '-' && manual[0] != '.' && manual.size() <= 200 &&
@@ -281,6 +341,8 @@ bool import_info_manuals(const info_import_options& options, info_import_report&
   bool all_found = true;
   std::vector<manual_file> files;
   if (options.manuals.empty()) files = all_manuals(options.folders, report.left_out);
+  if (options.python_apart)
+    std::erase_if(files, [](const manual_file& f) { return is_python_manual(f.name); });
   std::vector<std::string> wanted = options.manuals;
   if (options.keep_others && !wanted.empty())
     for (const std::string& old : manuals_of_old_set())

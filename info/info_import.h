@@ -24,6 +24,9 @@ struct info_import_options {
   // The manuals that the set in the current directory holds are imported
   // again with those named, so that naming one adds it to the set.
   bool keep_others = false;
+  // With no manual named, the Python library's manuals are left out: they
+  // make a set of their own.
+  bool python_apart = false;
   int deadline_ms = manual_deadline_ms;
   std::size_t line_limit = node_line_limit;
 };
@@ -42,6 +45,10 @@ struct info_import_report {
 // for the default folders; those alone without it: /usr/local/share/info,
 // /usr/share/info.
 std::vector<std::string> info_folders(const char* infopath);
+
+// The newest of the Python library's manuals in the folders ("python3.11"),
+// which the package python3-doc installs; "" for none.
+std::string python_manual(const std::vector<std::string>& folders);
 
 // A manual's name as the user may give it: letters, digits and "._+-", not
 // starting with "-" or "."; or a path, which holds a "/".

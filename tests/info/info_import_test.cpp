@@ -163,6 +163,70 @@ TEST(import_info_manuals, adds_a_manual_named_to_those_of_the_set) {
   EXPECT_EQ(report.manuals, 1u);
 }
 
+TEST(import_info_manuals, gives_the_python_manual_the_names_a_programmer_types) {
+  scratch_dir dir;
+  std::filesystem::create_directory("info");
+  // A few nodes and index lines as the Python library's manual has them: a
+  // module's first term leads to the tutorial, the node that heads it comes
+  // later; bytes' join and split come before str's in the index.
+  const std::vector<std::string> nodes = {
+      "Top\nThe library.",
+      "Saving structured data with json\nimport json",
+      "Built-in Functions\nprint(*objects)",
+      "Bytes and Bytearray Operations\nbytes.join(iterable)",
+      "String Methods<2>\nstr.join(iterable)",
+      "Mapping Types \u2014 dict\nitems()",
+      "os path \u2014 Common pathname manipulations\nos.path.join(path, *paths)",
+      "json \u2014 JSON encoder and decoder\njson.loads(s)",
+  };
+  write_file("info/python3.11.info",
+             manual("python3.11", {}, nodes,
+                    {"built-in function; abs=Saving structured data with json",
+                     "built-in function; print()=Built-in Functions",
+                     "items() (dict method)=Mapping Types \u2014 dict",
+                     "join() (bytes method)=Bytes and Bytearray Operations",
+                     "join() (in module os.path)=os path \u2014 Common pathname manipulations",
+                     "join() (str method)=String Methods<2>",
+                     "loads() (in module json)=json \u2014 JSON encoder and decoder",
+                     "module; json=Saving structured data with json",
+                     "module; json <1>=json \u2014 JSON encoder and decoder",
+                     "split() (bytes method)=Bytes and Bytearray Operations",
+                     "split() (str method)=String Methods<2>"}));
+  write_file("info/python3.9.info", manual("python3.9", {}, {"Top\nOlder."}, {}));
+  write_file("info/other.info", manual("other", {}, {"Top\nOther."}, {}));
+  const std::vector<std::string> folders{dir.path() + "/info"};
+  EXPECT_EQ(python_manual(folders), "python3.11");
+  info_import_report report;
+  diagnostics problems;
+  ASSERT_TRUE(
+      import_info_manuals({.manuals = {"python3.11"}, .folders = folders}, report, problems))
+      << messages(problems);
+  const auto names = names_and_titles();
+  const std::pair<const char*, const char*> cases[] = {
+      {"print", "(python3.11)Built-in Functions"},
+      {"os.path.join", "(python3.11)os path -- Common pathname manipulations"},
+      {"join", "(python3.11)String Methods<2>"},
+      {"str.join", "(python3.11)String Methods<2>"},
+      {"bytes.join", "(python3.11)Bytes and Bytearray Operations"},
+      {"split", "(python3.11)String Methods<2>"},
+      {"dict.items", "(python3.11)Mapping Types -- dict"},
+      {"items", "(python3.11)Mapping Types -- dict"},
+      {"json", "(python3.11)json -- JSON encoder and decoder"},
+      {"json.loads", "(python3.11)json -- JSON encoder and decoder"},
+  };
+  for (const auto& [name, title] : cases) {
+    ASSERT_TRUE(names.contains(name)) << name;
+    EXPECT_EQ(names.at(name), title) << name;
+  }
+  EXPECT_FALSE(names.contains("abs")) << "where abs is used is not where it is told of";
+  // The info set of a plain run leaves the Python manuals to their own set.
+  report = {};
+  ASSERT_TRUE(import_info_manuals({.folders = folders, .python_apart = true}, report, problems));
+  EXPECT_EQ(report.manuals, 1u);
+  EXPECT_TRUE(names_and_titles().contains("other"));
+  EXPECT_EQ(python_manual({dir.path() + "/none"}), "");
+}
+
 TEST(import_info_manuals, leaves_out_a_manual_past_its_deadline) {
   scratch_dir dir;
   std::filesystem::create_directory("info");
