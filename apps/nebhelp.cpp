@@ -25,7 +25,7 @@ constexpr const char* program = "nebhelp";
 struct options {
   std::string line, directory, cursor = "1", context, next_key;
   std::vector<std::string> words;
-  bool list = false, hints = false;
+  bool list = false, hints = false, whole_words = false, list_options = false;
 };
 
 // LANG of "code:LANG", a word of small letters, digits and "+" ("c++" as
@@ -82,12 +82,20 @@ void add_options(CLI::App& app, options& o) {
       ->check(from_one_to(255, "a key code"));
   app.add_flag("--hints", o.hints,
                "After \"Not found\", say what was read and where, and offer the nearest names");
-  app.add_flag("-k", o.list,
-               "List the names and titles of the entries that hold the WORDs, one a line");
+  app.add_flag("--whole-words", o.whole_words,
+               "A name matches only where it ends a word of the topic (w in \"w -h\", not "
+               "in \"wgte\"), and of names that differ only in case the topic's own first");
+  auto* list = app.add_flag(
+      "-k", o.list, "List the pages and other entries that hold the WORDs, one a line, as apropos");
+  app.add_flag("--options", o.list_options, "With -k, list the entries of options too")
+      ->needs(list);
   app.add_option("WORD", o.words,
-                 "Words to show the help on, as --line with them would (or to list, with -k)")
+                 "Words to show the help on, as --line with them would (or to list, with -k); "
+                 "the words after the first are words, not options")
       ->type_name("")
       ->excludes(line);
+  // "nebhelp tar -x": what follows the first word is the user's words.
+  app.positionals_at_end();
 }
 
 // The words, joined by blanks.
@@ -98,8 +106,9 @@ std::string joined(const std::vector<std::string>& words) {
   return all;
 }
 
-// One entry of a -k list, as man -k lists pages: "NAMES (SET) - WHAT", the
-// names taken from a title of the form "NAMES - WHAT", else from the index.
+// One entry of a -k list, as man -k lists pages: "NAMES (SECTION) - WHAT"
+// for a man page, else "NAMES (SET) - WHAT", the names taken from a title of
+// the form "NAMES - WHAT", else from the index.
 std::string listing_line(const nebhelp::listed_entry& entry, const std::string& set) {
   auto text = [](const std::string& pc) {
     std::string out;
@@ -116,12 +125,13 @@ std::string listing_line(const nebhelp::listed_entry& entry, const std::string& 
     for (const std::string& name : entry.names)
       names += (names.empty() ? "" : ", ") + name;
   }
-  return text(names) + " (" + nebhelp::cli::shown(set) + ") - " + text(what);
+  const std::string where = entry.section.empty() ? set : entry.section;
+  return text(names) + " (" + nebhelp::cli::shown(where) + ") - " + text(what);
 }
 
-int list_entries(const std::vector<nebhelp::help_set>& sets,
-                 const std::vector<std::string>& words) {
-  const auto listed = nebhelp::entries_holding(sets, words);
+int list_entries(const std::vector<nebhelp::help_set>& sets, const std::vector<std::string>& words,
+                 bool with_options) {
+  const auto listed = nebhelp::entries_holding(sets, words, with_options);
   for (const nebhelp::listed_entry& entry : listed)
     std::printf("%s\n", listing_line(entry, sets[entry.set].name).c_str());
   if (listed.empty()) {
@@ -150,10 +160,16 @@ int main(int argc, char** argv) {
     return nebhelp::cli::failure;
   }
   std::jthread message;
+  // Words given are looked up as the integrations look up theirs.
+  const bool given = !o.words.empty() && !o.list;
   nebhelp::run_options run{.sets = {},
-                           .next_key = o.next_key.empty() ? -1 : std::stoi(o.next_key),
-                           .hints = o.hints,
-                           .qualified = o.context == "code" || !code_language(o.context).empty()};
+                           .next_key = !o.next_key.empty() ? std::stoi(o.next_key)
+                                       : given             ? 9
+                                                           : -1,
+                           .hints = o.hints || given,
+                           .qualified = o.context == "code" || !code_language(o.context).empty(),
+                           .match = o.whole_words || given ? nebhelp::match_rule::whole_words
+                                                           : nebhelp::match_rule::prefix};
   if (!o.directory.empty()) {
     if (!nebhelp::cli::enter_directory(o.directory, program)) return nebhelp::cli::failure;
     run.sets = {{".", nebhelp::set_name(o.directory)}};
@@ -169,7 +185,7 @@ int main(int argc, char** argv) {
                                                                : nebhelp::help_context::code,
                               .language = code_language(o.context)});
   }
-  if (o.list) return list_entries(run.sets, o.words);
+  if (o.list) return list_entries(run.sets, o.words, o.list_options);
   const bool from_line = app.count("--line") || !o.words.empty();
   if (!o.words.empty()) o.line = joined(o.words);
   const auto kind = app.count("--line") && o.context == "prompt" ? nebhelp::line_kind::shell_command

@@ -36,6 +36,48 @@ bool name_matches(const char* name, const char* topic_text) {
   return name_matches(name, std::strlen(name), topic_text);
 }
 
+namespace {
+
+bool letter_or_digit(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// What a word of a topic is made of: a name's letters, and the dashes and
+// pluses inside names such as "apt-get" and "c++".
+bool word_part(unsigned char c) {
+  return letter_or_digit(c) || c == '_' || c == '-' || c == '+';
+}
+
+// A name that ends in a short option, " -x", whose letter may be followed by
+// others of the same word.
+bool ends_in_short_option(const char* name, std::size_t compared) {
+  return compared >= 3 && name[compared - 3] == ' ' && name[compared - 2] == '-' &&
+         letter_or_digit(static_cast<unsigned char>(name[compared - 1]));
+}
+
+}  // namespace
+
+bool ends_a_word(const char* name, std::size_t length, const char* topic_text) {
+  const auto compared = compared_length(name, length);
+  if (!compared || *compared == 0) return false;
+  const auto last = static_cast<unsigned char>(name[*compared - 1]);
+  const auto next = static_cast<unsigned char>(topic_text[*compared]);
+  // A blank that ends the name (a builtin's) has ended the word already.
+  if (next == '\0' || next == ' ' || last == ' ') return true;
+  if (ends_in_short_option(name, *compared)) return letter_or_digit(next) || !word_part(next);
+  return word_part(last) && !word_part(next);
+}
+
+bool name_matches(const char* name, std::size_t length, const char* topic_text, match_rule rule) {
+  return name_matches(name, length, topic_text) &&
+         (rule == match_rule::prefix || ends_a_word(name, length, topic_text));
+}
+
+bool same_case(const char* name, std::size_t length, const char* topic_text) {
+  const auto compared = compared_length(name, length);
+  return compared && std::memcmp(name, topic_text, *compared) == 0;
+}
+
 std::int32_t index_number(const char* number) {
   const auto* p = reinterpret_cast<const unsigned char*>(number);
   while (*p == ' ' || (*p >= 0x09 && *p <= 0x0D))
@@ -83,11 +125,26 @@ bool read_record(text_file* index, index_read& record, const line_start* may_mat
   return true;
 }
 
-bool find_record(text_file* index, const char* topic_text, index_read& record) {
+bool find_record(text_file* index, const char* topic_text, index_read& record, match_rule rule) {
   const line_start first_letters = topic_start(topic_text);
-  while (read_record(index, record, &first_letters))
-    if (name_matches(record.name, record.length, topic_text)) return true;
-  return false;
+  bool found = false;
+  while (!found && read_record(index, record, &first_letters))
+    found = name_matches(record.name, record.length, topic_text, rule);
+  if (!found || rule == match_rule::prefix || same_case(record.name, record.length, topic_text))
+    return found;
+  // Names that differ only in case are of one length, and a built index
+  // holds them side by side.
+  const auto compared = compared_length(record.name, record.length);
+  index_read next;
+  while (read_record(index, next, &first_letters) &&
+         compared_length(next.name, next.length) == compared) {
+    if (name_matches(next.name, next.length, topic_text, rule) &&
+        same_case(next.name, next.length, topic_text)) {
+      record = next;
+      break;
+    }
+  }
+  return true;
 }
 
 std::int32_t find_topic() {

@@ -1,5 +1,7 @@
 // Index lookup: the first record of "NEBHELP.IDX" whose name begins the topic,
-// letters compared without regard to case, gives the entry position.
+// letters compared without regard to case, gives the entry position; by the
+// whole-word rule, only a name that ends a word of the topic, the topic's
+// own case first.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,10 @@ inline constexpr int number_read_limit = 10;
 constexpr unsigned char fold_case(unsigned char c) {
   return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
 }
+
+// How names match a topic: by the prefix rule alone, as the exact run does,
+// or where they end at the end of one of the topic's words as well.
+enum class match_rule { prefix, whole_words };
 
 // Gives the matching record's index number + 1, or 0 when there is no match or
 // no index, which it reports on the screen.
@@ -42,8 +48,11 @@ bool read_record(text_file* index, index_read& record, const line_start* may_mat
 line_start topic_start(const char* topic_text);
 
 // find_topic's rule on an open index and any topic: reads on to the first
-// matching record and gives true with it in record, or false at the end.
-bool find_record(text_file* index, const char* topic_text, index_read& record);
+// matching record and gives true with it in record, or false at the end. By
+// the whole-word rule, a record of the same length right after it that has
+// the topic's own case ("HEAD" after "head") is taken instead.
+bool find_record(text_file* index, const char* topic_text, index_read& record,
+                 match_rule rule = match_rule::prefix);
 
 // How many characters of a name read of length bytes the match rule
 // compares: those before its first zero byte, less the last one (normally
@@ -61,6 +70,17 @@ std::string_view listed_name(const char* name, std::size_t length);
 // against a zero-terminated topic.
 bool name_matches(const char* name, std::size_t length, const char* topic_text);
 bool name_matches(const char* name, const char* topic_text);
+
+// Whether a name that matches the topic by the prefix rule ends at the end of
+// one of its words: what follows it there ends the word ("w" in "w -h" and
+// "printf" in "printf(x)", never "w" in "wgte" or "--" in "--version"), or
+// it is one of combined short options ("tar -x" in "tar -xzf").
+bool ends_a_word(const char* name, std::size_t length, const char* topic_text);
+
+bool name_matches(const char* name, std::size_t length, const char* topic_text, match_rule rule);
+
+// Whether a matching name has the topic's own case, letter for letter.
+bool same_case(const char* name, std::size_t length, const char* topic_text);
 
 // The number rule on one number read: white space, one sign, decimal digits.
 std::int32_t index_number(const char* number);

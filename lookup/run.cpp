@@ -96,7 +96,7 @@ int run_help(const run_options& o) {
     write_text("NEBHELP ");
     std::optional<set_entry> shown = chosen;
     if (!shown && !wanted.empty()) {
-      const path_lookup found = find_in_sets(sets, wanted.c_str());
+      const path_lookup found = find_in_sets(sets, wanted.c_str(), o.match);
       if (!found.any_index) write_text("*** NEBHELP.IDX not found ***\n\r");
       shown = found.found;
     }
@@ -105,7 +105,7 @@ int run_help(const run_options& o) {
       std::function<std::string()> mark;
       if (o.next_key >= 0)
         mark = [&, entry = *shown] {
-          if (matches.empty()) matches = all_matches(sets, wanted.c_str(), least);
+          if (matches.empty()) matches = all_matches(sets, wanted.c_str(), least, o.match);
           auto at = std::find(matches.begin(), matches.end(), entry);
           if (at == matches.end()) at = matches.insert(matches.begin(), entry);
           match = static_cast<std::size_t>(at - matches.begin());

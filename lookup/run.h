@@ -14,6 +14,7 @@ struct run_options {
   int next_key = -1;           // at the final wait, this key shows the next match
   bool hints = false;          // a miss says what was read and where, and what is near
   bool qualified = false;      // in code: a name with its qualifiers, longest found first
+  match_rule match = match_rule::prefix;  // whole words: a name must end a word of the topic
 };
 
 // Needs init_console first. Gives the key code, 0-255.

@@ -40,7 +40,8 @@ bool whole_word(const index_read& record, const char* topic_text) {
 
 }  // namespace
 
-path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_text) {
+path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_text,
+                         match_rule rule) {
   // A set whose first match ends inside the topic's first word ("ex" of
   // "exit", a command's other name) gives way to a later set whose first
   // match takes that word whole ("exit" of the C library); where no later
@@ -48,13 +49,26 @@ path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_te
   std::size_t first_word = 0;
   while (in_word(static_cast<unsigned char>(topic_text[first_word])))
     ++first_word;
+  std::size_t found_length = 0;  // of the first set's name, where its case is not the topic's
   path_lookup result;
   visit_indexes(sets, [&](std::size_t set, text_file* index) {
     if (!index) return true;
     result.any_index = true;
     index_read record;
-    if (!find_record(index, topic_text, record) || record.entry_position <= 0) return true;
-    const bool takes_the_word = *compared_length(record.name, record.length) >= first_word;
+    if (!find_record(index, topic_text, record, rule) || record.entry_position <= 0) return true;
+    const std::size_t length = *compared_length(record.name, record.length);
+    if (rule == match_rule::whole_words) {
+      const bool own_case = same_case(record.name, record.length, topic_text);
+      if (!result.found) {
+        result.found = set_entry{set, record.entry_position};
+        found_length = length;
+        return !own_case;
+      }
+      if (!own_case || length != found_length) return true;
+      result.found = set_entry{set, record.entry_position};
+      return false;
+    }
+    const bool takes_the_word = length >= first_word;
     if (takes_the_word || !result.found) result.found = set_entry{set, record.entry_position};
     return !takes_the_word;
   });
@@ -66,15 +80,17 @@ namespace {
 // Hands visit each entry of all_matches in its order, repeats too, until it
 // gives false.
 void visit_whole_matches(const std::vector<help_set>& sets, const char* topic_text,
-                         std::size_t least, const std::function<bool(const set_entry&)>& visit) {
+                         std::size_t least, match_rule rule,
+                         const std::function<bool(const set_entry&)>& visit) {
   const line_start first_letters = topic_start(topic_text);
   bool go_on = true;
   visit_indexes(sets, [&](std::size_t set, text_file* index) {
     index_read record;
     while (go_on && index && read_record(index, record, &first_letters)) {
       const set_entry entry{set, record.entry_position};
-      if (entry.entry_position > 0 && name_matches(record.name, record.length, topic_text) &&
-          *compared_length(record.name, record.length) >= least && whole_word(record, topic_text))
+      if (entry.entry_position > 0 && name_matches(record.name, record.length, topic_text, rule) &&
+          *compared_length(record.name, record.length) >= least &&
+          (rule == match_rule::whole_words || whole_word(record, topic_text)))
         go_on = visit(entry);
     }
     return go_on;
@@ -84,11 +100,11 @@ void visit_whole_matches(const std::vector<help_set>& sets, const char* topic_te
 }  // namespace
 
 std::vector<set_entry> all_matches(const std::vector<help_set>& sets, const char* topic_text,
-                                   std::size_t least) {
+                                   std::size_t least, match_rule rule) {
   std::vector<set_entry> matches;
   std::size_t first_of_set = 0;  // entries repeat only within a set
   std::size_t last_set = sets.size();
-  visit_whole_matches(sets, topic_text, least, [&](const set_entry& entry) {
+  visit_whole_matches(sets, topic_text, least, rule, [&](const set_entry& entry) {
     if (entry.set != last_set) {
       first_of_set = matches.size();
       last_set = entry.set;
@@ -103,7 +119,7 @@ std::vector<set_entry> all_matches(const std::vector<help_set>& sets, const char
 std::optional<set_entry> first_whole_match(const std::vector<help_set>& sets,
                                            const char* topic_text, std::size_t least) {
   std::optional<set_entry> first;
-  visit_whole_matches(sets, topic_text, least, [&](const set_entry& entry) {
+  visit_whole_matches(sets, topic_text, least, match_rule::prefix, [&](const set_entry& entry) {
     first = entry;
     return false;
   });

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "lookup/index.h"
+
 namespace nebhelp {
 
 struct text_file;
@@ -46,14 +48,18 @@ struct path_lookup {
 // The first set whose index holds the topic, by find_topic's rule in each: a
 // set whose first matching record gives no entry does not hold it, and one
 // whose first match ends inside the topic's first word holds it only where
-// no later set's first match takes that word whole.
-path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_text);
+// no later set's first match takes that word whole. By the whole-word rule,
+// the first set that holds the topic wins, unless its name differs from the
+// topic in case and a later set holds that name in the topic's own case.
+path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_text,
+                         match_rule rule = match_rule::prefix);
 
 // Every entry whose name matches the topic and takes a whole word of it
 // ("printf" in "printf(x)", not "print"), and at least `least` characters of
-// it, set by set in path order and in file order within each, each entry once.
+// it, set by set in path order and in file order within each, each entry once;
+// by the whole-word rule, every entry whose name ends a word of the topic.
 std::vector<set_entry> all_matches(const std::vector<help_set>& sets, const char* topic_text,
-                                   std::size_t least = 0);
+                                   std::size_t least = 0, match_rule rule = match_rule::prefix);
 
 // The first of all_matches: in the first set that holds one, its first.
 std::optional<set_entry> first_whole_match(const std::vector<help_set>& sets,

@@ -9,7 +9,10 @@ mkdir -p "$user/commands" "$user/programming" "$work/project"
 #printf - format and print data
 Prints its arguments as the format says.
 #grep - print lines that match patterns
+GREP(1)                  User Commands                  GREP(1)
 Searches for patterns in each file.
+#w - show who is logged on
+Lists the users.
 HELP
 )
 (cd "$user/programming" && e2e_help_set <<'HELP'
@@ -25,8 +28,8 @@ e2e_run "cd project; clear"
 
 e2e_run "clear; $nebhelp strcpy; echo status=\$?"
 e2e_wait_for 'Copies the string'
-check "a word given: its entry from the user's set" \
-  test "$(e2e_capture | head -1)" = "NEBHELP strcpy - copy a string"
+check "a word given: its entry from the user's set, Tab's mark beside it" \
+  grep -q '^NEBHELP strcpy - copy a string  *1/1 programming$' <<<"$(e2e_capture | head -1)"
 check "on the alternate screen" test "$(tm display-message -p -t main '#{alternate_on}')" = 1
 e2e_type Enter
 e2e_wait_for 'status=13'
@@ -55,7 +58,22 @@ e2e_wait_for 'Copies the string'
 e2e_type q
 e2e_wait_for 'status=113'
 
-check "-k: the entries that hold the words" \
+check "-k: the entries that hold the words, a man page with its section" \
   test "$(env -u XDG_DATA_HOME -u NEBHELP_PATH "$nebhelp" -k print)" = \
-  $'printf (programming) - formatted output conversion\nprintf (commands) - format and print data\ngrep (commands) - print lines that match patterns'
+  $'printf (programming) - formatted output conversion\nprintf (commands) - format and print data\ngrep (1) - print lines that match patterns'
+
+# Words given match whole words, as the integrations match them: "w" is
+# no part of "wgte", and the words after the first are no options.
+e2e_run "clear; $nebhelp wgte; echo status=\$?"
+e2e_wait_for 'Topic: "wgte"'
+check "a word that no set holds whole: Not found, with hints" \
+  test "$(e2e_capture | head -1)" = "NEBHELP Not found"
+e2e_type Enter
+e2e_wait_for 'status=13'
+e2e_run "clear; $nebhelp grep -r --no-such; echo status=\$?"
+e2e_wait_for 'Searches for patterns'
+check "the words after the first are words" \
+  grep -q '^NEBHELP grep - print lines that match patterns  *1/1 commands$' <<<"$(e2e_capture)"
+e2e_type Enter
+e2e_wait_for 'status=13'
 e2e_done

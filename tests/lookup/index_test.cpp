@@ -119,6 +119,48 @@ TEST_F(index, record_across_a_block_end) {
   EXPECT_EQ(find("target"), 42);
 }
 
+// find_record by each rule on small indexes of the very short names that
+// help sets hold (info's index terms "c" and "--", commands such as "w").
+TEST_F(index, whole_words_take_only_names_that_end_a_word) {
+  const auto prefix = match_rule::prefix, whole = match_rule::whole_words;
+  struct {
+    const char* name;
+    std::string index, topic;
+    match_rule rule;
+    std::int32_t result;
+  } cases[] = {
+      {"a command ends at a blank", "w\n1\n", "w -h", whole, 2},
+      {"never inside a longer word", "w\n1\n", "wgte", whole, 0},
+      {"the prefix rule still takes it there", "w\n1\n", "wgte", prefix, 2},
+      {"a topic that is the name alone", "w\n1\n", "w", whole, 2},
+      {"index terms are no ordinary words", "--\n1\nc\n2\ns\n3\n", "--version", whole, 0},
+      {"a term of letters neither", "--\n1\nc\n2\ns\n3\n", "cat file", whole, 0},
+      {"a term where it stands alone", "--\n1\nc\n2\ns\n3\n", "-- x", whole, 2},
+      {"punctuation ends a word", "printf\n4\n", "printf(x);", whole, 5},
+      {"dashes are inside a word", "apt\n1\n", "apt-get install", whole, 0},
+      {"pluses too", "c\n1\n", "c++ -O2", whole, 0},
+      {"a name of two words", "git commit\n5\ngit\n1\n", "git commit -m x", whole, 6},
+      {"its longer word goes to the command", "git commit\n5\ngit\n1\n", "git commits", whole, 2},
+      {"a short option among combined ones", "tar -x\n3\ntar\n1\n", "tar -xzf f", whole, 4},
+      {"a long option before its value", "ls --color\n3\n", "ls --color=auto", whole, 4},
+      {"but not the start of a longer one", "ls --col\n3\nls\n1\n", "ls --color", whole, 2},
+      {"a builtin's closing blank ends it", "fi \n7\n", "fi  ", whole, 8},
+      {"the topic's own case first", "head\n1\nHEAD\n2\n", "HEAD -n 1", whole, 3},
+      {"the first where it has it", "head\n1\nHEAD\n2\n", "head -n 1", whole, 2},
+      {"the first where neither has it", "head\n1\nHEAD\n2\n", "Head", whole, 2},
+      {"only among names of one length", "nan\n1\nna\n3\nNAN\n2\n", "NAN", whole, 2},
+      {"the prefix rule keeps the first", "nan\n1\nNAN\n2\n", "NAN", prefix, 2},
+  };
+  for (const auto& c : cases) {
+    write_file("NEBHELP.IDX", c.index);
+    text_file* f = open_text_file(index_file_name);
+    index_read record;
+    const bool found = find_record(f, c.topic.c_str(), record, c.rule);
+    close_text_file(f);
+    EXPECT_EQ(found ? record.entry_position : 0, c.result) << c.name;
+  }
+}
+
 // What reading every record, name then number, gives.
 std::int32_t read_every_record(const char* topic_text) {
   text_file* f = open_text_file(index_file_name);

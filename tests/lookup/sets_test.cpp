@@ -119,6 +119,51 @@ TEST_F(path_run, walks_the_sets_in_order) {
   }
 }
 
+TEST_F(path_run, whole_words_walk_the_sets_for_a_name_that_ends_a_word) {
+  make_set("terms", {{{"w"}, "w in terms"}, {{"--"}, "-- in terms"}, {{"head"}, "head in terms"}});
+  make_set("posix", {{{"HEAD"}, "HEAD in posix"}, {{"wc"}, "wc in posix"}});
+  struct {
+    const char* name;
+    std::vector<std::string> path;
+    const char* topic;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"the first set that holds it wins", {"a", "b"}, "printf(x);", {"NEBHELP printf in a"}},
+      {"a short name of an earlier set no longer hides a later one's",
+       {"terms", "posix"},
+       "wc -l",
+       {"NEBHELP wc in posix"}},
+      {"a word that no set holds whole is a miss, with its hints",
+       {"terms", "posix"},
+       "wgte",
+       {"NEBHELP Not found", "", "Topic: \"wgte\""}},
+      {"an index term is no ordinary word", {"terms"}, "--version", {"NEBHELP Not found"}},
+      {"the topic's own case in a later set",
+       {"terms", "posix"},
+       "HEAD",
+       {"NEBHELP HEAD in posix"}},
+      {"and the first set's where that is its case",
+       {"terms", "posix"},
+       "head -n1",
+       {"NEBHELP head in terms"}},
+      {"a command's option in combined short ones",
+       {"terms", "short"},
+       "tar -xzf f",
+       {"NEBHELP tar -x in short"}},
+  };
+  for (const auto& c : cases) {
+    auto rows =
+        shown(c.topic, {.sets = sets_of(c.path), .hints = true, .match = match_rule::whole_words});
+    rows.resize(c.rows.size());
+    EXPECT_EQ(rows, c.rows) << c.name;
+  }
+  // Tab goes through the names that end a word only.
+  const run_options tab_on{
+      .sets = sets_of({"terms", "posix"}), .next_key = tab, .match = match_rule::whole_words};
+  EXPECT_EQ(rows_of(run_on(topic_screen("w -h"), {tab, enter}, tab_on).shown)[0],
+            marked("NEBHELP w in terms", "1/1 terms"));
+}
+
 TEST_F(path_run, the_next_key_shows_the_next_match_and_wraps_round) {
   // "print" does not take the word "printf", and an entry under a name
   // twice counts once.
