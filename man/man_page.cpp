@@ -89,7 +89,7 @@ bool blank(std::string_view line) {
 // The NAME section's text on one line, such as "strcpy, strcat - copy a string".
 std::string name_line(const std::vector<std::string_view>& lines) {
   std::size_t i = 0;
-  while (i < lines.size() && lines[i] != "NAME")
+  while (i < lines.size() && !name_heading(lines[i]))
     ++i;
   std::string out;
   for (++i; i < lines.size() && (lines[i].empty() || lines[i][0] == ' '); ++i) {
@@ -232,13 +232,14 @@ bool render_man_page(std::string_view source, const std::string& root, iconv_t t
     argv.push_back("-k");
   // The first line may name the preprocessors the page needs: '\" tep. Those
   // that can copy a file in (pic's copy, eqn's include) are left out where
-  // the page holds such a line.
-  if (source.starts_with("'\\\" ")) {
-    const std::string_view wanted = source.substr(4, source.find('\n') - 4);
-    for (const char p : std::string_view("tep"))
-      if (wanted.find(p) != std::string_view::npos && !copies_in(source, p))
-        argv.push_back(std::string("-") + p);
-  }
+  // the page holds such a line. A table gets tbl whatever that line says, as
+  // man gives it: many pages have tables and no such line.
+  std::string wanted;
+  if (source.starts_with("'\\\" ")) wanted = source.substr(4, source.find('\n') - 4);
+  if (has_request(input, "TS")) wanted += 't';
+  for (const char p : std::string_view("tep"))
+    if (wanted.find(p) != std::string::npos && !copies_in(source, p))
+      argv.push_back(std::string("-") + p);
   // No variable of ours reaches the page (\V), nor HOME, where groff looks for macro files.
   const char* path = std::getenv("PATH");
   const process_result run = run_process(

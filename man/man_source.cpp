@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 
 #include "lookup/topic.h"
@@ -88,7 +89,7 @@ bool name_section_text(std::string_view source, std::string& text) {
       if (in) text.append(text.empty() ? "" : " ").append(line);
     } else if (name == "SH" || name == "Sh") {
       if (in) break;
-      in = rest == "NAME" || rest == "\"NAME\"";
+      in = name_heading(rest);
     } else if (in && !name.starts_with("\\\"") &&
                std::find(std::begin(paragraphs), std::end(paragraphs), name) ==
                    std::end(paragraphs)) {
@@ -151,6 +152,32 @@ bool shown_text(std::string_view text, std::string& out) {
 }
 
 }  // namespace
+
+bool name_heading(std::string_view heading) {
+  // Those of the languages that write it in ASCII letters.
+  static constexpr std::string_view spellings[] = {
+      "NAME", "NAMN", "NAVN", "NAAM", "NAZWA", "NOMBRE", "NOME",        "NOM",         "NOMEN",
+      "NIMI", "NAMA", "NUME", "MENO", "NAZIV", "ISIM",   "BEZEICHNUNG", "PAVADINIMAS",
+  };
+  while (!heading.empty() && (heading.back() == ' ' || heading.back() == '\t'))
+    heading.remove_suffix(1);
+  if (heading.size() >= 2 && heading.front() == '"' && heading.back() == '"')
+    heading = heading.substr(1, heading.size() - 2);
+  return std::any_of(std::begin(spellings), std::end(spellings), [&](std::string_view s) {
+    return s.size() == heading.size() &&
+           std::equal(s.begin(), s.end(), heading.begin(), [](char a, char b) {
+             return a == std::toupper(static_cast<unsigned char>(b));
+           });
+  });
+}
+
+bool has_request(std::string_view source, std::string_view request) {
+  while (!source.empty()) {
+    std::string_view name, rest;
+    if (split_request(next_line(source), name, rest) && name == request) return true;
+  }
+  return false;
+}
 
 bool names_surely_too_long(std::string_view source) {
   std::string troff, shown;

@@ -39,6 +39,15 @@ std::optional<std::string> so_file(const std::string& root, const std::string& t
 // its bare name) taken away, however a page would call it.
 std::string guarded_source(std::string_view source, const std::string& root);
 
+// Whether a section heading, as written after .SH (quoted or not) or as
+// rendered, is a page's NAME: the spellings that man takes, letters of any
+// case ("Name", "NOMBRE", "Navn").
+bool name_heading(std::string_view heading);
+
+// Whether a line of the source calls the request or macro, such as "TS",
+// however it is written (".TS", "'TS", ".  TS H").
+bool has_request(std::string_view source, std::string_view request);
+
 // Whether every name on the source's NAME line is surely longer than any
 // topic, so that rendering it would be in vain: false unless that line is
 // plain enough (text, font changes, paragraphs) to be measured without groff.

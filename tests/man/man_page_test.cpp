@@ -83,6 +83,38 @@ TEST_F(converter, needs_a_name_section) {
   EXPECT_EQ(why, "no NAME section");
 }
 
+// groff renders a page as man shows it: a table through tbl whatever the
+// first line says, and the NAME section under each heading that man takes.
+TEST_F(converter, renders_a_page_as_man_shows_it) {
+  const std::string table = ".SH KEYS\n.TS\nl l.\nF1\tT{\nhelp on the word\nT}\n.TE\n";
+  const struct {
+    const char* name;
+    std::string source;
+    const char* header;  // "" for a page that gives none
+  } cases[] = {
+      {"a table, no mark on the first line", ".TH T 1\n.SH NAME\nt \\- keys\n" + table,
+       "#t - keys"},
+      {"a table, the first line names another preprocessor",
+       "'\\\" e\n.TH T 1\n.SH NAME\nt \\- keys\n" + table, "#t - keys"},
+      {"a table, marked", "'\\\" t\n.TH T 1\n.SH NAME\nt \\- keys\n" + table, "#t - keys"},
+      {"Name", ".TH R 1\n.SH Name\nregina \\- the interpreter\n.SH Syntax\nregina\n",
+       "#regina - the interpreter"},
+      {"quoted", ".TH R 1\n.SH \"Name\"\nr \\- quoted\n", "#r - quoted"},
+      {"small letters", ".TH R 1\n.SH name\nr \\- small\n", "#r - small"},
+      {"another language's", ".TH R 1\n.SH NOMBRE\nr \\- otra\n", "#r - otra"},
+      {"a heading that only begins with it", ".TH R 1\n.SH NAMES\nr \\- not it\n", ""},
+  };
+  for (const auto& c : cases) {
+    help_page page;
+    std::string why;
+    const bool rendered = render_man_page(c.source, "", cd_, page_deadline_ms, page, why);
+    EXPECT_EQ(rendered ? page.header : "", c.header) << c.name << ": " << why;
+    if (!rendered || c.source.find(".TS") == std::string::npos) continue;
+    EXPECT_NE(page.body.find("F1   help on the word"), std::string::npos) << c.name << page.body;
+    EXPECT_EQ(page.body.find("T{"), std::string::npos) << c.name;
+  }
+}
+
 // A title that fits beside the banner: the names that fit, the page's own
 // first, and the description, cut short only where one name leaves no room
 // for it.

@@ -178,6 +178,7 @@ TEST(names_surely_too_long, only_when_the_name_line_says_so_plainly) {
   } cases[] = {
       {"one long name", ".SH \"NAME\"\n.HP\n" + long_name + " \\- manage bindings\n", true},
       {"and a short one", ".SH NAME\n" + long_name + ", gab \\- manage\n", false},
+      {"NAME spelt Name", ".SH Name\n" + long_name + " \\- manage\n", true},
       {"30 characters", ".SH NAME\n" + std::string(30, 'a') + " \\- fits\n", false},
       {"31 characters", ".SH NAME\n" + std::string(31, 'a') + " \\- fits not\n", true},
       {"fonts and specials count as shown",
