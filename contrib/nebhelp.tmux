@@ -37,25 +37,28 @@
 # When the bindings are loaded, a shell (cheap here, and only here) finds the
 # private place for the captures: a directory "nebhelp" of the user's own,
 # mode 0700, in $XDG_RUNTIME_DIR or else in tmux's default socket directory
-# (made as tmux makes it), each checked to be the user's, not a link, and
-# closed to everyone else, and named by characters that no shell or tmux
-# reads as syntax. With none, @nebhelp-capture-dir stays unset and the popup
-# asks tmux for the pane itself. It also sees whether nebhelp is on the
-# server's PATH (@nebhelp-found). Its values reach tmux as arguments.
-set -g @nebhelp-setup 'private() { [ -d "$1" ] && [ ! -L "$1" ] && [ -O "$1" ] && case $(ls -ld "$1") in d???------*) true ;; *) false ;; esac; }; sockets=${TMUX_TMPDIR:-/tmp}/tmux-$(id -u); [ -e "$sockets" ] || mkdir -m 700 "$sockets" 2>/dev/null; dir=; for top in "$XDG_RUNTIME_DIR" "$sockets"; do case $top in /*[!A-Za-z0-9/._+@-]* | [!/]* | "") continue ;; esac; private "$top" || continue; [ -e "$top/nebhelp" ] || mkdir -m 700 "$top/nebhelp" 2>/dev/null; if private "$top/nebhelp"; then dir=$top/nebhelp; break; fi; done; if [ -n "$dir" ]; then set -- set -g @nebhelp-capture-dir "$dir"; else set -- set -gu @nebhelp-capture-dir; fi; if command -v nebhelp >/dev/null 2>&1; then set -- "$@" ";" set -g @nebhelp-found 1; else set -- "$@" ";" set -gu @nebhelp-found; fi; tmux "$@"'
+# (made as tmux makes it), each the user's alone. Every directory above it,
+# links resolved, must belong to root or the user and be writable by no one
+# else, so that no other user can ever remove the place and make it again:
+# /run/user/UID qualifies, anything under /tmp or another directory open to
+# all (sticky or not) does not. It is named by its resolved path, in
+# characters that no shell or tmux reads as syntax. With none,
+# @nebhelp-capture-dir stays unset and the popup asks tmux for the pane
+# itself. It also sees whether nebhelp is on the server's PATH
+# (@nebhelp-found). Its values reach tmux as arguments.
+set -g @nebhelp-setup 'uid=$(id -u); mine() { set -- $(ls -ldn -- "$1") && [ "$3" = "$uid" ] && case $1 in d???------ | d???------.) true ;; *) false ;; esac; }; closed() { set -- $(ls -ldn -- "$1") && { [ "$3" = 0 ] || [ "$3" = "$uid" ]; } && case $1 in d????-??-? | d????-??-?.) true ;; *) false ;; esac; }; private() { p=$(cd -P -- "$1" 2>/dev/null && pwd -P) && mine "$p" || return 1; q=${p%/*}; while [ -n "$q" ]; do closed "$q" || return 1; q=${q%/*}; done; closed /; }; sockets=${TMUX_TMPDIR:-/tmp}/tmux-$uid; [ -e "$sockets" ] || mkdir -m 700 "$sockets" 2>/dev/null; dir=; for top in "$XDG_RUNTIME_DIR" "$sockets"; do case $top in [!/]* | "") continue ;; esac; private "$top" || continue; [ -e "$p/nebhelp" ] || mkdir -m 700 "$p/nebhelp" 2>/dev/null; private "$p/nebhelp" || continue; case $p in *[!A-Za-z0-9/._+@-]*) continue ;; esac; dir=$p; break; done; if [ -n "$dir" ]; then set -- set -g @nebhelp-capture-dir "$dir"; else set -- set -gu @nebhelp-capture-dir; fi; if command -v nebhelp >/dev/null 2>&1; then set -- "$@" ";" set -g @nebhelp-found 1; else set -- "$@" ";" set -gu @nebhelp-found; fi; tmux "$@"'
 run-shell "#{@nebhelp-setup}"
 
 # The popup runs nebhelp itself when @nebhelp-command is not set and nebhelp
 # was on the server's PATH when this file was loaded: a shell would cost the
 # popup about a millisecond, a quarter of its start. Otherwise it runs this
 # shell around the command: what the command writes on standard error stays
-# in the popup until a key, with a hint when it could not be started; and
-# the capture goes once the command ends, whatever it was. Its standard error
+# in the popup until a key, with a hint when it could not be started. Its standard error
 # is caught in a subshell, which costs far less than a file. nebhelp itself
 # names an @nebhelp-dir without a help set (NEBHELP_DIR_SET) in the message
 # line. $0 is the setting that names the command, so that the shell's own
 # messages name it too.
-set -g @nebhelp-shell 'c=${NEBHELP_CAPTURE:-}; trap "[ -z \"\$c\" ] || rm -f -- \"\$c\"" EXIT; trap "exit 129" HUP; trap "exit 143" TERM; cmd=$1; given=$2; shift 2; r=$(eval "$cmd \"\$@\"" 2>&1 >/dev/tty; echo ":$?"); s=${r##*:}; r=${r%:*}; if [ $s != 126 ] && [ $s != 127 ]; then [ -z "$r" ] || printf "%s\n" "$r"; elif [ -n "$given" ]; then printf "%s\n\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$r" "$cmd"; else printf "nebhelp could not be started: it is not on the PATH of the tmux server.\nPut it there, or set @nebhelp-command to the command that starts it.\n"; r=-; fi; if [ -n "$r" ]; then printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; exit $s'
+set -g @nebhelp-shell 'cmd=$1; given=$2; shift 2; r=$(eval "$cmd \"\$@\"" 2>&1 >/dev/tty; echo ":$?"); s=${r##*:}; r=${r%:*}; if [ $s != 126 ] && [ $s != 127 ]; then [ -z "$r" ] || printf "%s\n" "$r"; elif [ -n "$given" ]; then printf "%s\n\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$r" "$cmd"; else printf "nebhelp could not be started: it is not on the PATH of the tmux server.\nPut it there, or set @nebhelp-command to the command that starts it.\n"; r=-; fi; if [ -n "$r" ]; then printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; exit $s'
 # Where the key was pressed decides which of the user's help sets come
 # first: in a pane whose program is a shell, at its prompt, the commands; in
 # an editor or any other program, the programming set. @nebhelp-context,
@@ -81,12 +84,16 @@ set -g @nebhelp-pane-top '#{popup_pane_top}'
 set -g @nebhelp-large "display-popup -B -E -x '##{popup_pane_left}' -y '#{?#{e|<=|:#{e|+|:#{pane_top},#{E:@nebhelp-large-height}},#{window_height}},#{@nebhelp-pane-top},#{?#{==:#{status-position},top},#{client_height},#{window_height}}}' -w #{?#{e|<|:#{client_width},80},#{client_width},80} -h #{E:@nebhelp-large-height} #{E:@nebhelp-run}"
 # The pane's lines are captured here, in the server, before the popup starts,
 # into a file in the private place found at load, named by the client's
-# process; nebhelp removes it once read, and the shell around another
-# command once that ends. In copy mode the capture takes the lines shown.
+# process. display-popup holds the commands after it until the popup has
+# closed, so the file goes then, whatever ran in the popup, even a nebhelp
+# that could not be started; nebhelp itself removes nothing, so a
+# NEBHELP_CAPTURE from elsewhere costs the user no file. In copy mode the
+# capture takes the lines shown.
 # -J joins the rows that wrap at the pane's edge, so a word split there is whole.
 # save-buffer expands the path itself, so the directory's name is data.
 set -g @nebhelp-capture "capture-pane -t '#{pane_id}' -b 'nebhelp-#{client_pid}' -e -J #{?#{&&:#{pane_in_mode},#{scroll_position}},-S -#{scroll_position} -E #{e|-|:#{pane_height},#{e|+|:#{scroll_position},1}},} ; save-buffer -b 'nebhelp-#{client_pid}' '##{@nebhelp-capture-dir}/nebhelp-#{client_pid}' ; delete-buffer -b 'nebhelp-#{client_pid}' ; "
-set -g @nebhelp-popup "#{?@nebhelp-capture-dir,#{E:@nebhelp-capture},}#{?#{&&:#{e|>=|:#{pane_width},80},#{e|>=|:#{pane_height},25}},#{E:@nebhelp-over},#{E:@nebhelp-large}}"
+set -g @nebhelp-uncapture " ; run-shell -b 'rm -f -- ##{@nebhelp-capture-dir}/nebhelp-#{client_pid}'"
+set -g @nebhelp-popup "#{?@nebhelp-capture-dir,#{E:@nebhelp-capture},}#{?#{&&:#{e|>=|:#{pane_width},80},#{e|>=|:#{pane_height},25}},#{E:@nebhelp-over},#{E:@nebhelp-large}}#{?@nebhelp-capture-dir,#{E:@nebhelp-uncapture},}"
 
 # The key, bound once in each of the three tables; a key bound by an earlier
 # load of this file is let go first, so it reaches the pane's program again.

@@ -55,7 +55,7 @@ terminal_start read_tmux_start(const command_runner& run, int columns, int rows)
   return start_of_pane(*view, text, columns, rows);
 }
 
-std::optional<std::string> take_capture(const std::string& path) {
+std::optional<std::string> read_capture(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (path.empty() || path[0] != '/' || slash == std::string::npos) return std::nullopt;
   const std::string name = path.substr(slash + 1);
@@ -65,7 +65,7 @@ std::optional<std::string> take_capture(const std::string& path) {
   if (!name.starts_with(prefix) || number.empty() || number.size() > 11 ||
       number.find_first_not_of("0123456789") != std::string_view::npos)
     return std::nullopt;
-  return take_private_file(slash == 0 ? "/" : path.substr(0, slash), name, saved_pane_limit);
+  return read_private_file(slash == 0 ? "/" : path.substr(0, slash), name, saved_pane_limit);
 }
 
 terminal_start read_pane_start(const std::string& view, const std::optional<std::string>& saved,
@@ -77,11 +77,10 @@ terminal_start read_pane_start(const std::string& view, const std::optional<std:
 
 std::unique_ptr<host> open_tmux_host() {
   // The bindings name the pane in the popup's environment, and the file they
-  // saved its lines in where a private place was found for it. That file is
-  // taken first, so that it is gone whatever happens next.
+  // saved its lines in where a private place was found for it.
   const char* view = std::getenv("NEBHELP_PANE");
   const char* capture = std::getenv("NEBHELP_CAPTURE");
-  std::optional<std::string> saved = view && capture ? take_capture(capture) : std::nullopt;
+  std::optional<std::string> saved = view && capture ? read_capture(capture) : std::nullopt;
   return open_terminal_host(
       [view = std::string(view ? view : ""), saved = std::move(saved)](int columns, int rows) {
         const command_runner run = runner_until(monotonic_ms() + tmux_timeout_ms);

@@ -21,10 +21,12 @@ inline constexpr int tmux_timeout_ms = 500;
 // pane, asking tmux through run; unknown when tmux fails or answers nonsense.
 terminal_start read_tmux_start(const command_runner& run, int columns, int rows);
 
-// The capture that the bindings saved for the popup, read and removed: the
-// file at path when it is one of theirs, "nebhelp-" and digits in a
-// directory of ours closed to everyone else; none otherwise.
-std::optional<std::string> take_capture(const std::string& path);
+// The capture that the bindings saved for the popup: the file at path when
+// it is one of theirs, "nebhelp-" and digits in a directory of ours closed
+// to everyone else; none otherwise. It is left where it is: the bindings
+// remove it once the popup has closed, and a path that came from anywhere
+// else may name a file of the user's.
+std::optional<std::string> read_capture(const std::string& path);
 
 // The largest capture read from the bindings' file.
 inline constexpr std::size_t saved_pane_limit = 16 << 20;

@@ -152,7 +152,7 @@ bool is_regular_file(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> take_private_file(const std::string& directory, const std::string& name,
+std::optional<std::string> read_private_file(const std::string& directory, const std::string& name,
                                              std::size_t limit) {
   const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dir < 0) return std::nullopt;
@@ -163,14 +163,11 @@ std::optional<std::string> take_private_file(const std::string& directory, const
   const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   const closer closing{fd};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-    return std::nullopt;
-  // Ours, so it is gone once read, whatever it holds.
-  ::unlinkat(dir, name.c_str(), 0);
   // The closed directory is what keeps the file private: its own mode bits
   // are the writer's umask (0664 under 002) and say nothing. A second name
   // could stand where others reach it, so only a file of one name is read.
-  if (st.st_nlink != 1) return std::nullopt;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1)
+    return std::nullopt;
   std::string why;
   return read_open_file(fd, static_cast<std::uint64_t>(st.st_size), limit, why);
 }

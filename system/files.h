@@ -33,12 +33,11 @@ std::optional<std::string> read_whole_file(const std::string& path);
 // Whether path leads, through any links, to a regular file.
 bool is_regular_file(const std::string& path);
 
-// The bytes of the file `name` in `directory`, which is then removed: none
-// unless the directory is ours and closed to everyone else, and the file a
-// regular one of ours (not a link) with no other name, of at most limit
-// bytes, whatever its mode bits. It opens without blocking and never reads
-// past the limit.
-std::optional<std::string> take_private_file(const std::string& directory, const std::string& name,
+// The bytes of the file `name` in `directory`, which stays: none unless the
+// directory is ours and closed to everyone else, and the file a regular one
+// of ours (not a link) with no other name, of at most limit bytes, whatever
+// its mode bits. It opens without blocking and never reads past the limit.
+std::optional<std::string> read_private_file(const std::string& directory, const std::string& name,
                                              std::size_t limit);
 
 // Writes all of data to fd, retrying after signals; false, with errno set, on failure.

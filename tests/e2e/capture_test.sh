@@ -14,8 +14,15 @@ load=(source-file "$source_dir/contrib/nebhelp.tmux")
 # directories, the directory of the panes and of the client.
 no_capture_left() { [ -z "$(find "$work" "$state" -name 'nebhelp-[0-9]*' -type f)" ]; }
 
-# F1 on the row's word: the entry, with its capture gone while the popup is
-# still open, then nothing left once it has closed.
+# While the popup is open: a capture, if any, only in the captures' place.
+only_in_private_place() {
+  local place
+  place=$(ti show -gqv @nebhelp-capture-dir)
+  [ -z "$(find "$work" "$state" -name 'nebhelp-[0-9]*' -type f ! -path "${place:-/}/*")" ]
+}
+
+# F1 on the row's word: the entry, its capture only in the private place
+# while the popup is open, then nothing left once it has closed.
 press_and_check() {
   local what=$1
   ti set -g @nebhelp-dir "$work"
@@ -23,9 +30,10 @@ press_and_check() {
   e2e_type F1
   e2e_wait_for "NEBHELP strcpy - copy a string" || true
   check "$what: the entry" grep -q "^NEBHELP strcpy - copy a string" <<<"$(e2e_capture)"
-  check "$what: the capture is taken once read" no_capture_left
+  check "$what: the capture only in the private place" only_in_private_place
   e2e_type q
   e2e_wait_for "mark$e2e_rows"
+  e2e_until no_capture_left || true  # removed just after the popup closes
   check "$what: nothing left" no_capture_left
 }
 
@@ -67,16 +75,21 @@ check "no private place: nothing is made in the open directories" \
   test -z "$(find open-run open -mindepth 1 ! -path "open/tmux-$(id -u)")"
 
 # Popup commands that read no capture, or fail before they would: each
-# capture is gone once the popup has ended.
-e2e_inner 100x30 "${load[@]}"
+# capture is gone once the popup has ended. "moved" is the nebhelp that the
+# bindings found on the server's PATH when loaded, and that has gone since,
+# so the popup ends at once.
+mkdir moving
+ln -s "$nebhelp" moving/nebhelp
+server_path=$work/moving:$PATH e2e_inner 100x30 "${load[@]}"
+rm moving/nebhelp
 ti set -g @nebhelp-dir "$work"
-for command in true no-such-nebhelp "$nebhelp -C /nonexistent" "$nebhelp --line x"; do
-  ti set -g @nebhelp-command "$command"
+for command in moved true no-such-nebhelp "$nebhelp -C /nonexistent" "$nebhelp --line x"; do
+  [ "$command" = moved ] || ti set -g @nebhelp-command "$command"
   e2e_show_row inner 3
   e2e_type F1
-  [ "$command" = true ] || { e2e_wait_for 'Press a key to close|NEBHELP' && e2e_type q; }
+  case $command in moved | true) ;; *) e2e_wait_for 'Press a key to close|NEBHELP' && e2e_type q ;; esac
   e2e_wait_for "mark$e2e_rows"
   e2e_until no_capture_left || true
-  check "@nebhelp-command $command: no capture left" no_capture_left
+  check "${command/#moved/nebhelp moved after loading}: no capture left" no_capture_left
 done
 e2e_done

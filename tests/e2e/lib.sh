@@ -8,9 +8,10 @@ work=$(mktemp -d)
 # No test reads or writes the user's own files, or finds what the machine
 # has installed: the user's help sets are made under HOME, tmux keeps its
 # sockets and the bindings their captures in a directory of the test's own
-# beside $work, and the programs under test are named by their paths in the
-# build.
-state=$(mktemp -d)
+# in the build (the bindings write a capture only where no directory above
+# it is open to others, which rules out /tmp), and the programs under test
+# are named by their paths in the build.
+state=$(mktemp -d "$build_dir/e2e.XXXXXX")
 export HOME=$work TMUX_TMPDIR=$state/tmux XDG_RUNTIME_DIR=$state/run
 unset XDG_DATA_HOME NEBHELP_PATH NEBHELP_PANE NEBHELP_CAPTURE NEBHELP_DIR_SET TMUX TMUX_PANE
 mkdir -m 700 "$TMUX_TMPDIR" "$XDG_RUNTIME_DIR"

@@ -56,6 +56,7 @@ press_and_check() {
   e2e_wait_for 'RIGHT PANE|line'
   check "$what: the popup closed" test "$(e2e_capture | grep -c NEBHELP)" = 0
   check "$what: no tmux client ran" test ! -e tmux.ran
+  e2e_until test ! -e "$capture" || true  # removed just after the popup closes
   check "$what: the capture is removed" test ! -e "$capture"
 }
 

@@ -316,7 +316,7 @@ const command_runner no_tmux = [](const std::vector<std::string>& argv) {
   return std::optional<std::string>();
 };
 
-TEST(tmux_host, reads_the_capture_of_the_bindings_and_removes_it) {
+TEST(tmux_host, reads_the_capture_of_the_bindings) {
   struct {
     const char* name;
     std::string topic;
@@ -325,11 +325,11 @@ TEST(tmux_host, reads_the_capture_of_the_bindings_and_removes_it) {
                {"copy_mode", "printf" + std::string(24, ' '), 8, 4}};
   for (const auto& c : cases) {
     saved_fixture f(c.name, fixture(std::string(c.name) + ".capture"));
-    const terminal_start got = read_pane_start(f.view, take_capture(f.file), no_tmux, 80, 6);
+    const terminal_start got = read_pane_start(f.view, read_capture(f.file), no_tmux, 80, 6);
     EXPECT_EQ(testing::topic_of(got.start), c.topic) << c.name;
     EXPECT_EQ(got.start.cursor_x, c.cursor_x) << c.name;
     EXPECT_EQ(got.start.cursor_y, c.cursor_y) << c.name;
-    EXPECT_NE(::access(f.file.c_str(), F_OK), 0) << c.name << ": the file is removed";
+    EXPECT_EQ(::access(f.file.c_str(), F_OK), 0) << c.name << ": the bindings remove it";
   }
 }
 
@@ -356,9 +356,25 @@ TEST(tmux_host, only_a_capture_of_the_bindings_in_a_private_place_is_taken) {
     const std::string real = f.dir.path() + "/capture";
     testing::write_file(real, "keep");
     c.spoil(f);
-    EXPECT_FALSE(take_capture(f.file)) << c.name;
+    EXPECT_FALSE(read_capture(f.file)) << c.name;
     EXPECT_EQ(testing::read_file(real), "keep") << c.name;
   }
+}
+
+// NEBHELP_CAPTURE set by someone else than the bindings, naming a file of the
+// user's in a private directory by a capture's name: it may be read as the
+// pane, but it stays, as does a file with a second name, which is not read.
+TEST(tmux_host, a_forged_capture_is_never_removed) {
+  saved_fixture f("colours", "the user's own");
+  const std::string second = f.dir.path() + "/nebhelp-17";
+  ASSERT_EQ(::link(f.file.c_str(), second.c_str()), 0);
+  EXPECT_FALSE(read_capture(second)) << "a file of two names";
+  EXPECT_FALSE(read_capture(f.file));
+  EXPECT_EQ(testing::read_file(f.file), "the user's own");
+  EXPECT_EQ(testing::read_file(second), "the user's own");
+  ASSERT_EQ(::unlink(second.c_str()), 0);
+  EXPECT_EQ(read_capture(f.file), "the user's own");
+  EXPECT_EQ(testing::read_file(f.file), "the user's own") << "read, and left where it was";
 }
 
 // Where the bindings found no private place for a capture, or the capture
@@ -381,7 +397,7 @@ TEST(tmux_host, without_a_capture_the_popup_asks_tmux_for_the_pane) {
     const terminal_start got = read_pane_start(view, std::nullopt, run, 80, 6);
     EXPECT_EQ(calls, std::vector<std::vector<std::string>>{c.asked}) << c.name;
     saved_fixture g(c.name, fixture(std::string(c.name) + ".capture"));
-    EXPECT_EQ(got.start, read_pane_start(g.view, take_capture(g.file), no_tmux, 80, 6).start)
+    EXPECT_EQ(got.start, read_pane_start(g.view, read_capture(g.file), no_tmux, 80, 6).start)
         << c.name << ": the same screen as from the capture";
   }
   const command_runner failing = [](const std::vector<std::string>&) {

@@ -67,21 +67,20 @@ TEST(read_whole_file, refuses_at_once_what_is_no_regular_file_within_the_limit) 
   }
 }
 
-// The bindings' capture file: ours and private, or nothing, and gone once read.
-TEST(take_private_file, gives_a_private_file_of_ours_once_whatever_its_mode) {
+// The bindings' capture file: ours and private, or nothing; never removed.
+TEST(read_private_file, gives_a_private_file_of_ours_whatever_its_mode) {
   scratch_dir dir;
   // As tmux writes it under the umasks 077, 022, 002 and 000: only the
   // directory keeps it private.
   for (const mode_t mode : {0600, 0644, 0664, 0666}) {
     write_file("capture", text);
     ::chmod("capture", mode);
-    EXPECT_EQ(take_private_file(dir.path(), "capture", text.size()), text) << std::oct << mode;
-    EXPECT_NE(::access("capture", F_OK), 0) << "removed once read";
-    EXPECT_FALSE(take_private_file(dir.path(), "capture", text.size())) << "and not read twice";
+    EXPECT_EQ(read_private_file(dir.path(), "capture", text.size()), text) << std::oct << mode;
+    EXPECT_EQ(::access("capture", F_OK), 0) << "left where it was";
   }
 }
 
-TEST(take_private_file, refuses_at_once_what_is_not_a_private_file_of_ours) {
+TEST(read_private_file, refuses_at_once_what_is_not_a_private_file_of_ours) {
   scratch_dir dir;
   ::mkdir("open", 0755);
   ::chmod("open", 0755);
@@ -105,7 +104,7 @@ TEST(take_private_file, refuses_at_once_what_is_not_a_private_file_of_ours) {
   }
   for (const auto& [directory, name] : cases) {
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(take_private_file(directory, name, text.size() - 1)) << directory << " " << name;
+    EXPECT_FALSE(read_private_file(directory, name, text.size() - 1)) << directory << " " << name;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << name;
   }
   EXPECT_EQ(::access("open/capture", F_OK), 0) << "a directory open to others is left alone";
