@@ -95,9 +95,10 @@ ti send-keys -t inner Enter
 ti send-keys -t inner -l "clear; cat -v"
 ti send-keys -t inner Enter
 e2e_type F1 Enter
-e2e_wait_for '^\^\[OP'
-check "F1 reaches the program when another key is chosen" \
-  test "$(e2e_capture | grep -c '^\^\[OP$')" = 2
+# The terminal's echo of the key, then cat's copy of it after Enter.
+echoed_and_copied() { test "$(e2e_capture | grep -c '^\^\[OP$')" = 2; }
+e2e_until echoed_and_copied || true
+check "F1 reaches the program when another key is chosen" echoed_and_copied
 ti send-keys -t inner C-d
 
 # The plugin entry point loads the same bindings, with the options it finds.
