@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "system/clock.h"
+
 namespace nebhelp {
 namespace {
 
@@ -83,8 +85,15 @@ std::string entry_title(std::string_view head_text, std::string_view description
          shortened(description, longest_title - head.size() - dash.size());
 }
 
-void add_fitted_line(std::string& body, std::string_view line, std::size_t& dropped,
-                     std::size_t hanging) {
+namespace {
+
+// How many rows are fitted between looks at the clock.
+constexpr std::size_t rows_between_looks = 4096;
+
+// add_fitted_line, giving up once monotonic_ms() passes deadline_ms, where
+// that is not no_deadline; `rows` counts the rows fitted towards a look.
+bool fit_line(std::string& body, std::string_view line, std::size_t& dropped, std::size_t hanging,
+              long long deadline_ms, std::size_t& rows) {
   const std::string text = expanded(line, dropped);
   std::size_t under = blanks_from(text, 0) + hanging;
   if (under > deepest_indent) under = 0;
@@ -95,10 +104,18 @@ void add_fitted_line(std::string& body, std::string_view line, std::size_t& drop
     const std::size_t room = row - piece.size();
     std::size_t end = std::min(text.size(), at + room), next = end;
     if (end < text.size()) {
-      // The last blank that the row holds, past the piece's own indent.
-      const std::size_t first_word = at + blanks_from(text, at);
-      const std::size_t blank = text.rfind(' ', end);
-      if (blank != std::string::npos && blank > first_word) {
+      // The last blank that the row holds, past the piece's own indent:
+      // both looked for within the row alone, so that a line without blanks,
+      // or of blanks, costs no more than its length.
+      const std::string_view in_row = std::string_view(text).substr(at, end - at);
+      const std::size_t first_word = at + std::min(in_row.find_first_not_of(' '), in_row.size());
+      std::size_t blank = std::string::npos;
+      if (first_word < end) {
+        const std::size_t last =
+            std::string_view(text).substr(first_word + 1, end - first_word).rfind(' ');
+        if (last != std::string_view::npos) blank = first_word + 1 + last;
+      }
+      if (blank != std::string::npos) {
         end = blank;
         next = blank + blanks_from(text, blank);
         while (end > at && text[end - 1] == ' ')
@@ -111,13 +128,31 @@ void add_fitted_line(std::string& body, std::string_view line, std::size_t& drop
     body += piece;
     body += '\n';
     at = next;
+    if (deadline_ms != no_deadline && ++rows % rows_between_looks == 0 &&
+        monotonic_ms() > deadline_ms)
+      return false;
   } while (at < text.size());
+  return true;
 }
 
-std::string fitted_body(std::string_view text, std::size_t& dropped) {
-  std::string body;
+}  // namespace
+
+void add_fitted_line(std::string& body, std::string_view line, std::size_t& dropped,
+                     std::size_t hanging) {
+  std::size_t rows = 0;
+  fit_line(body, line, dropped, hanging, no_deadline, rows);
+}
+
+bool fit_body_by(std::string_view text, long long deadline_ms, std::string& body,
+                 std::size_t& dropped) {
+  std::size_t rows = 0;
   bool gap = false;
-  for (std::string_view line : lines_of(text)) {
+  // Line by line in place: a list of a text's lines would take many times
+  // the text's own size for one of empty lines.
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.find_first_not_of(" \t") == std::string_view::npos) {
       gap = !body.empty();
@@ -125,8 +160,14 @@ std::string fitted_body(std::string_view text, std::size_t& dropped) {
     }
     if (gap) body += '\n';
     gap = false;
-    add_fitted_line(body, line, dropped);
+    if (!fit_line(body, line, dropped, 0, deadline_ms, rows)) return false;
   }
+  return true;
+}
+
+std::string fitted_body(std::string_view text, std::size_t& dropped) {
+  std::string body;
+  fit_body_by(text, no_deadline, body, dropped);
   return body;
 }
 

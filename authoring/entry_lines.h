@@ -45,4 +45,13 @@ void add_fitted_line(std::string& body, std::string_view line, std::size_t& drop
 // by line, runs of blank lines shrunk to one and none leading or trailing.
 std::string fitted_body(std::string_view text, std::size_t& dropped);
 
+// No deadline, for fit_body_by.
+inline constexpr long long no_deadline = -1;
+
+// fitted_body into body, looking at the clock every few thousand rows: false,
+// with body cut short, once monotonic_ms() has passed deadline_ms, so that a
+// huge text cannot keep an import past its deadline.
+bool fit_body_by(std::string_view text, long long deadline_ms, std::string& body,
+                 std::size_t& dropped);
+
 }  // namespace nebhelp

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "authoring/entry_lines.h"
-
 namespace nebhelp {
 namespace {
 
@@ -63,14 +61,19 @@ std::string described_by(std::string_view heading, std::string_view name) {
 }  // namespace
 
 node_entry entry_of_node(const info_manual& manual, const info_node& node,
-                         const code_page_converter& from_coding, std::size_t line_limit) {
+                         const code_page_converter& from_coding, std::size_t line_limit,
+                         long long deadline_ms) {
   node_entry e;
-  const std::string plain = without_marks(node.text);
+  std::string plain = without_marks(node.text);
   std::string described = node.description;
   if (described.empty()) described = described_by(heading(plain), node.name);
   e.title = entry_title(to_code_page(from_coding, "(" + manual.name + ")" + node.name),
                         to_code_page(from_coding, described));
-  e.body = fitted_body(to_code_page(from_coding, plain), e.dropped);
+  std::string text = to_code_page(from_coding, plain);
+  std::string().swap(plain);  // a node may be as large as a manual: one copy at a time
+  e.late = !fit_body_by(text, deadline_ms, e.body, e.dropped);
+  if (e.late) return e;
+  std::string().swap(text);
   std::size_t at = 0, lines = 0;
   while (at < e.body.size() && lines < line_limit) {
     at = e.body.find('\n', at) + 1;

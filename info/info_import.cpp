@@ -25,8 +25,6 @@
 namespace nebhelp {
 namespace {
 
-// Far above the largest manual shipped (the Python library's, some 15 MB).
-constexpr std::size_t info_file_limit = 256 << 20;
 // The index numbers have 8 digits at most: a set the lookup can address.
 constexpr std::size_t largest_text = 99'999'999;
 
@@ -107,29 +105,39 @@ std::optional<manual_file> find_manual(const std::string& manual,
   return std::nullopt;
 }
 
-// The main file and its parts, unpacked; a part missing is a note.
-bool read_files(const manual_file& m, std::vector<info_file>& files, diagnostics& notes,
-                std::string& why) {
+// The main file and its parts, unpacked, each part once however often the
+// indirect table names it, and all of them within limit bytes; a part
+// missing, or past the limit, is a note.
+bool read_files(const manual_file& m, std::size_t limit, std::vector<info_file>& files,
+                diagnostics& notes, std::string& why) {
   diagnostics unread;
-  auto main = read_gzip_file(m.path, info_file_limit, unread);
+  auto main = read_gzip_file(m.path, limit, unread);
   if (!main) {
     why = unread.empty() ? "cannot be read" : unread.back().message;
     return false;
   }
+  std::size_t room = limit - main->size();
+  std::set<std::string> read;
   const std::vector<std::string> parts = info_parts(*main);
   files.push_back({m.path, std::move(*main)});
   for (const std::string& part : parts) {
     std::string path = m.folder + "/" + part;
     if (!is_regular_file(path) && is_regular_file(path + ".gz")) path += ".gz";
+    if (!read.insert(path).second) continue;
     unread.clear();
-    auto bytes = read_gzip_file(path, info_file_limit, unread);
+    auto bytes = read_gzip_file(path, room, unread);
     if (!bytes) {
-      notes.push_back({path, 0,
-                       (unread.empty() ? std::string("cannot be read") : unread.back().message) +
-                           "; the nodes of this part are left out",
-                       true});
+      notes.push_back(
+          {path, 0,
+           (unread.empty() ? std::string("cannot be read") : unread.back().message) +
+               (room < limit ? ", the room that the files before it leave of the " +
+                                   std::to_string(limit) + " bytes a manual may unpack to"
+                             : "") +
+               "; the nodes of this part are left out",
+           true});
       continue;
     }
+    room -= bytes->size();
     files.push_back({path, std::move(*bytes)});
   }
   return true;
@@ -163,7 +171,7 @@ bool import_manual(const manual_file& m, const info_import_options& options, imp
                    diagnostics& notes, std::string& why) {
   const long long deadline = monotonic_ms() + options.deadline_ms;
   std::vector<info_file> files;
-  if (!read_files(m, files, notes, why)) return false;
+  if (!read_files(m, options.byte_limit, files, notes, why)) return false;
   out.manual = read_info_manual(m.name, files);
   notes.insert(notes.end(), out.manual.problems.begin(), out.manual.problems.end());
   if (out.manual.nodes.empty()) {
@@ -171,18 +179,24 @@ bool import_manual(const manual_file& m, const info_import_options& options, imp
     return false;
   }
   code_page_converter from = converter_for(out.manual, files, notes);
+  for (info_file& f : files)
+    std::string().swap(f.bytes);  // the nodes hold their own copies
+  const std::string late =
+      "did not finish within " + std::to_string(options.deadline_ms) + " ms; left out";
   for (info_name& d : out.manual.directory)
     d.name = to_code_page(from, d.name);
   for (info_name& t : out.manual.terms)
     t.name = to_code_page(from, t.name);
   std::size_t dropped = 0;
   for (info_node& node : out.manual.nodes) {
-    if (monotonic_ms() > deadline) {
+    node_entry e;
+    if (monotonic_ms() <= deadline)
+      e = entry_of_node(out.manual, node, from, options.line_limit, deadline);
+    if (monotonic_ms() > deadline || e.late) {
       close_code_page_converter(from);
-      why = "did not finish within " + std::to_string(options.deadline_ms) + " ms; left out";
+      why = late;
       return false;
     }
-    node_entry e = entry_of_node(out.manual, node, from, options.line_limit);
     dropped += e.dropped;
     if (e.lines_left)
       notes.push_back(

@@ -12,9 +12,12 @@
 
 namespace nebhelp {
 
-// How long one manual may take to read, and the most lines of a node kept.
+// How long one manual may take to read, the most lines of a node kept, and
+// the most bytes that a manual's files, main file and parts, unpack to: far
+// above the largest manual shipped (the Python library's, some 15 MB).
 inline constexpr int manual_deadline_ms = 10'000;
 inline constexpr std::size_t node_line_limit = 10'000;
+inline constexpr std::size_t manual_byte_limit = 256 << 20;
 
 struct info_import_options {
   // Names such as "coreutils", or files (a path with a "/"); none for every
@@ -29,6 +32,7 @@ struct info_import_options {
   bool python_apart = false;
   int deadline_ms = manual_deadline_ms;
   std::size_t line_limit = node_line_limit;
+  std::size_t byte_limit = manual_byte_limit;
 };
 
 struct info_import_report {

@@ -1,6 +1,6 @@
 #include "lookup/sets.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "lookup/entry.h"
 #include "lookup/index.h"
@@ -102,15 +102,14 @@ void visit_whole_matches(const std::vector<help_set>& sets, const char* topic_te
 std::vector<set_entry> all_matches(const std::vector<help_set>& sets, const char* topic_text,
                                    std::size_t least, match_rule rule) {
   std::vector<set_entry> matches;
-  std::size_t first_of_set = 0;  // entries repeat only within a set
+  std::unordered_set<std::int32_t> seen;  // the entries of this set so far
   std::size_t last_set = sets.size();
   visit_whole_matches(sets, topic_text, least, rule, [&](const set_entry& entry) {
     if (entry.set != last_set) {
-      first_of_set = matches.size();
+      seen.clear();
       last_set = entry.set;
     }
-    if (std::find(matches.begin() + first_of_set, matches.end(), entry) == matches.end())
-      matches.push_back(entry);
+    if (seen.insert(entry.entry_position).second) matches.push_back(entry);
     return true;
   });
   return matches;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 
 #include "authoring/entry_lines.h"
 
@@ -53,6 +54,7 @@ std::string form_of(std::string_view piece) {
 // blank after a lone form. No forms when the line is no option's tag.
 std::vector<std::string> tag_forms(std::string_view text, std::size_t& beside) {
   std::vector<std::string> forms;
+  std::set<std::string> seen;
   beside = std::string_view::npos;
   if (const std::size_t gap = text.find("  "); gap != std::string_view::npos) {
     beside = text.find_first_not_of(' ', gap);
@@ -63,7 +65,7 @@ std::vector<std::string> tag_forms(std::string_view text, std::size_t& beside) {
     const std::string form = form_of(text.substr(at, comma - at));
     // A piece that is no option ends the tag: it was a sentence after all.
     if (form.empty()) return at == 0 ? std::vector<std::string>{} : forms;
-    if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
+    if (seen.insert(form).second) forms.push_back(form);
     if (at == 0 && comma == text.size() && form.size() < text.size() && text[form.size()] == ' ' &&
         beside == std::string_view::npos) {
       beside = form.size() + 1;
@@ -99,10 +101,11 @@ void add_case_twins(std::vector<option_paragraph>& paragraphs) {
       if (added || i == j || other == form) continue;
       twins.push_back({{other, form}, paragraphs[i].text + "\n" + paragraphs[j].text, true});
     }
+  std::set<std::string> paired;
   for (const option_paragraph& t : twins)
-    for (option_paragraph& p : paragraphs)
-      std::erase_if(p.forms,
-                    [&](const std::string& f) { return f == t.forms[0] || f == t.forms[1]; });
+    paired.insert(t.forms.begin(), t.forms.end());
+  for (option_paragraph& p : paragraphs)
+    std::erase_if(p.forms, [&](const std::string& f) { return paired.contains(f); });
   std::erase_if(paragraphs, [](const option_paragraph& p) { return p.forms.empty(); });
   for (option_paragraph& t : twins)
     paragraphs.push_back(std::move(t));

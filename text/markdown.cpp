@@ -77,14 +77,59 @@ std::size_t item_text_at(std::string_view line) {
   return end + 1;
 }
 
+// Where text holds what from `from` on, remembered: asked again from
+// further on, it searches only when the place found lies behind, so that a
+// text of marks that never close is read once, not once a mark.
+struct next_found {
+  std::string_view text, what;
+  std::size_t at = 0;
+  bool known = false;
+
+  std::size_t after(std::size_t start) {
+    if (!known || (at != std::string_view::npos && at < start)) {
+      at = text.find(what, start);
+      known = true;
+    }
+    return at;
+  }
+};
+
+// The runs of "`" in text, each with the longest run from it to the end: a
+// code span looks for its closing run only where one that long is still to
+// come, so that runs that none closes are not each searched to the end.
+struct tick_run {
+  std::size_t start = 0, longest_from = 0;
+};
+
+std::vector<tick_run> tick_runs(std::string_view text) {
+  std::vector<tick_run> runs;
+  std::vector<std::size_t> lengths;
+  for (std::size_t at = text.find('`'); at != std::string_view::npos; at = text.find('`', at)) {
+    const std::size_t end = std::min(text.find_first_not_of('`', at), text.size());
+    runs.push_back({at, 0});
+    lengths.push_back(end - at);
+    at = end;
+  }
+  for (std::size_t i = runs.size(), longest = 0; i-- > 0;)
+    runs[i].longest_from = longest = std::max(longest, lengths[i]);
+  return runs;
+}
+
 // Emphasis marks and links as their text; code spans and everything else as written.
 std::string inline_text(std::string_view text) {
   std::string out;
+  next_found link_middle{text, "]("}, link_end{text, ")"};
+  const std::vector<tick_run> runs = tick_runs(text);
+  std::size_t later_run = 0;  // of runs, the first that may close the code span
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '`') {  // a code span stays whole
       const std::size_t run = text.find_first_not_of('`', i) - i;
-      const std::size_t close = text.find(text.substr(i, run), i + run);
+      while (later_run < runs.size() && runs[later_run].start < i + run)
+        ++later_run;
+      const std::size_t close = later_run < runs.size() && runs[later_run].longest_from >= run
+                                    ? text.find(text.substr(i, run), i + run)
+                                    : std::string_view::npos;
       const std::size_t end = close == std::string_view::npos ? i + run : close + run;
       out += text.substr(i, end - i);
       i = end - 1;
@@ -93,8 +138,8 @@ std::string inline_text(std::string_view text) {
     } else if (c == '[' || (c == '!' && i + 1 < text.size() && text[i + 1] == '[')) {
       // "[text](target)" as "text (target)"; an image as its text alone.
       const std::size_t open = c == '!' ? i + 1 : i;
-      const std::size_t close = text.find("](", open);
-      const std::size_t end = close == std::string_view::npos ? close : text.find(')', close);
+      const std::size_t close = link_middle.after(open);
+      const std::size_t end = close == std::string_view::npos ? close : link_end.after(close);
       if (end == std::string_view::npos) {
         out += c;
         continue;

@@ -78,6 +78,37 @@ TEST(add_fitted_line, fits_each_line_on_a_row) {
   }
 }
 
+TEST(add_fitted_line, cuts_a_line_without_blanks_in_time_to_its_length) {
+  // Each row searched back to the line's start for a blank, or on to the end
+  // of the blanks it starts in, took minutes on these lines; ctest's timeout
+  // stops that.
+  constexpr std::size_t n = 16 << 20, rows_of_n = (n + 77) / 78;
+  const std::string word(n, 'x'), end_of_word(n % 78, 'x');
+  struct row {
+    const char* what;
+    std::string line;
+    std::string first, last;
+    std::size_t rows;
+  };
+  const row rows[] = {
+      {"one word of 16 MiB", word, std::string(78, 'x'), end_of_word, rows_of_n},
+      {"a blank only after the first word", "a " + word, "a", end_of_word, rows_of_n + 1},
+      {"16 MiB of blanks before a word", std::string(n, ' ') + "x", "",
+       std::string(n % 78, ' ') + "x", rows_of_n},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::string body;
+    std::size_t dropped = 0;
+    add_fitted_line(body, r.line, dropped);
+    const auto lines = lines_of(body);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), r.first);
+    EXPECT_EQ(lines.back(), r.last);
+    EXPECT_EQ(lines.size(), r.rows);
+  }
+}
+
 TEST(fitted_body, shrinks_blank_runs_and_trims_the_ends) {
   std::size_t dropped = 0;
   EXPECT_EQ(fitted_body("\n\r\n  \nfirst\r\n\n\n\t\nsecond\n\n", dropped), "first\n\nsecond\n");

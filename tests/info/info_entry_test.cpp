@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <clocale>
 
+#include "system/clock.h"
+
 namespace nebhelp {
 namespace {
 
@@ -102,6 +104,26 @@ TEST(entry_of_node, keeps_no_more_lines_than_the_limit) {
     EXPECT_EQ(lines, r.limit + (r.lines_left ? 1 : 0));
     const std::string last = e.body.substr(e.body.rfind('\n', e.body.size() - 2) + 1);
     EXPECT_EQ(last, r.last + "\n");
+  }
+}
+
+TEST(entry_of_node, stops_inside_a_node_once_its_deadline_passes) {
+  // A node of one line as long as a manual may be was fitted to its end,
+  // however late: the deadline was looked at only between nodes.
+  const converter utf8("UTF-8");
+  info_manual manual;
+  manual.name = "long";
+  const info_node node{"Top", std::string(4 << 20, 'x'), "", 0, false};
+  struct row {
+    long long deadline_ms;
+    bool late;
+  };
+  const row rows[] = {{no_deadline, false}, {monotonic_ms() - 1, true}};
+  for (const row& r : rows) {
+    const node_entry e = entry_of_node(manual, node, utf8.cp, 10'000, r.deadline_ms);
+    EXPECT_EQ(e.late, r.late);
+    const auto lines = static_cast<std::size_t>(std::count(e.body.begin(), e.body.end(), '\n'));
+    EXPECT_EQ(lines < 10'000, r.late) << lines;
   }
 }
 

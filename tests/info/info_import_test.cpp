@@ -244,6 +244,51 @@ TEST(import_info_manuals, leaves_out_a_manual_past_its_deadline) {
   EXPECT_EQ(report.manuals, 1u);
 }
 
+TEST(import_info_manuals, reads_each_part_once_within_the_byte_limit) {
+  // A table that names one part 40 times once read it 40 times over, past
+  // any limit; its nodes came twice and more.
+  scratch_dir dir;
+  std::filesystem::create_directory("info");
+  const std::string one = "\x1f\nFile: parts.info,  Node: Top,  Up: (dir)\n\nTop text.\n" +
+                          std::string("\x1f\nFile: parts.info,  Node: One,  Up: Top\n\n") +
+                          std::string(1000, 'o') + "\n";
+  const std::string two =
+      "\x1f\nFile: parts.info,  Node: Two,  Up: Top\n\n" + std::string(1000, 't') + "\n";
+  std::string table = "\x1f\nIndirect:\n";
+  for (int i = 0; i < 40; ++i)
+    table += "parts.info-1: 100\n";
+  table += "parts.info-2: 2000\n";
+  const std::string main = "This is parts.info.\n" + table;
+  write_file("info/parts.info", main);
+  write_file("info/parts.info-1", one);
+  write_file("info/parts.info-2", two);
+  const std::size_t all = main.size() + one.size() + two.size();
+  struct row {
+    std::size_t limit;
+    std::size_t nodes;
+    std::string notes;
+  };
+  const row rows[] = {
+      {all, 3, ""},
+      {all - 1, 2,
+       "parts.info-2: is too large (" + std::to_string(two.size()) + " bytes, at most " +
+           std::to_string(two.size() - 1) + "), the room that the files before it leave of the " +
+           std::to_string(all - 1) +
+           " bytes a manual may unpack to; the nodes of this part are left out\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.limit);
+    info_import_report report;
+    diagnostics problems;
+    ASSERT_TRUE(import_info_manuals(
+        {.manuals = {"parts"}, .folders = {dir.path() + "/info"}, .byte_limit = r.limit}, report,
+        problems))
+        << messages(problems);
+    EXPECT_EQ(messages(report.notes), r.notes);
+    EXPECT_EQ(report.nodes, r.nodes);
+  }
+}
+
 TEST(info_folders, reads_infopath_as_info_does) {
   const std::vector<std::string> standard = {"/usr/local/share/info", "/usr/share/info"};
   EXPECT_EQ(info_folders(nullptr), standard);

@@ -242,6 +242,22 @@ TEST_F(path_run, the_entry_is_shown_before_the_matches_are_counted) {
                            .shown);
 }
 
+TEST_F(path_run, every_match_of_a_name_indexed_a_million_times_comes_once) {
+  // Each match once looked through all those before it: minutes for these,
+  // which ctest's timeout stops.
+  constexpr std::int32_t n = 1 << 20;
+  std::string index;
+  for (int copy = 0; copy < 2; ++copy)
+    for (std::int32_t i = 0; i < n; ++i)
+      index += "printf\n" + std::to_string(i) + "\n";
+  make_set("many", {});
+  write_file("many/NEBHELP.IDX", index);
+  const auto matches = all_matches(sets_of({"many", "b"}), "printf");
+  ASSERT_EQ(matches.size(), static_cast<std::size_t>(n) + 1);
+  EXPECT_EQ(matches[n - 1].entry_position, n);
+  EXPECT_EQ(matches[n].set, 1u);
+}
+
 TEST_F(path_run, the_mark_goes_below_a_title_that_leaves_no_room) {
   const std::string title(66, 't');
   make_set("long", {{{"x"}, title}});

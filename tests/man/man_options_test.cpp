@@ -103,5 +103,40 @@ TEST(option_paragraphs, give_case_twins_one_paragraph_of_both) {
             "       -c     with -lt: sort by ctime\n\n       -C     list entries by columns\n");
 }
 
+TEST(option_paragraphs, take_time_in_proportion_to_the_page) {
+  // Each pair of twins once looked through every paragraph, and each form of
+  // a tag through the forms before it: minutes for these, which ctest's
+  // timeout stops.
+  constexpr std::size_t pairs = 200'000, forms = 400'000;
+  std::string twins, tag = "       ";
+  for (std::size_t i = 0; i < pairs; ++i)
+    for (const char* letter : {"-x", "-X"})
+      twins += std::string("       ") + letter + std::to_string(i) + "\n              text\n\n";
+  for (std::size_t i = 0; i < forms; ++i)
+    tag += (i ? ", -o" : "-o") + std::to_string(i);
+  tag += "\n              text\n";
+  struct row {
+    const char* what;
+    std::string body;
+    std::size_t paragraphs, forms;
+    std::string last;  // form of the last paragraph
+  };
+  const row rows[] = {
+      {"options that differ only in case", twins, pairs, 2 * pairs, "-X199999"},
+      {"one tag of many forms", tag, 1, forms, "-o399999"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const auto paragraphs = option_paragraphs(r.body);
+    std::size_t all_forms = 0;
+    for (const option_paragraph& p : paragraphs)
+      all_forms += p.forms.size();
+    EXPECT_EQ(paragraphs.size(), r.paragraphs);
+    EXPECT_EQ(all_forms, r.forms);
+    ASSERT_FALSE(paragraphs.empty());
+    EXPECT_EQ(paragraphs.back().forms.back(), r.last);
+  }
+}
+
 }  // namespace
 }  // namespace nebhelp

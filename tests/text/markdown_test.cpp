@@ -123,6 +123,38 @@ TEST(markdown_entries, drops_control_bytes_and_converts_the_text) {
   EXPECT_EQ(dropped, 1u);
 }
 
+TEST(markdown_entries, read_a_paragraph_of_unclosed_marks_in_time_to_its_length) {
+  // Each "[" searched on to the paragraph's end for its "](" or its ")",
+  // and each run of "`" for its like: minutes for these, which ctest's
+  // timeout stops.
+  constexpr std::size_t n = 1 << 20;
+  std::string brackets(n, '['), opened, ticks;
+  for (std::size_t i = 0; i < n / 3; ++i)
+    opened += "[](";
+  for (std::size_t run = 4000; run > 0; --run)  // 8 MB, each run shorter than all before
+    ticks += std::string(run, '`') + "x";
+  struct row {
+    const char* what;
+    std::string text;
+    std::string shown;  // without the line feeds and blanks of the wrapping
+  };
+  const row rows[] = {
+      {"no \"](\" at all", brackets, brackets},
+      {"no \")\" after any \"](\"", opened, opened},
+      {"one link around them all", brackets + "](x)", std::string(n - 1, '[') + "(x)"},
+      {"runs of \"`\" that none closes", "x" + ticks, "x" + ticks},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const auto entries = entries_of(r.text);
+    ASSERT_EQ(entries.size(), 1u);
+    std::string shown = entries[0].body;
+    std::erase(shown, '\n');
+    std::erase(shown, ' ');
+    EXPECT_EQ(shown, r.shown);
+  }
+}
+
 TEST(plain_heading, drops_the_markup) {
   struct row {
     const char* heading;
