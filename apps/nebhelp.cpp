@@ -193,7 +193,8 @@ int main(int argc, char** argv) {
   std::string note;
   int status;
   {
-    auto host = from_line ? nebhelp::open_line_host(std::move(o.line), std::stoi(o.cursor), kind)
+    auto host = from_line ? nebhelp::open_line_host(std::move(o.line), std::stoi(o.cursor), kind,
+                                                    run.sets, run.match)
                           : nebhelp::open_host(note);
     if (!host) {
       std::fputs("nebhelp: no terminal to show help on\n", stderr);

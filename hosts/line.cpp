@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hosts/command_help.h"
 #include "hosts/shell_line.h"
 #include "hosts/tty_mode.h"
 #include "hosts/window.h"
@@ -27,9 +28,12 @@ terminal_start line_start(std::string_view line, int cursor, int rows) {
   return {part_of(window, 0, topic_row_columns, rows, 0x07), render_style{0}};
 }
 
-std::unique_ptr<host> open_line_host(std::string line, int cursor, line_kind kind) {
+std::unique_ptr<host> open_line_host(std::string line, int cursor, line_kind kind,
+                                     const std::vector<help_set>& sets, match_rule rule) {
   if (kind == line_kind::shell_command) {
-    std::string command = shell_command_topic(line, cursor);
+    const std::vector<help_set> here{{".", "."}};
+    std::string command =
+        topic_in_sets(shell_command_at(line, cursor), sets.empty() ? here : sets, rule);
     if (!command.empty()) {
       line = std::move(command);
       cursor = 1;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "hosts/terminal.h"
+#include "lookup/sets.h"
 
 namespace nebhelp {
 
@@ -27,7 +28,10 @@ enum class line_kind { text, shell_command };
 // The terminal host with the start screen of line_start; none when there is
 // no controlling terminal, or its keys cannot be read in raw mode. A shell's
 // command line gives the row of the command at the cursor, as
-// shell_command_topic reads it, where it finds one.
-std::unique_ptr<host> open_line_host(std::string line, int cursor, line_kind kind);
+// shell_command_topic reads it and topic_in_sets finds it in the sets (the
+// current directory's where none are given), where it finds one.
+std::unique_ptr<host> open_line_host(std::string line, int cursor, line_kind kind,
+                                     const std::vector<help_set>& sets = {},
+                                     match_rule rule = match_rule::prefix);
 
 }  // namespace nebhelp

@@ -245,12 +245,45 @@ const wrapper* wrapper_named(const std::string& name) {
   return nullptr;
 }
 
-// Whether the option word takes the next word as its value.
-bool takes_value(const wrapper& w, const std::string& option) {
-  if (option.starts_with("--")) return any_of(option, w.long_values);
+// Whether the option word takes the next word as its value: a long one of
+// the list ("-netns" too, as ip spells its own), or combined short letters
+// that end in one that takes a value.
+bool takes_value(std::string_view short_values, std::initializer_list<std::string_view> long_values,
+                 const std::string& option) {
+  if (any_of(option, long_values) || option.starts_with("--")) return any_of(option, long_values);
   for (std::size_t i = 1; i < option.size(); ++i)
-    if (w.short_values.find(option[i]) != std::string_view::npos) return i + 1 == option.size();
+    if (short_values.find(option[i]) != std::string_view::npos) return i + 1 == option.size();
   return false;
+}
+
+bool takes_value(const wrapper& w, const std::string& option) {
+  return takes_value(w.short_values, w.long_values, option);
+}
+
+// A command whose own options may stand before its subcommand ("git -C dir
+// log", "ip -br a"): those that take a value, and whether it takes any
+// unique beginning of a subcommand's name, as ip does ("ip a").
+struct subcommand_taker {
+  std::string_view name, short_values;
+  std::initializer_list<std::string_view> long_values;
+  bool abbreviates = false;
+};
+
+const subcommand_taker subcommand_takers[] = {
+    {"git",
+     "Cc",
+     {"--git-dir", "--work-tree", "--namespace", "--super-prefix", "--config-env", "--exec-path"}},
+    {"ip", "nfbl", {"-netns", "-family", "-batch", "-loops", "-rcvbuf", "-rc"}, true},
+    {"bridge", "b", {"-batch", "-netns"}, true},
+    {"tc", "bn", {"-batch", "-netns", "-conf", "-cf"}, true},
+    {"devlink", "b", {"-batch"}, true},
+    {"docker", "cHl", {"--config", "--context", "--host", "--log-level"}},
+};
+
+const subcommand_taker* subcommand_taker_named(std::string_view name) {
+  for (const subcommand_taker& t : subcommand_takers)
+    if (t.name == name) return &t;
+  return nullptr;
 }
 
 std::string last_part(const std::string& path) {
@@ -260,9 +293,10 @@ std::string last_part(const std::string& path) {
 
 // What each token stands for: its own topic (the cursor on it), and the
 // topic of the command it is part of (the cursor on a blank beside it),
-// empty where there is none.
+// empty where there is none; for an option word, the command it is of; for
+// a word of a command that a wrapper runs, the wrapper.
 struct reading {
-  std::vector<std::string> own, command;
+  std::vector<std::string> own, command, option_of, wrapper;
 };
 
 // Reads one simple command, tokens[from, to), after any reserved words.
@@ -302,6 +336,14 @@ void read_command(const std::vector<token>& tokens, std::size_t from, std::size_
       of_command.push_back(k++);
     }
   }
+  // The command's own options before its subcommand are of the command alone.
+  const subcommand_taker* taker = subcommand_taker_named(chain);
+  for (; taker && k < to && option_like(tokens[k]) && tokens[k].text != "--"; ++k) {
+    r.own[k] = chain + " " + tokens[k].text;
+    r.option_of[k] = chain;
+    if (takes_value(taker->short_values, taker->long_values, tokens[k].text) && k + 1 < to)
+      r.own[++k] = chain;
+  }
   for (; k < to && subcommand_like(tokens[k]); ++k) {
     chain += " " + tokens[k].text;
     of_command.push_back(k);
@@ -316,12 +358,20 @@ void read_command(const std::vector<token>& tokens, std::size_t from, std::size_
     r.command[i] = topic;
   for (const std::size_t i : of_command)
     r.own[i] = topic;
-  for (const std::size_t i : options)
+  for (const std::size_t i : options) {
     r.own[i] = chain + " " + tokens[i].text;
+    r.option_of[i] = chain;
+  }
+  if (chain.empty() || wrapped.empty()) return;
+  for (const std::size_t i : of_command)
+    r.wrapper[i] = wrapped;
+  for (const std::size_t i : options)
+    r.wrapper[i] = wrapped;
 }
 
 reading read_line_of(const std::vector<token>& tokens) {
-  reading r{std::vector<std::string>(tokens.size()), std::vector<std::string>(tokens.size())};
+  const std::vector<std::string> none(tokens.size());
+  reading r{none, none, none, none};
   for (std::size_t from = 0; from < tokens.size();) {
     std::size_t to = from;
     while (to < tokens.size() && tokens[to].what != kind::separator)
@@ -357,9 +407,38 @@ std::size_t cursor_byte(std::string_view line, int cursor) {
   return at + static_cast<std::size_t>(cursor - characters);
 }
 
+// Whether a word is short options written together ("-xzf").
+bool combined_short_options(const token& t) {
+  const std::string& w = t.text;
+  return !t.quoted && w.size() > 2 && w[0] == '-' && w[1] != '-' &&
+         std::all_of(w.begin() + 1, w.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+         });
+}
+
+// The topic of a token with the cursor at byte c in it: among combined short
+// options, the one under the cursor first ("tar -zf" on the z of -xzf).
+shell_topic topic_of(const token& t, const reading& r, std::size_t k, std::size_t c) {
+  const std::size_t at = c - t.begin;
+  const bool letter = at < t.text.size() && ((t.text[at] >= 'a' && t.text[at] <= 'z') ||
+                                             (t.text[at] >= 'A' && t.text[at] <= 'Z'));
+  if (!r.option_of[k].empty() && combined_short_options(t) && at > 1 && letter)
+    return {r.option_of[k] + " -" + t.text.substr(at), r.wrapper[k]};
+  return {r.own[k], r.wrapper[k]};
+}
+
 }  // namespace
 
+bool abbreviates_subcommands(std::string_view command) {
+  const subcommand_taker* taker = subcommand_taker_named(command);
+  return taker && taker->abbreviates;
+}
+
 std::string shell_command_topic(std::string_view line, int cursor) {
+  return shell_command_at(line, cursor).text;
+}
+
+shell_topic shell_command_at(std::string_view line, int cursor) {
   const std::vector<token> tokens = tokens_of(line);
   const reading r = read_line_of(tokens);
   const std::size_t c = cursor_byte(line, std::max(cursor, 1));
@@ -367,9 +446,10 @@ std::string shell_command_topic(std::string_view line, int cursor) {
   // On a token, or on the character just right of one, as the capture takes
   // the word just left of the cursor.
   for (std::size_t k = 0; k < tokens.size(); ++k)
-    if (!is_separator(k) && tokens[k].begin <= c && c < tokens[k].end) return r.own[k];
+    if (!is_separator(k) && tokens[k].begin <= c && c < tokens[k].end)
+      return topic_of(tokens[k], r, k, c);
   for (std::size_t k = 0; k < tokens.size(); ++k)
-    if (!is_separator(k) && tokens[k].end == c) return r.own[k];
+    if (!is_separator(k) && tokens[k].end == c) return {r.own[k], r.wrapper[k]};
   // On a blank or an operator: the command it stands in, or the one after a
   // reserved word, or else the nearest command before it.
   std::optional<std::size_t> left, right;
@@ -378,11 +458,12 @@ std::string shell_command_topic(std::string_view line, int cursor) {
     if (tokens[k].begin > c && !right) right = k;
   }
   const bool left_here = left && !is_separator(*left);
-  if (left_here && !r.command[*left].empty()) return r.command[*left];
-  if (right && !is_separator(*right) && !r.command[*right].empty()) return r.command[*right];
-  if (left_here && !r.own[*left].empty()) return r.own[*left];
+  if (left_here && !r.command[*left].empty()) return {r.command[*left], r.wrapper[*left]};
+  if (right && !is_separator(*right) && !r.command[*right].empty())
+    return {r.command[*right], r.wrapper[*right]};
+  if (left_here && !r.own[*left].empty()) return {r.own[*left], r.wrapper[*left]};
   for (std::size_t k = left ? *left + 1 : 0; k-- > 0;)
-    if (!r.command[k].empty()) return r.command[k];
+    if (!r.command[k].empty()) return {r.command[k], r.wrapper[k]};
   return {};
 }
 

@@ -13,7 +13,9 @@ namespace nebhelp {
 // - the command of the simple command there, with the subcommand words that
 //   follow it ("git commit" for `git commit -m x`, the cursor anywhere in
 //   it); a path's last part ("ls" for /bin/ls);
-// - on an option word, the command and that word ("tar -xzf");
+// - on an option word, the command and that word ("tar -xzf"); on the
+//   command's own options before its subcommand, the command and that
+//   option ("git -C" for `git -C dir log`, whose command is "git log");
 // - past wrappers (sudo, env, time, nohup, command, exec, xargs, ...), their
 //   options and leading assignments; on a wrapper's own word, the wrapper,
 //   and on its option, the wrapper and the option;
@@ -22,5 +24,18 @@ namespace nebhelp {
 // holds no command near the cursor (blanks only, or a comment), for the
 // line to be read as it is.
 std::string shell_command_topic(std::string_view line, int cursor);
+
+// The same topic, with the wrapper whose command it is ("sudo" for the cursor
+// on x in `sudo x`), for where the wrapped command has no help of its own;
+// among combined short options, the one under the cursor comes first ("tar
+// -zf" for the z of `tar -xzf`).
+struct shell_topic {
+  std::string text, wrapper;
+};
+shell_topic shell_command_at(std::string_view line, int cursor);
+
+// Whether the command takes any unique beginning of a subcommand's name in
+// place of it, as ip does ("ip a" for "ip address").
+bool abbreviates_subcommands(std::string_view command);
 
 }  // namespace nebhelp

@@ -25,6 +25,7 @@ done <<'NAMES'
 git commit|git-commit - record changes
 git|git - the stupid content tracker
 tar -x|tar -x, --extract - extract files
+tar -z|tar -z, --gzip - filter the archive through gzip
 tar|tar - an archiving utility
 ls|ls - list directory contents
 make|make - maintain program groups
@@ -104,7 +105,8 @@ try() {
   ask "$shell" 'git commit -m x' 8 'git commit'
   ask "$shell" 'git commit -m x' 0 'git commit'
   ask "$shell" 'ls -la' 0 ls
-  ask "$shell" 'tar -xzf $f' 5 'tar -x'
+  ask "$shell" 'tar -xzf $f' 6 'tar -x'
+  ask "$shell" 'tar -xzf $f' 5 'tar -z'
   ask "$shell" 'sudo env A=1 make' 2 make
   ask "$shell" 'sudo env A=1 make' 15 sudo
 

@@ -42,6 +42,22 @@ TEST(shell_line, gives_the_command_under_the_cursor) {
       {"tar -@xzf $f", "tar -xzf"},
       {"./configure --pre@fix=/usr", "configure --prefix=/usr"},
       {"grep -r@ x .", "grep -r"},
+      // The command's own options before its subcommand, and their values.
+      {"git -C /tmp l@og", "git log"},
+      {"git -C /tmp log -@p", "git log -p"},
+      {"git -@C /tmp log", "git -C"},
+      {"git -C /t@mp log", "git"},
+      {"git --no-pager di@ff --stat", "git diff"},
+      {"git -c a=b --git-dir x st@atus", "git status"},
+      {"ip -br @a", "ip a"},
+      {"ip -n ns1 link sh@ow dev x", "ip link show dev x"},
+      {"grep -r pat@tern .", "grep"},
+      // Among combined short options, the one under the cursor first.
+      {"tar -x@zf f", "tar -zf"},
+      {"tar -xz@f f", "tar -f"},
+      {"ls -l@a", "ls -a"},
+      {"head -n@5 f", "head -n5"},
+      {"ls --col@or=auto", "ls --color=auto"},
       // Wrappers, their options and assignments.
       {"sudo env A=1 ma@ke", "make"},
       {"sudo env A=1 make@", "make"},
@@ -119,6 +135,26 @@ TEST(shell_line, gives_the_command_under_the_cursor) {
   for (const auto& c : cases)
     EXPECT_EQ(topic_at_marker(c.line), c.topic) << c.line;
   EXPECT_EQ(shell_command_topic("ls -la", 1'000'000), "ls") << "far past the end";
+}
+
+TEST(shell_line, names_the_wrapper_of_a_wrapped_command) {
+  struct {
+    const char* line;
+    const char* topic;
+    const char* wrapper;
+  } cases[] = {
+      {"sudo @x", "x", "sudo"},         {"xargs -0 x@", "x", "xargs"},
+      {"env A=1 x -@a", "x -a", "env"}, {"sudo env A=1 ma@ke", "make", "env"},
+      {"su@do x", "sudo", ""},          {"ma@ke", "make", ""},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.line;
+    const std::size_t marker = line.find('@');
+    line.erase(marker, 1);
+    const shell_topic t = shell_command_at(line, static_cast<int>(marker) + 1);
+    EXPECT_EQ(t.text, c.topic) << c.line;
+    EXPECT_EQ(t.wrapper, c.wrapper) << c.line;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+// A shell line's topic as the help sets hold it: a subcommand's unique
+// beginning made whole ("ip a" as "ip address"), and the wrapper where the
+// command it runs has no entry ("sudo" for `sudo x`).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "hosts/shell_line.h"
+#include "lookup/sets.h"
+
+namespace nebhelp {
+
+// The topic to look up for the shell line's topic: where its command takes
+// the beginnings of its subcommands, the one name of the sets that the word
+// begins ("ip address" for "ip a", and of several the first in name order:
+// "ip address" before "ip addrlabel"); where a wrapper runs a command that
+// no set holds, the wrapper; else the topic as it is.
+std::string topic_in_sets(const shell_topic& topic, const std::vector<help_set>& sets,
+                          match_rule rule);
+
+}  // namespace nebhelp
