@@ -12,10 +12,12 @@
 #include "apps/cli.h"
 #include "authoring/code_page.h"
 #include "builtins/builtins_import.h"
+#include "cppref/cppref_import.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
 #include "man/man_files.h"
 #include "man/man_import.h"
+#include "system/files.h"
 #include "system/help_set.h"
 
 namespace {
@@ -109,6 +111,50 @@ bool import_builtins_into(const std::string& directory, bool verbose) {
   nebhelp::cli::print(program, problems, verbose);
   std::fflush(stderr);
   print_builtins(report, directory, verbose);
+  return imported;
+}
+
+// Whether libstdc++'s man pages of section 3cxx are installed.
+bool has_3cxx_pages() {
+  std::error_code failed;
+  for (const auto& item : std::filesystem::directory_iterator("/usr/share/man/man3", failed))
+    if (item.path().filename().string().find(".3cxx") != std::string::npos) return true;
+  return false;
+}
+
+// The C++ set: from the C++ reference where its package is installed, else
+// from libstdc++'s man pages of section 3cxx. Where neither is, a plain run
+// says which package gives the reference, and goes on; --cpp fails.
+bool import_cpp_into(const std::string& directory, const import_run& given, bool asked) {
+  if (!nebhelp::is_regular_file(nebhelp::cppref_book_path)) {
+    if (has_3cxx_pages()) {
+      import_run run = given;
+      run.directory = directory;
+      run.label = "cpp: ";
+      run.options.sections = {"3cxx"};
+      nebhelp::man_import_report report;
+      return import_into(run, report);
+    }
+    std::printf(
+        "%s: cpp: no C++ reference installed; the package cppreference-doc-en-html "
+        "gives it (or libstdc++'s man pages, libstdc++-12-doc)\n",
+        program);
+    std::fflush(stdout);
+    return !asked;
+  }
+  if (!nebhelp::cli::enter_new_directory(directory, program)) return false;
+  nebhelp::cppref_import_report report;
+  nebhelp::diagnostics problems;
+  const bool imported = nebhelp::import_cppref({}, report, problems);
+  if (given.verbose) nebhelp::cli::print(program, report.skipped_pages);
+  nebhelp::cli::print(program, problems, given.verbose);
+  std::fflush(stderr);
+  std::printf("%s: cpp: %s of the C++ reference imported, %zu skipped%s\n", program,
+              nebhelp::count_of(report.pages, "page", "pages").c_str(), report.skipped,
+              report.skipped && !given.verbose ? "; see --verbose" : "");
+  if (report.pair_written)
+    nebhelp::cli::print_written(program, report.written, directory, given.verbose);
+  std::fflush(stdout);
   return imported;
 }
 
@@ -245,6 +291,14 @@ int main(int argc, char** argv) {
                "builtins of the user's help sets)")
       ->excludes("PAGE")
       ->excludes("--section");
+  bool cpp_only = false;
+  app.add_flag("--cpp", cpp_only,
+               "Make only the C++ set, from the C++ reference's HTML (cppreference-doc-en-html), "
+               "else from libstdc++'s man pages of section 3cxx (default: in the folder cpp of "
+               "the user's help sets)")
+      ->excludes("PAGE")
+      ->excludes("--section")
+      ->excludes("--builtins");
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
   nebhelp::use_transliterating_locale();
   std::string user;
@@ -260,6 +314,10 @@ int main(int argc, char** argv) {
   if (builtins_only)
     return import_builtins_into(run.directory.empty() ? user + "/builtins" : run.directory,
                                 run.verbose)
+               ? nebhelp::cli::success
+               : nebhelp::cli::failure;
+  if (cpp_only)
+    return import_cpp_into(run.directory.empty() ? user + "/cpp" : run.directory, run, true)
                ? nebhelp::cli::success
                : nebhelp::cli::failure;
   bool done = false;
@@ -278,8 +336,10 @@ int main(int argc, char** argv) {
     // The default import makes the builtins' set too, beside the man pages'.
     done = run.options.pages.empty() ? make_user_sets(user, run)
                                      : add_to_user_sets(user, run, sections);
-    if (run.options.pages.empty())
+    if (run.options.pages.empty()) {
       done = import_builtins_into(user + "/builtins", run.verbose) && done;
+      done = import_cpp_into(user + "/cpp", run, false) && done;
+    }
   }
   return done ? nebhelp::cli::success : nebhelp::cli::failure;
 }

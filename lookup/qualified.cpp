@@ -1,7 +1,9 @@
 #include "lookup/qualified.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "lookup/index.h"
 #include "lookup/topic.h"
 #include "services/console.h"
 
@@ -110,12 +112,64 @@ qualified_choice choose_qualified(const std::vector<help_set>& sets,
   for (std::size_t i = 0; i + 1 < names.size(); ++i)
     if (auto found = first_whole_match(sets, names[i].text.c_str(), names[i].name_length)) {
       choice.topic = names[i].text;
-      choice.name_length = names[i].name_length;
+      choice.name = names[i].text.substr(0, names[i].name_length);
       choice.found = found;
       return choice;
     }
   choice.topic = names.back().text;
+  choice.name = names.back().text.substr(0, names.back().name_length);
   return choice;
+}
+
+namespace {
+
+bool same_folded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return fold_case(static_cast<unsigned char>(x)) ==
+                  fold_case(static_cast<unsigned char>(y));
+         });
+}
+
+// Whether a record's name is a form of the name: a qualified one, or one
+// with what it belongs to after it in brackets.
+bool form_of(std::string_view record, std::string_view name) {
+  if (record.size() > name.size() + 1) {
+    const std::string_view tail = record.substr(record.size() - name.size());
+    const char before = record[record.size() - name.size() - 1];
+    if (same_folded(tail, name) &&
+        (before == '.' || (before == ':' && record[record.size() - name.size() - 2] == ':')))
+      return true;
+  }
+  return record.size() > name.size() + 2 && same_folded(record.substr(0, name.size()), name) &&
+         record.substr(name.size(), 2) == " (";
+}
+
+}  // namespace
+
+std::vector<set_entry> matches_in_code(const std::vector<help_set>& sets, std::string_view name) {
+  std::vector<set_entry> matches;
+  visit_indexes(sets, [&](std::size_t set, text_file* index) {
+    std::vector<set_entry> own, forms;
+    index_read record;
+    while (index && read_record(index, record)) {
+      const std::optional<std::size_t> length = compared_length(record.name, record.length);
+      if (record.entry_position <= 0 || !length) continue;
+      const std::string_view n(record.name, *length);
+      const set_entry entry{set, record.entry_position};
+      if (same_folded(n, name))
+        own.push_back(entry);
+      else if (form_of(n, name))
+        forms.push_back(entry);
+    }
+    std::sort(forms.begin(), forms.end(), [](const set_entry& a, const set_entry& b) {
+      return a.entry_position < b.entry_position;
+    });
+    for (const auto* group : {&own, &forms})
+      for (const set_entry& e : *group)
+        if (std::find(matches.begin(), matches.end(), e) == matches.end()) matches.push_back(e);
+    return true;
+  });
+  return matches;
 }
 
 }  // namespace nebhelp

@@ -35,7 +35,7 @@ std::vector<qualified_topic> capture_qualified();
 
 struct qualified_choice {
   std::string topic;               // the topic to go on with; "" for the one captured
-  std::size_t name_length = 0;     // what a match of it takes at least
+  std::string name;                // the name found, or the last part's; "" for none
   std::optional<set_entry> found;  // where it was found
 };
 
@@ -45,5 +45,13 @@ struct qualified_choice {
 // the path's own rule then looks up.
 qualified_choice choose_qualified(const std::vector<help_set>& sets,
                                   const std::vector<qualified_topic>& names);
+
+// The entries of a name in code, for the next key: those that it names
+// itself and those of its qualified forms (push_back: std::vector::push_back,
+// std::deque::push_back; split: str.split, os.path.split) and of the forms
+// that a set tells apart by what they belong to ("std::move (algorithm)");
+// set by set in path order, within a set those of the name itself first,
+// then the others in the order of its text, each entry once.
+std::vector<set_entry> matches_in_code(const std::vector<help_set>& sets, std::string_view name);
 
 }  // namespace nebhelp

@@ -83,11 +83,11 @@ int run_help(const run_options& o) {
   std::optional<set_entry> chosen;  // shown in place of the first match: the next, or a hint's
   std::vector<set_entry> matches;   // for the next key, found when first needed
   std::size_t match = 0;
-  std::size_t least = 0;  // what a match takes of the topic at least: a qualified name whole
+  std::string code_name;  // a qualified name's, whose forms the next key goes through
   if (o.qualified) {
     qualified_choice q = choose_qualified(sets, capture_qualified());
     if (!q.topic.empty()) wanted = std::move(q.topic);
-    least = q.name_length;
+    code_name = std::move(q.name);
     chosen = q.found;
   }
   for (;;) {
@@ -105,7 +105,9 @@ int run_help(const run_options& o) {
       std::function<std::string()> mark;
       if (o.next_key >= 0)
         mark = [&, entry = *shown] {
-          if (matches.empty()) matches = all_matches(sets, wanted.c_str(), least, o.match);
+          if (matches.empty())
+            matches = code_name.empty() ? all_matches(sets, wanted.c_str(), o.match)
+                                        : matches_in_code(sets, code_name);
           auto at = std::find(matches.begin(), matches.end(), entry);
           if (at == matches.end()) at = matches.insert(matches.begin(), entry);
           match = static_cast<std::size_t>(at - matches.begin());
@@ -130,7 +132,7 @@ int run_help(const run_options& o) {
       wanted = picked.name;
       chosen = picked.entry;
       matches.clear();
-      least = 0;
+      code_name.clear();
       continue;
     }
     after_showing(nullptr);  // a mark never drawn, as without a host

@@ -100,11 +100,11 @@ void visit_whole_matches(const std::vector<help_set>& sets, const char* topic_te
 }  // namespace
 
 std::vector<set_entry> all_matches(const std::vector<help_set>& sets, const char* topic_text,
-                                   std::size_t least, match_rule rule) {
+                                   match_rule rule) {
   std::vector<set_entry> matches;
   std::unordered_set<std::int32_t> seen;  // the entries of this set so far
   std::size_t last_set = sets.size();
-  visit_whole_matches(sets, topic_text, least, rule, [&](const set_entry& entry) {
+  visit_whole_matches(sets, topic_text, 0, rule, [&](const set_entry& entry) {
     if (entry.set != last_set) {
       seen.clear();
       last_set = entry.set;

@@ -55,13 +55,14 @@ path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_te
                          match_rule rule = match_rule::prefix);
 
 // Every entry whose name matches the topic and takes a whole word of it
-// ("printf" in "printf(x)", not "print"), and at least `least` characters of
-// it, set by set in path order and in file order within each, each entry once;
-// by the whole-word rule, every entry whose name ends a word of the topic.
+// ("printf" in "printf(x)", not "print"), set by set in path order and in
+// file order within each, each entry once; by the whole-word rule, every
+// entry whose name ends a word of the topic.
 std::vector<set_entry> all_matches(const std::vector<help_set>& sets, const char* topic_text,
-                                   std::size_t least = 0, match_rule rule = match_rule::prefix);
+                                   match_rule rule = match_rule::prefix);
 
-// The first of all_matches: in the first set that holds one, its first.
+// The first of all_matches that takes at least `least` characters of the
+// topic: in the first set that holds one, its first.
 std::optional<set_entry> first_whole_match(const std::vector<help_set>& sets,
                                            const char* topic_text, std::size_t least);
 

@@ -91,12 +91,15 @@ void make_set(const std::string& dir, const std::vector<std::vector<std::string>
 class qualified_run : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Longest names first, as the index builder writes them.
-    make_set("python", {{"os.path.join", "path.join"}, {"dict.items", "items"}, {"os"}});
     make_set("commands", {{"join"}, {"std"}});
-    make_set("cpp", {{"std::vector::push_back", "push_back"},
-                     {"std::deque::push_back", "push_back"},
-                     {"std::vector"}});
+    // As the import names them: each name once, a page whose names are all
+    // taken by what it belongs to.
+    make_set("cpp", {{"std::vector::push_back", "vector::push_back", "push_back"},
+                     {"std::vector"},
+                     {"std::deque::push_back", "deque::push_back"},
+                     {"std::move", "move"},
+                     {"std::move (algorithm)", "move (algorithm)"}});
+    make_set("python", {{"os.path.join", "path.join"}, {"dict.items", "items"}, {"os"}});
   }
   std::string title(const char* row, int cursor, const std::vector<help_set>& sets,
                     bool qualified = true, std::vector<int> keys = {enter}) {
@@ -143,21 +146,41 @@ TEST_F(qualified_run, stays_exact_unless_asked) {
   EXPECT_EQ(title("std::vector<int> v;", 1, path, false), "NEBHELP std in commands");
 }
 
-TEST_F(qualified_run, the_next_key_goes_through_the_same_name_only) {
+TEST_F(qualified_run, the_next_key_goes_through_the_forms_of_the_name) {
   const run_options options{.sets = path, .next_key = tab, .qualified = true};
-  screen start = topic_screen("v.push_back(x);");
-  start.cursor_x = 4;
-  const auto first = rows_of(run_on(start, {enter}, options).shown)[0];
-  const auto second = rows_of(run_on(start, {tab, enter}, options).shown)[0];
-  EXPECT_TRUE(first.starts_with("NEBHELP std::vector::push_back in cpp")) << first;
-  EXPECT_TRUE(first.ends_with("1/2 cpp")) << first;
-  EXPECT_TRUE(second.starts_with("NEBHELP std::deque::push_back in cpp")) << second;
-  // A qualified name's own matches: not std::vector's entry, whose name
-  // begins std::vector::push_back too.
-  start = topic_screen("std::vector::push_back(x)");
-  start.cursor_x = 14;
-  const auto whole = rows_of(run_on(start, {enter}, options).shown)[0];
-  EXPECT_TRUE(whole.ends_with("1/1 cpp")) << whole;
+  struct {
+    const char* name;
+    const char* row;
+    int cursor;
+    std::vector<std::string> titles;  // after no Tab, one, two...
+  } cases[] = {
+      {"a member's name: the classes' members of that name",
+       "v.push_back(x);",
+       3,
+       {"std::vector::push_back in cpp  1/2 cpp", "std::deque::push_back in cpp  2/2 cpp",
+        "std::vector::push_back in cpp  1/2 cpp"}},
+      {"a qualified name: its own entry alone, not std::vector's",
+       "std::vector::push_back(x)",
+       14,
+       {"std::vector::push_back in cpp  1/1 cpp"}},
+      {"a name that a set tells apart by what it belongs to",
+       "std::move(a)",
+       6,
+       {"std::move in cpp  1/2 cpp", "std::move (algorithm) in cpp  2/2 cpp"}},
+  };
+  for (const auto& c : cases)
+    for (std::size_t presses = 0; presses < c.titles.size(); ++presses) {
+      screen start = topic_screen(c.row);
+      start.cursor_x = c.cursor;
+      std::vector<int> keys(presses, tab);
+      keys.push_back(enter);
+      std::string row = rows_of(run_on(start, keys, options).shown)[0];
+      // The title, then the mark at the row's right.
+      const std::size_t gap = row.find("  ", 8);
+      if (gap != std::string::npos)
+        row = row.substr(8, gap - 8) + "  " + row.substr(row.find_first_not_of(' ', gap));
+      EXPECT_EQ(row, c.titles[presses]) << c.name << ", " << presses << " presses";
+    }
 }
 
 }  // namespace

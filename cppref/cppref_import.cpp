@@ -1,0 +1,199 @@
+#include "cppref/cppref_import.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "authoring/code_page.h"
+#include "authoring/entry_lines.h"
+#include "authoring/help_names.h"
+#include "cppref/cppref_page.h"
+#include "system/clock.h"
+#include "system/files.h"
+#include "system/import_signals.h"
+
+namespace nebhelp {
+namespace {
+
+// Far above the largest file of the package (its index, about 1.2 MB; a page, 300 KB).
+constexpr std::size_t book_limit = 64 << 20;
+constexpr std::size_t page_limit = 8 << 20;
+// The index numbers have 8 digits at most: a set the lookup can address.
+constexpr std::size_t largest_text = 99'999'999;
+
+std::string property(const xmlNode* node, const char* name) {
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  if (!value) return "";
+  std::string out = reinterpret_cast<const char*>(value);
+  xmlFree(value);
+  return out;
+}
+
+void keywords_under(const xmlNode* node, std::vector<cppref_keyword>& out) {
+  for (; node; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    if (std::string_view(reinterpret_cast<const char*>(node->name)) == "keyword") {
+      std::string name = property(node, "name"), link = property(node, "link");
+      name.erase(name.find_last_not_of(' ') + 1);
+      name.erase(0, std::min(name.find_first_not_of(' '), name.size()));
+      link.resize(std::min(link.find('#'), link.size()));
+      if (!name.empty() && !link.empty()) out.push_back({std::move(name), std::move(link)});
+    }
+    keywords_under(node->children, out);
+  }
+}
+
+// How many parts a name has: std::max two, std::numeric_limits::max three.
+std::size_t parts_of(std::string_view name) {
+  std::size_t parts = 1;
+  const std::size_t end = std::min(name.find_first_of("(< "), name.size());
+  for (std::size_t at = name.find("::"); at < end; at = name.find("::", at + 2))
+    ++parts;
+  return parts;
+}
+
+// The folder of a page: "algorithm" for en/cpp/algorithm/move.html.
+std::string folder_of(const std::string& page) {
+  const std::size_t slash = page.rfind('/');
+  if (slash == std::string::npos || slash == 0) return "";
+  const std::size_t before = page.rfind('/', slash - 1);
+  return page.substr(before == std::string::npos ? 0 : before + 1,
+                     slash - (before == std::string::npos ? 0 : before + 1));
+}
+
+struct page_names {
+  std::string page;
+  std::vector<std::string> names;  // as the index gives them, in its order
+  std::size_t parts = 0;           // the fewest of its names
+};
+
+}  // namespace
+
+std::optional<cppref_book> read_cppref_book(std::string_view xml, const std::string& folder,
+                                            std::string& why) {
+  const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
+      xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+      xmlFreeDoc);
+  const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  if (!root || std::string_view(reinterpret_cast<const char*>(root->name)) != "book") {
+    why = "is no index of a reference (no <book>)";
+    return std::nullopt;
+  }
+  cppref_book book;
+  book.base = property(root, "base");
+  if (book.base.empty() || book.base[0] != '/') book.base = folder + "/" + book.base;
+  keywords_under(root->children, book.keywords);
+  if (book.keywords.empty()) {
+    why = "names no page";
+    return std::nullopt;
+  }
+  return book;
+}
+
+std::vector<std::string> cppref_names(std::string_view name) {
+  std::vector<std::string> names{std::string(name)};
+  // Only the qualifiers before the name's own brackets or blanks count.
+  const std::size_t end = std::min(name.find_first_of("()<> "), name.size());
+  for (std::size_t at = name.find("::"); at < end; at = name.find("::", at + 2))
+    if (at + 2 < name.size()) names.emplace_back(name.substr(at + 2));
+  return names;
+}
+
+bool import_cppref(const cppref_import_options& options, cppref_import_report& report,
+                   diagnostics& problems) {
+  clean_up_on_signals();
+  use_transliterating_locale();
+  const long long deadline = monotonic_ms() + options.deadline_ms;
+  const auto xml = read_whole_file(options.book, book_limit, problems);
+  if (!xml) return false;
+  std::string why;
+  const std::size_t slash = options.book.rfind('/');
+  const auto book =
+      read_cppref_book(*xml, slash == std::string::npos ? "." : options.book.substr(0, slash), why);
+  if (!book) {
+    problems.push_back({options.book, 0, why, false});
+    return false;
+  }
+  // The pages in the order their first names come in the index.
+  std::vector<page_names> pages;
+  std::map<std::string, std::size_t> page_at;
+  for (const cppref_keyword& k : book->keywords) {
+    const auto [at, added] = page_at.emplace(k.page, pages.size());
+    if (added) pages.push_back({k.page, {}, parts_of(k.name)});
+    page_names& p = pages[at->second];
+    p.names.push_back(k.name);
+    p.parts = std::min(p.parts, parts_of(k.name));
+  }
+  std::stable_sort(pages.begin(), pages.end(),
+                   [](const page_names& a, const page_names& b) { return a.parts < b.parts; });
+  code_page_converter to_cp437 = open_code_page_converter("UTF-8");
+  std::string text;
+  std::vector<std::vector<std::string>> entry_names;
+  bool in_time = true;
+  std::set<std::string> taken;  // folded
+  for (const page_names& p : pages) {
+    if (monotonic_ms() > deadline) {
+      in_time = false;
+      break;
+    }
+    const std::string path = book->base + "/" + p.page;
+    diagnostics unread;
+    const auto html = read_whole_file(path, page_limit, unread);
+    const auto page = html ? read_cppref_page(*html, to_cp437) : std::nullopt;
+    if (!page) {
+      ++report.skipped;
+      report.skipped_pages.push_back(
+          {path, 0, unread.empty() ? "holds no page of the reference" : unread.back().message});
+      continue;
+    }
+    // Each name once in the set: an earlier page keeps it. A page whose
+    // names are all taken (the algorithm std::move after the utility) is
+    // told apart by its folder: "std::move (algorithm)".
+    std::vector<std::string> names;
+    auto give = [&](std::string n) {
+      if (name_can_match(n) && taken.insert(name_key(n)).second) names.push_back(std::move(n));
+    };
+    for (const std::string& name : p.names)
+      for (std::string& n : cppref_names(name))
+        give(std::move(n));
+    if (names.empty())
+      for (const std::string& name : p.names)
+        for (const std::string& n : cppref_names(name))
+          give(n + " (" + folder_of(p.page) + ")");
+    if (names.empty()) {
+      ++report.skipped;
+      report.skipped_pages.push_back(
+          {path, 0, "has no name of at most 30 characters that no earlier page has"});
+      continue;
+    }
+    std::string entry = "#" + entry_title(page->heading, page->summary) + "\n" + page->body;
+    if (text.size() + entry.size() > largest_text) {
+      ++report.skipped;
+      report.skipped_pages.push_back({path, 0,
+                                      "the set would pass " + std::to_string(largest_text) +
+                                          " bytes, the most its index can address"});
+      continue;
+    }
+    text += entry;
+    entry_names.push_back(std::move(names));
+    ++report.pages;
+  }
+  close_code_page_converter(to_cp437);
+  if (!in_time) {
+    problems.push_back({options.book, 0,
+                        "did not finish within " + std::to_string(options.deadline_ms) +
+                            " ms; NEBHELP.TXT and NEBHELP.IDX are left as they were",
+                        false});
+    return false;
+  }
+  report.pair_written = write_imported_pair(
+      text, entry_names, "no page of the C++ reference to import", report.written, problems);
+  return report.pair_written;
+}
+
+}  // namespace nebhelp
