@@ -25,7 +25,7 @@ constexpr const char* program = "nebhelp";
 struct options {
   std::string line, directory, cursor = "1", context, next_key;
   std::vector<std::string> words;
-  bool list = false, hints = false, whole_words = false, list_options = false;
+  bool list = false, hints = false, whole_words = false, list_options = false, viewer = false;
 };
 
 // LANG of "code:LANG", a word of small letters, digits and "+" ("c++" as
@@ -85,6 +85,9 @@ void add_options(CLI::App& app, options& o) {
   app.add_flag("--whole-words", o.whole_words,
                "A name matches only where it ends a word of the topic (w in \"w -h\", not "
                "in \"wgte\"), and of names that differ only in case the topic's own first");
+  app.add_flag("--viewer", o.viewer,
+               "Show the entry in the viewer: the whole window, paged both ways, searched, "
+               "references followed (implied by WORDs)");
   auto* list = app.add_flag(
       "-k", o.list, "List the pages and other entries that hold the WORDs, one a line, as apropos");
   app.add_flag("--options", o.list_options, "With -k, list the entries of options too")
@@ -169,7 +172,8 @@ int main(int argc, char** argv) {
                            .hints = o.hints || given,
                            .qualified = o.context == "code" || !code_language(o.context).empty(),
                            .match = o.whole_words || given ? nebhelp::match_rule::whole_words
-                                                           : nebhelp::match_rule::prefix};
+                                                           : nebhelp::match_rule::prefix,
+                           .viewer = o.viewer || given};
   if (!o.directory.empty()) {
     if (!nebhelp::cli::enter_directory(o.directory, program)) return nebhelp::cli::failure;
     run.sets = {{".", nebhelp::set_name(o.directory)}};

@@ -65,7 +65,7 @@ set -g @nebhelp-shell 'cmd=$1; given=$2; shift 2; r=$(eval "$cmd \"\$@\"" 2>&1 >
 # "prompt" or "code", overrides it. The popup's nebhelp also shows the next
 # match on Tab and helps on a miss. These options are fixed words, and
 # follow @nebhelp-command too.
-set -g @nebhelp-options "--context #{?#{==:#{@nebhelp-context},prompt},prompt,#{?#{==:#{@nebhelp-context},code},code,#{?#{m/r:^-?((ba|z|fi|da|k|mk|tc|c|ya|a|po)?sh|nu|elvish|xonsh|pwsh)$,#{pane_current_command}},prompt,code}}} --next-key 9 --hints --whole-words"
+set -g @nebhelp-options "--context #{?#{==:#{@nebhelp-context},prompt},prompt,#{?#{==:#{@nebhelp-context},code},code,#{?#{m/r:^-?((ba|z|fi|da|k|mk|tc|c|ya|a|po)?sh|nu|elvish|xonsh|pwsh)$,#{pane_current_command}},prompt,code}}} --next-key 9 --hints --whole-words --viewer"
 set -g @nebhelp-run "-d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' #{?@nebhelp-dir,-e NEBHELP_DIR_SET=1,} -e 'NEBHELP_PANE=#{pane_id},#{pane_width},#{pane_height},#{cursor_x},#{cursor_y},#{pane_in_mode},#{copy_cursor_x},#{copy_cursor_y},#{scroll_position}' #{?@nebhelp-capture-dir,-e 'NEBHELP_CAPTURE=#{@nebhelp-capture-dir}/nebhelp-#{client_pid}',} -- #{?@nebhelp-command,#{E:@nebhelp-through-shell},#{?@nebhelp-found,nebhelp #{E:@nebhelp-options} --,#{E:@nebhelp-through-shell}}}"
 # "nebhelp ... --" is several words, which display-popup runs as they are, not through a shell.
 set -g @nebhelp-through-shell "sh -c '#{@nebhelp-shell}' @nebhelp-command \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\" '#{?@nebhelp-command,set,}' #{E:@nebhelp-options}"

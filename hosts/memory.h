@@ -24,11 +24,18 @@ class memory_host : public host {
     return next_ < keys_.size() ? keys_[next_++] : end_of_keys;
   }
   void bell() override { ++bells; }
+  bool window_size(int& c, int& r) override {
+    c = window_columns;
+    r = window_rows;
+    return c > 0 && r > 0;
+  }
 
   screen shown;
   int presents = 0;
   int key_reads = 0;
   int bells = 0;
+  // The window that a viewer fills; none while 0, as on a host that knows only its screen.
+  int window_columns = 0, window_rows = 0;
 
  private:
   screen start_;

@@ -55,6 +55,13 @@ class terminal_host : public host {
 
   void bell() override { rang_ = true; }
 
+  bool window_size(int& columns, int& rows) override {
+    terminal_size(tty_, columns_, rows_);
+    columns = columns_;
+    rows = rows_;
+    return true;
+  }
+
  private:
   // After a stop the terminal shows what the shell left there, and after a
   // resize what the terminal made of it: all of it again, at the size now.

@@ -11,6 +11,7 @@
 #include "lookup/index.h"
 #include "lookup/qualified.h"
 #include "lookup/topic.h"
+#include "lookup/viewer.h"
 #include "services/console.h"
 #include "services/text_file.h"
 
@@ -90,6 +91,7 @@ int run_help(const run_options& o) {
     code_name = std::move(q.name);
     chosen = q.found;
   }
+  viewer_state view;
   for (;;) {
     clear_screen();
     set_foreground(11);
@@ -101,6 +103,7 @@ int run_help(const run_options& o) {
       shown = found.found;
     }
     miss_report report;
+    int viewed = -1;  // the key that ended the viewer
     if (shown) {
       std::function<std::string()> mark;
       if (o.next_key >= 0)
@@ -113,7 +116,10 @@ int run_help(const run_options& o) {
           match = static_cast<std::size_t>(at - matches.begin());
           return match_mark(match, matches.size(), sets[entry.set]);
         };
-      show_found(sets[shown->set], shown->entry_position, mark, !matches.empty(), o.hints);
+      if (o.viewer)
+        viewed = view_entry({sets, *shown, mark, !matches.empty(), o.next_key}, view);
+      else
+        show_found(sets[shown->set], shown->entry_position, mark, !matches.empty(), o.hints);
     } else {
       write_text("Not found");
       if (o.hints) {
@@ -121,12 +127,19 @@ int run_help(const run_options& o) {
         write_miss_report(report, sets, wanted.c_str());
       }
     }
-    const int key = read_key();
-    if (shown && key == o.next_key && !matches.empty()) {
-      match = (match + 1) % matches.size();
+    const int key = viewed >= 0 ? viewed : read_key();
+    if (shown && (key == o.next_key || key == previous_match_key) && !matches.empty()) {
+      match = (match + (key == o.next_key ? 1 : matches.size() - 1)) % matches.size();
       chosen = matches[match];
       continue;
     }
+    if (shown)
+      if (const auto page = turn_page(key, wanted, *shown, view)) {
+        chosen = page;
+        matches.clear();
+        least = 0;
+        continue;
+      }
     if (!shown && key >= '1' && key < '1' + static_cast<int>(report.nearest.size())) {
       const hint& picked = report.nearest[static_cast<std::size_t>(key - '1')];
       wanted = picked.name;

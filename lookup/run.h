@@ -15,6 +15,7 @@ struct run_options {
   bool hints = false;          // a miss says what was read and where, and what is near
   bool qualified = false;      // in code: a name with its qualifiers, longest found first
   match_rule match = match_rule::prefix;  // whole words: a name must end a word of the topic
+  bool viewer = false;                    // an entry is shown in the viewer, in the whole window
 };
 
 // Needs init_console first. Gives the key code, 0-255.

@@ -22,6 +22,28 @@ void scroll_up() {
   }
 }
 
+// A glyph at the cursor, the cursor moved on, and the screen scrolled where
+// that leaves it below the last row.
+void put_glyph(unsigned char c) {
+  const std::size_t i = the_screen.index(the_screen.cursor_x, the_screen.cursor_y);
+  the_screen.cells[i] = c;
+  the_screen.cells[i + 1] = attribute;
+  ++the_screen.cursor_x;
+}
+
+void move_on() {
+  int& x = the_screen.cursor_x;
+  int& y = the_screen.cursor_y;
+  if (x >= the_screen.columns) {
+    x = 0;
+    ++y;
+  }
+  if (y >= the_screen.rows) {
+    scroll_up();
+    y = the_screen.rows - 1;
+  }
+}
+
 void put_byte(unsigned char c) {
   int& x = the_screen.cursor_x;
   int& y = the_screen.cursor_y;
@@ -38,21 +60,10 @@ void put_byte(unsigned char c) {
     case 13:
       x = 0;
       break;
-    default: {
-      const std::size_t i = the_screen.index(x, y);
-      the_screen.cells[i] = c;
-      the_screen.cells[i + 1] = attribute;
-      ++x;
-    }
+    default:
+      put_glyph(c);
   }
-  if (x >= the_screen.columns) {
-    x = 0;
-    ++y;
-  }
-  if (y >= the_screen.rows) {
-    scroll_up();
-    y = the_screen.rows - 1;
-  }
+  move_on();
 }
 
 void put_string(const char* s) {
@@ -113,6 +124,28 @@ void set_foreground(int colour) {
   attribute = static_cast<unsigned char>((attribute & 0x70) | (colour & 0x8F));
 }
 
+void set_attribute(unsigned char a) {
+  attribute = a;
+}
+
+void resize_screen(int columns, int rows) {
+  if (columns < 1 || rows < 1) return;
+  the_screen.columns = columns;
+  the_screen.rows = rows;
+  the_screen.cells.assign(2 * static_cast<std::size_t>(columns) * rows, ' ');
+  clear_screen();
+}
+
+void window_size(int& columns, int& rows) {
+  columns = the_screen.columns;
+  rows = the_screen.rows;
+  int c = 0, r = 0;
+  if (the_host && the_host->window_size(c, r) && c > 0 && r > 0) {
+    columns = c;
+    rows = r;
+  }
+}
+
 void set_cursor(int column, int row) {
   the_screen.cursor_x = clamp(column - 1, the_screen.columns);
   the_screen.cursor_y = clamp(row - 1, the_screen.rows);
@@ -133,6 +166,13 @@ void write_text(const char* format, ...) {
     }
   }
   va_end(args);
+}
+
+void write_glyphs(std::string_view text) {
+  for (const char c : text) {
+    put_glyph(static_cast<unsigned char>(c));
+    move_on();
+  }
 }
 
 int read_key() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "services/host.h"
 
@@ -25,6 +26,16 @@ int read_screen_cells(int left, int top, int right, int bottom, unsigned char* b
 void clear_screen();
 void set_foreground(int colour);
 
+// Sets the whole current attribute, background and blink included.
+void set_attribute(unsigned char attribute);
+
+// Makes the screen columns x rows of blanks in the current attribute, the
+// cursor at column 1 of row 1; for a display that fills the host's window.
+void resize_screen(int columns, int rows);
+
+// The host's window size, or the screen's where the host knows none.
+void window_size(int& columns, int& rows);
+
 // Moves the cursor to the cell of that column and row (1-based), kept on the screen.
 void set_cursor(int column, int row);
 
@@ -32,6 +43,10 @@ void set_cursor(int column, int row);
 // gives "%". Bytes 7, 8, 10 and 13 act as bell, backspace, line feed and
 // carriage return; every other byte is shown as its glyph.
 void write_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes each byte as its glyph, 7, 8, 10 and 13 too, moving right as any
+// glyph does: text that must never move the cursor as a control would.
+void write_glyphs(std::string_view text);
 
 // Shows the screen on the host, then waits for one key code, 0-255.
 int read_key();

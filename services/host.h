@@ -20,6 +20,13 @@ class host {
   // One PC key code, 0-255: 0 and then a scan code for a key without a character.
   virtual int read_key() = 0;
   virtual void bell() {}
+  // The size of the whole window that the host draws on, where it knows one
+  // beyond its start screen; the viewer fills it.
+  virtual bool window_size(int& columns, int& rows) {
+    (void)columns;
+    (void)rows;
+    return false;
+  }
 };
 
 }  // namespace nebhelp

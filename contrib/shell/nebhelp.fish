@@ -21,7 +21,7 @@ function __nebhelp_line
     set -l context prompt
     test -n "$NEBHELP_CONTEXT"; and set context "$NEBHELP_CONTEXT"
     nebhelp --line="$line" --cursor=(math (commandline -C) + 1) \
-        --context="$context" --next-key=9 --hints --whole-words </dev/tty
+        --context="$context" --next-key=9 --hints --whole-words --viewer </dev/tty
     commandline -f repaint
 end
 

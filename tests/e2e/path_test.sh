@@ -28,11 +28,12 @@ e2e_run "cd project; clear"
 
 e2e_run "clear; $nebhelp strcpy; echo status=\$?"
 e2e_wait_for 'Copies the string'
-check "a word given: its entry from the user's set, Tab's mark beside it" \
+check "a word given: its entry from the user's set, in the viewer, Tab's mark beside it" \
   grep -q '^NEBHELP strcpy - copy a string  *1/1 programming$' <<<"$(e2e_capture | head -1)"
 check "on the alternate screen" test "$(tm display-message -p -t main '#{alternate_on}')" = 1
 e2e_type Enter
-e2e_wait_for 'status=13'
+e2e_type q
+e2e_wait_for 'status=113'
 
 # At the prompt, commands come first; Tab goes on to the programming set and
 # back round.
@@ -45,9 +46,9 @@ e2e_wait_for '2/2 programming'
 check "Tab: the next match, in the next set" grep -q 'under the control of a format' <<<"$(e2e_capture)"
 e2e_type Tab
 e2e_wait_for '1/2 commands'
-e2e_type Enter
-e2e_wait_for 'status=13'
-check "the status is the key that ended it" grep -q '^status=13$' <<<"$(e2e_capture)"
+e2e_type Escape
+e2e_wait_for 'status=27'
+check "the status is the key that ended it" grep -q '^status=27$' <<<"$(e2e_capture)"
 
 e2e_run "clear; $nebhelp --hints strcyp; echo status=\$?"
 e2e_wait_for 'Press 1'
@@ -74,6 +75,6 @@ e2e_run "clear; $nebhelp grep -r --no-such; echo status=\$?"
 e2e_wait_for 'Searches for patterns'
 check "the words after the first are words" \
   grep -q '^NEBHELP grep - print lines that match patterns  *1/1 commands$' <<<"$(e2e_capture)"
-e2e_type Enter
-e2e_wait_for 'status=13'
+e2e_type q
+e2e_wait_for 'status=113'
 e2e_done
