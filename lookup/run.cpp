@@ -137,7 +137,7 @@ int run_help(const run_options& o) {
       if (const auto page = turn_page(key, wanted, *shown, view)) {
         chosen = page;
         matches.clear();
-        least = 0;
+        code_name.clear();
         continue;
       }
     if (!shown && key >= '1' && key < '1' + static_cast<int>(report.nearest.size())) {
