@@ -9,8 +9,8 @@ index=$build_dir/nebhelp-index
 preview=$build_dir/nebhelp-preview
 cd "$work"
 if ! man -w 3 printf >/dev/null 2>&1 || ! man -w 2 write >/dev/null 2>&1; then
-  echo "skipped: the man pages printf(3) and write(2) are not installed"
-  exit 0
+  e2e_skip "the man pages printf(3) and write(2) are not installed"
+  e2e_done
 fi
 
 out=$("$man_import" -C "$work" printf 'strcpy(3)' 'write(2)' 2>err) && status=0 || status=$?
@@ -65,7 +65,7 @@ done
 # which keeps what it had. Words whose page is not installed are skipped.
 words=()
 for word in git chmod kill awk vi sh pager editor grep tar select write passwd crontab signal time; do
-  man -w -- "$word" >/dev/null 2>&1 && words+=("$word") || echo "skipped: $word has no page here"
+  man -w -- "$word" >/dev/null 2>&1 && words+=("$word") || e2e_skip "$word has no page here"
 done
 for word in "${words[@]}"; do "$man_import" "$word" >/dev/null 2>&1; done
 user=$work/.local/share/nebhelp

@@ -9,8 +9,8 @@
 # It needs root, for a throwaway second user.
 source "$(dirname "$0")/lib.sh"
 if [ "$(id -u)" != 0 ] || ! command -v useradd >/dev/null || ! command -v setpriv >/dev/null; then
-  echo "skipped: a second user needs root, useradd and setpriv"
-  exit 77
+  e2e_skip "a second user needs root, useradd and setpriv"
+  e2e_done
 fi
 other=nebhelp-e2e-$$
 useradd -M -N -r -s /bin/false "$other"

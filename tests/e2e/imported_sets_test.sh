@@ -31,7 +31,7 @@ if compgen -G '/usr/share/info/*.info*' >/dev/null || compgen -G '/usr/local/sha
   check "nebhelp-info writes the user's info set from every manual" "$build_dir/nebhelp-info"
   check "the info set is sound" sound_set "$user/info"
 else
-  echo "skipped: no info manual is installed"
+  e2e_skip "no info manual is installed"
 fi
 
 e2e_start_command "PS1='> ' bash --norc --noprofile -i"
@@ -70,13 +70,13 @@ if [ $have_info = yes ] && grep -qx xargs "$user/info/NEBHELP.IDX"; then
   check "xargs in the info set: findutils' node" \
     help_on "$user/info" 'xargs -0 rm' '(find)Invoking xargs'
 else
-  echo "skipped: findutils' info manual is not installed"
+  e2e_skip "findutils' info manual is not installed"
 fi
 if [ $have_info = yes ] && grep -qx sort "$user/info/NEBHELP.IDX"; then
   check "sort in the info set: coreutils' node" \
     help_on "$user/info" 'sort -n file' '(coreutils)sort invocation - Sort text files'
 else
-  echo "skipped: coreutils' info manual is not installed"
+  e2e_skip "coreutils' info manual is not installed"
 fi
 
 # From any directory, at a prompt: the builtins come first, and ls, which the
@@ -106,7 +106,7 @@ if [ $have_info = yes ] && grep -qx ls "$user/info/NEBHELP.IDX" && man -w 1 ls >
     shows_first 'NEBHELP (coreutils)ls invocation'
   e2e_type C-c
 else
-  echo "skipped: ls(1) or coreutils' info manual is not installed"
+  e2e_skip "ls(1) or coreutils' info manual is not installed"
 fi
 
 # The build makes the repository's own set; the one at the repository's top

@@ -262,9 +262,21 @@ check() {
   fi
 }
 
+# Says what the test cannot test on this machine; e2e_done then ends with
+# ctest's skip code (77) where nothing failed, so that a run shows it.
+skips=0
+e2e_skip() {
+  echo "skipped: $*"
+  skips=$((skips + 1))
+}
+
 e2e_done() {
   if ((failures)); then
     echo "$failures check(s) failed" >&2
     exit 1
+  fi
+  if ((skips)); then
+    echo "$skips part(s) not tested here"
+    exit 77
   fi
 }

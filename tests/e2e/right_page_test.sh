@@ -10,12 +10,12 @@
 # skipped. "builtin" wants the entry of the shells' builtins set, where the
 # import made one. Last it prints the figures: right, wrong, not found.
 source "$(dirname "$0")/lib.sh"
-command -v man >/dev/null || { echo "skipped: man is not installed"; exit 0; }
+command -v man >/dev/null || { e2e_skip "man is not installed" && e2e_done; }
 # What it checks is the import's data, the same in every build; under the
 # sanitizers the whole import would take minutes.
 if grep -qx 'NEBHELP_SANITIZE:BOOL=ON' "$build_dir/CMakeCache.txt" 2>/dev/null; then
-  echo "skipped: the sanitizers' build"
-  exit 0
+  e2e_skip "the sanitizers' build"
+  e2e_done
 fi
 cd "$work"
 sets=$HOME/.local/share/nebhelp
