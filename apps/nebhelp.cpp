@@ -23,7 +23,7 @@ namespace {
 constexpr const char* program = "nebhelp";
 
 struct options {
-  std::string line, directory, cursor = "1", context, next_key;
+  std::string line, directory, cursor = "1", context, next_key, names;
   std::vector<std::string> words;
   bool list = false, hints = false, whole_words = false, list_options = false, viewer = false;
 };
@@ -92,11 +92,18 @@ void add_options(CLI::App& app, options& o) {
       "-k", o.list, "List the pages and other entries that hold the WORDs, one a line, as apropos");
   app.add_flag("--options", o.list_options, "With -k, list the entries of options too")
       ->needs(list);
+  app.add_option("--names", o.names,
+                 "Print the names of the help sets that begin with PREFIX, one a line, "
+                 "each once (for completion), and nothing else")
+      ->type_name("PREFIX")
+      ->excludes(line)
+      ->excludes(list);
   app.add_option("WORD", o.words,
                  "Words to show the help on, as --line with them would (or to list, with -k); "
                  "the words after the first are words, not options")
       ->type_name("")
-      ->excludes(line);
+      ->excludes(line)
+      ->excludes("--names");
   // "nebhelp tar -x": what follows the first word is the user's words.
   app.positionals_at_end();
 }
@@ -109,16 +116,19 @@ std::string joined(const std::vector<std::string>& words) {
   return all;
 }
 
+// A text of the help files in UTF-8, its bytes as the screen shows them,
+// so that no control byte reaches the terminal.
+std::string shown_text(const std::string& pc) {
+  std::string out;
+  for (const char c : pc)
+    nebhelp::append_glyph(out, static_cast<unsigned char>(c));
+  return out;
+}
+
 // One entry of a -k list, as man -k lists pages: "NAMES (SECTION) - WHAT"
 // for a man page, else "NAMES (SET) - WHAT", the names taken from a title of
 // the form "NAMES - WHAT", else from the index.
 std::string listing_line(const nebhelp::listed_entry& entry, const std::string& set) {
-  auto text = [](const std::string& pc) {
-    std::string out;
-    for (const char c : pc)
-      nebhelp::append_glyph(out, static_cast<unsigned char>(c));
-    return out;
-  };
   std::string names, what = entry.title;
   const std::size_t dash = entry.title.find(" - ");
   if (dash != std::string::npos) {
@@ -129,7 +139,7 @@ std::string listing_line(const nebhelp::listed_entry& entry, const std::string& 
       names += (names.empty() ? "" : ", ") + name;
   }
   const std::string where = entry.section.empty() ? set : entry.section;
-  return text(names) + " (" + nebhelp::cli::shown(where) + ") - " + text(what);
+  return shown_text(names) + " (" + nebhelp::cli::shown(where) + ") - " + shown_text(what);
 }
 
 int list_entries(const std::vector<nebhelp::help_set>& sets, const std::vector<std::string>& words,
@@ -144,6 +154,14 @@ int list_entries(const std::vector<nebhelp::help_set>& sets, const std::vector<s
   return nebhelp::cli::success;
 }
 
+// 0 when some name was printed, 1 when none, as -k.
+int print_names(const std::vector<nebhelp::help_set>& sets, const std::string& prefix) {
+  const auto names = nebhelp::names_beginning(sets, prefix);
+  for (const std::string& name : names)
+    std::printf("%s\n", shown_text(name).c_str());
+  return names.empty() ? 1 : nebhelp::cli::success;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,7 +171,7 @@ int main(int argc, char** argv) {
       "(NEBHELP_PATH), and waits for a key.\n\n"
       "Exit status: the code of the key that ended the help; 255 with no terminal;\n"
       "2 for bad options (also the code of Ctrl+B: the message on standard error,\n"
-      "and no help shown, tell them apart). With -k: 0 listed, 1 nothing listed.",
+      "and no help shown, tell them apart). With -k or --names: 0 listed, 1 nothing.",
       program};
   options o;
   add_options(app, o);
@@ -190,6 +208,7 @@ int main(int argc, char** argv) {
                               .language = code_language(o.context)});
   }
   if (o.list) return list_entries(run.sets, o.words, o.list_options);
+  if (app.count("--names")) return print_names(run.sets, o.names);
   const bool from_line = app.count("--line") || !o.words.empty();
   if (!o.words.empty()) o.line = joined(o.words);
   const auto kind = app.count("--line") && o.context == "prompt" ? nebhelp::line_kind::shell_command

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 #include "lookup/entry.h"
 #include "lookup/index.h"
@@ -79,6 +80,23 @@ std::vector<listed_entry> entries_holding(const std::vector<help_set>& sets,
     return true;
   });
   return listed;
+}
+
+std::vector<std::string> names_beginning(const std::vector<help_set>& sets,
+                                         std::string_view prefix) {
+  std::vector<std::string> names;
+  std::unordered_set<std::string> seen;
+  visit_indexes(sets, [&](std::size_t, text_file* index) {
+    index_read record;
+    while (index && read_record(index, record)) {
+      const std::string_view name = listed_name(record.name, record.length);
+      if (record.entry_position > 0 && !name.empty() && name.starts_with(prefix) &&
+          seen.emplace(name).second)
+        names.emplace_back(name);
+    }
+    return true;
+  });
+  return names;
 }
 
 }  // namespace nebhelp

@@ -1,42 +1,23 @@
 # bash completion for nebhelp, nebhelp-index, nebhelp-info, nebhelp-man and
 # nebhelp-preview: the options come from the program's own --help, so they
-# never drift; the topics after nebhelp from the help sets of its search path,
-# the pages after nebhelp-man from the man pages of this machine, and the
-# manuals after nebhelp-info from its info folders.
+# never drift; the topics after nebhelp from the help sets of its search path
+# (nebhelp --names), the pages after nebhelp-man from the man pages of this
+# machine, and the manuals after nebhelp-info from its info folders.
 
-# The directories of nebhelp's search path, one a line, as nebhelp makes it.
-_nebhelp_sets() {
-  local user=${XDG_DATA_HOME:-} element
-  [[ $user == /* ]] || user=$HOME/.local/share
-  user+=/nebhelp
-  local -a default=(. "$user"/*/ "$user")
-  if [[ ! -v NEBHELP_PATH ]]; then
-    printf '%s\n' "${default[@]}"
-    return
-  fi
-  local -a elements
-  IFS=: read -r -a elements <<<"$NEBHELP_PATH:"
-  [[ $NEBHELP_PATH == *: || -z $NEBHELP_PATH ]] && elements+=("")
-  for element in "${elements[@]}"; do
-    if [[ -z $element ]]; then printf '%s\n' "${default[@]}"; else printf '%s\n' "$element"; fi
-  done
-}
-
-# The names that the sets' indexes hold and that begin with $1, each once;
-# names with blanks in them are left out, as a word cannot hold them, but
-# not the blank that ends a builtin's name ("read ").
+# The names of nebhelp's help sets that begin with $1, from nebhelp itself
+# (--names), so that its search path and index reading never drift, each
+# quoted for the command line: a name such as "pra$(id)" is inserted as
+# text, never run. Names with blanks in them are left out, as a word cannot
+# hold them. A -C DIR before the word is handed on.
 _nebhelp_topics() {
-  local dir
-  local -a indexes=()
-  while IFS= read -r dir; do
-    [[ -f $dir/NEBHELP.IDX ]] && indexes+=("$dir/NEBHELP.IDX")
-  done < <(_nebhelp_sets)
-  ((${#indexes[@]})) || return
-  NEBHELP_PREFIX=$1 awk 'FNR % 2 == 1 {
-      sub(/\r$/, "")
-      sub(/ $/, "")
-      if (index($0, ENVIRON["NEBHELP_PREFIX"]) == 1 && $0 !~ /[ \t]/ && !seen[$0]++) print
-    }' "${indexes[@]}" 2>/dev/null
+  local name i
+  local -a directory=()
+  for ((i = 1; i < cword; i++)); do
+    [[ ${words[i]} == -C ]] && directory=(-C "${words[i + 1]}")
+  done
+  while IFS= read -r name; do
+    [[ $name == *[[:space:]]* ]] || printf '%q\n' "$name"
+  done < <("$2" "${directory[@]}" --names "$1" 2>/dev/null)
 }
 
 # The man pages whose names begin with $1, without their sections.
@@ -67,7 +48,7 @@ _nebhelp() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '$(_parse_help "$1")' -- "$cur")
   elif [[ $1 == nebhelp ]]; then
-    mapfile -t COMPREPLY < <(_nebhelp_topics "$cur")
+    mapfile -t COMPREPLY < <(_nebhelp_topics "$cur" "$1")
   elif [[ $1 == nebhelp-man ]]; then
     mapfile -t COMPREPLY < <(_nebhelp_pages "$cur")
   elif [[ $1 == nebhelp-info ]]; then

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The bash completion: topics after nebhelp from the help sets of its search
-# path, pages after nebhelp-man from the man pages, values of --context. The
-# helpers that bash-completion gives are stood in for, so it need not be there.
+# path, as nebhelp --names gives them, inserted quoted; pages after
+# nebhelp-man from the man pages, values of --context. The helpers that
+# bash-completion gives are stood in for, so it need not be there.
 source "$(dirname "$0")/lib.sh"
 cd "$work"
+export PATH=$build_dir:$PATH
 
 _init_completion() {
   words=("${COMP_WORDS[@]}")
@@ -35,6 +37,10 @@ printf 'project_only\n0\n' >"$work/project/NEBHELP.IDX"
 printf 'other_only\n0\n' >"$work/other/NEBHELP.IDX"
 touch "$work/man/man1/strings.1.gz" "$work/man/man3/strcpy.3.gz" "$work/man/man3/strcat.3" \
   "$work/man/man3/strcpy.3pm.gz"
+# An installed nebhelp beside its share/nebhelp.
+mkdir -p prefix/bin prefix/share/nebhelp
+cp "$build_dir/nebhelp" prefix/bin/
+printf 'installed_only\n0\n' >prefix/share/nebhelp/NEBHELP.IDX
 cd project
 
 check "topics from the user's sets, each once" \
@@ -46,6 +52,15 @@ check "NEBHELP_PATH alone" test "$(NEBHELP_PATH=$work/other complete_line nebhel
 check "NEBHELP_PATH with the default" \
   test "$(NEBHELP_PATH=$work/other: complete_line nebhelp '')" = \
   "$(printf '%s\n' grep other_only print printf project_only strcpy)"
+check "-C DIR: that set alone" test "$(complete_line nebhelp -C "$work/other" '')" = other_only
+check "the installed set" test "$(PATH=$work/prefix/bin:$PATH complete_line nebhelp inst)" = installed_only
+# A name of shell syntax is inserted quoted: the line gives it back as it
+# is, and runs nothing.
+printf 'pra$(id>%s/ran)\n0\n' "$work" >>NEBHELP.IDX
+reply=$(complete_line nebhelp pra)
+eval "set -- $reply"
+check "a name of shell syntax: quoted" test "$1" = "pra\$(id>$work/ran)"
+check "a name of shell syntax: nothing ran" test ! -e "$work/ran"
 check "pages after nebhelp-man, without their sections" \
   test "$(complete_line nebhelp-man str)" = $'strcat\nstrcpy\nstrings'
 check "the values of --context" test "$(complete_line nebhelp --context p)" = prompt

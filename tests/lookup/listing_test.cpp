@@ -1,5 +1,5 @@
 // The entries that hold given words: in names or title, every word, each
-// entry once, in path order.
+// entry once, in path order; the names that begin with a word.
 #include "lookup/listing.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +45,31 @@ TEST(entries_holding, every_word_in_names_or_title_each_entry_once) {
     }
     EXPECT_EQ(listed, c.listed) << c.words[0];
   }
+}
+
+// Names as the lookup reads them: CR LF lines, a builtin's closing blank, a
+// record without an entry left out; each once, case and all.
+TEST(names_beginning, the_names_that_the_lookup_reads_each_once) {
+  testing::scratch_dir dir;
+  std::filesystem::create_directories("a");
+  std::filesystem::create_directories("b");
+  testing::write_file("a/NEBHELP.IDX",
+                      "printf\r\n0\r\nread \n0\nprint\n0\nnowhere\n-1\nPrintf\n0\n");
+  testing::write_file("b/NEBHELP.IDX", "printf\n0\nputs\n0\nread\n0\n");
+  const std::vector<help_set> sets{{"a", "a"}, {"none", "none"}, {"b", "b"}};
+  struct {
+    const char* prefix;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"pr", {"printf", "print"}},
+      {"p", {"printf", "print", "puts"}},
+      {"re", {"read"}},
+      {"P", {"Printf"}},
+      {"no", {}},
+      {"", {"printf", "read", "print", "Printf", "puts"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(names_beginning(sets, c.prefix), c.names) << c.prefix;
 }
 
 }  // namespace
