@@ -87,12 +87,14 @@ set -g @nebhelp-large "display-popup -B -E -x '##{popup_pane_left}' -y '#{?#{e|<
 # process. display-popup holds the commands after it until the popup has
 # closed, so the file goes then, whatever ran in the popup, even a nebhelp
 # that could not be started; nebhelp itself removes nothing, so a
-# NEBHELP_CAPTURE from elsewhere costs the user no file. In copy mode the
-# capture takes the lines shown.
+# NEBHELP_CAPTURE from elsewhere costs the user no file. The removal holds
+# the client's next key until it is done (no -b), so it never takes the
+# capture of a press that follows at once. In copy mode the capture takes
+# the lines shown.
 # -J joins the rows that wrap at the pane's edge, so a word split there is whole.
 # save-buffer expands the path itself, so the directory's name is data.
 set -g @nebhelp-capture "capture-pane -t '#{pane_id}' -b 'nebhelp-#{client_pid}' -e -J #{?#{&&:#{pane_in_mode},#{scroll_position}},-S -#{scroll_position} -E #{e|-|:#{pane_height},#{e|+|:#{scroll_position},1}},} ; save-buffer -b 'nebhelp-#{client_pid}' '##{@nebhelp-capture-dir}/nebhelp-#{client_pid}' ; delete-buffer -b 'nebhelp-#{client_pid}' ; "
-set -g @nebhelp-uncapture " ; run-shell -b 'rm -f -- ##{@nebhelp-capture-dir}/nebhelp-#{client_pid}'"
+set -g @nebhelp-uncapture " ; run-shell 'rm -f -- ##{@nebhelp-capture-dir}/nebhelp-#{client_pid} 2>/dev/null'"
 set -g @nebhelp-popup "#{?@nebhelp-capture-dir,#{E:@nebhelp-capture},}#{?#{&&:#{e|>=|:#{pane_width},80},#{e|>=|:#{pane_height},25}},#{E:@nebhelp-over},#{E:@nebhelp-large}}#{?@nebhelp-capture-dir,#{E:@nebhelp-uncapture},}"
 
 # The key, bound once in each of the three tables; a key bound by an earlier
