@@ -165,6 +165,18 @@ bool copies_in(std::string_view source, char p) {
   return p == 'e' && (names_a_file(source, "include") || names_a_file(source, "copyfile"));
 }
 
+// What groff may read besides the tree: its own macros, fonts and settings,
+// the locale, the loader and its libraries, and the programs of its pipeline.
+confinement groff_confinement(const std::string& root) {
+  confinement c{{root, "/usr/share/groff", "/usr/local/share/groff", "/etc/groff",
+                 "/usr/share/locale", "/etc/ld.so.cache", "/etc/localtime"},
+                {"/lib", "/lib64", "/usr/lib", "/usr/lib64", "/usr/local/lib"}};
+  for (const char* program : {"groff", "troff", "grotty", "preconv", "tbl", "eqn", "pic"})
+    if (std::string path = program_path(program); !path.empty())
+      c.runnable.push_back(std::move(path));
+  return c;
+}
+
 }  // namespace
 
 std::string fitted_title(std::string_view title, std::string_view own_name) {
@@ -248,7 +260,8 @@ bool render_man_page(std::string_view source, const std::string& root, iconv_t t
        .environment = {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1", "PATH=" + std::string(path ? path : "")},
        .only_environment = true,
        .deadline_ms = monotonic_ms() + deadline_ms,
-       .output_limit = largest_rendering});
+       .output_limit = largest_rendering,
+       .confined = groff_confinement(root)});
   if (!succeeded(run) || run.output.empty()) {
     why = groff_failure(run, deadline_ms);
     return false;

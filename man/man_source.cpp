@@ -275,9 +275,21 @@ std::optional<std::string> so_file(const std::string& root, const std::string& t
   // leads out of it, and no absolute name elsewhere.
   const std::string in = tree.string(), path = named.string();
   if (!path.starts_with(in) || path.size() == in.size()) return std::nullopt;
-  if (is_regular_file(path)) return path;
+  // And inside it once links are followed, so that a link in the tree
+  // cannot lead out of it.
+  const fs::path real_tree = fs::canonical(absolute, failed);
+  auto inside = [&](const std::string& file) {
+    const fs::path real = fs::canonical(file, failed);
+    if (failed) return false;
+    const auto [tree_end, _] =
+        std::mismatch(real_tree.begin(), real_tree.end(), real.begin(), real.end());
+    return tree_end == real_tree.end();
+  };
+  if (failed) return std::nullopt;
+  if (is_regular_file(path)) return inside(path) ? std::optional(path) : std::nullopt;
   for (const std::string_view ending : packed_endings)
-    if (is_regular_file(path + std::string(ending))) return path + std::string(ending);
+    if (const std::string packed = path + std::string(ending); is_regular_file(packed))
+      return inside(packed) ? std::optional(packed) : std::nullopt;
   return std::nullopt;
 }
 

@@ -5,6 +5,8 @@
 #include <sched.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 
 #include "system/clock.h"
 
@@ -156,6 +159,76 @@ pid_t spawn(const process_request& request, pid_t group, int input, int output) 
   return failed ? -1 : pid;
 }
 
+// What a confined program's start needs, made ready beforehand, since its
+// process shares our memory until it runs the program.
+struct launch {
+  const char* path;  // of the program, PATH searched
+  char* const* argv;
+  char* const* envp;
+  int input, output;  // -1 for /dev/null as input
+  pid_t group;
+  int ruleset;
+  long error = 0;  // set where it cannot run the program
+};
+
+// Opens /dev/null onto fd; raw system calls, as in launch_confined.
+__attribute__((no_sanitize("address", "undefined"))) void null_onto(int fd, int flags) {
+  const long null = ::syscall(SYS_openat, AT_FDCWD, "/dev/null", flags | O_CLOEXEC);
+  if (null >= 0 && null != fd) ::syscall(SYS_dup3, null, fd, 0);
+}
+
+// The start of a confined program in a process that shares our memory and
+// whose parent waits until it runs the program (CLONE_VFORK): raw system
+// calls only, as in the guard. The standard descriptors as spawn makes them,
+// SIGPIPE at its default, no new privileges, then the Landlock domain.
+__attribute__((no_sanitize("address", "undefined"))) int launch_confined(void* data) {
+  auto* l = static_cast<launch*>(data);
+  ::syscall(SYS_setpgid, 0, l->group);
+  if (l->input >= 0)
+    ::syscall(SYS_dup3, l->input, STDIN_FILENO, 0);
+  else
+    null_onto(STDIN_FILENO, O_RDONLY);
+  ::syscall(SYS_dup3, l->output, STDOUT_FILENO, 0);
+  null_onto(STDERR_FILENO, O_WRONLY);
+  struct {
+    void* handler;
+    unsigned long flags;
+    void* restorer;
+    std::uint64_t mask;
+  } defaults{};  // the kernel's sigaction, SIG_DFL
+  ::syscall(SYS_rt_sigaction, SIGPIPE, &defaults, nullptr, sizeof defaults.mask);
+  long failed = ::syscall(SYS_prctl, PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+  if (failed == 0) failed = ::syscall(SYS_landlock_restrict_self, l->ruleset, 0);
+  if (failed == 0) failed = ::syscall(SYS_execve, l->path, l->argv, l->envp);
+  l->error = failed ? failed : -1;
+  ::syscall(SYS_exit, 127);
+  return 127;
+}
+
+// spawn for a confined program under the ruleset: -1 when it cannot start.
+pid_t spawn_confined(const process_request& request, int ruleset, pid_t group, int input,
+                     int output) {
+  const std::string path = request.argv.empty() ? "" : program_path(request.argv[0]);
+  if (path.empty()) return -1;
+  std::vector<std::string> args = request.argv, environment = environment_with(
+                                                    request.environment, request.only_environment);
+  std::vector<char*> arg_ptrs = pointers(args), env_ptrs = pointers(environment);
+  launch l{path.c_str(), arg_ptrs.data(), env_ptrs.data(), input, output, group, ruleset};
+  void* stack = ::mmap(nullptr, guard_stack_size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED) return -1;
+  const pid_t pid = ::clone(launch_confined, static_cast<char*>(stack) + guard_stack_size,
+                            CLONE_VM | CLONE_VFORK | SIGCHLD, &l);
+  ::munmap(stack, guard_stack_size);
+  if (pid > 0 && l.error != 0) {
+    int status;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
+  }
+  return pid;
+}
+
 struct child {
   pid_t pid = -1;
   pid_t guard = -1;  // the leader of its process group, if it has one
@@ -178,7 +251,11 @@ child start(const process_request& request) {
   }
   c.guard = start_guard(c.guard_stack);
   if (c.guard > 0) c.slot = track(c.guard);
-  c.pid = spawn(request, c.guard > 0 ? c.guard : 0, to[0], from[1]);
+  const int ruleset = request.confined ? landlock_ruleset(*request.confined) : -1;
+  const pid_t group = c.guard > 0 ? c.guard : 0;
+  c.pid = ruleset >= 0 ? spawn_confined(request, ruleset, group, to[0], from[1])
+                       : spawn(request, group, to[0], from[1]);
+  if (ruleset >= 0) ::close(ruleset);
   c.group = c.guard > 0 ? c.guard : c.pid;
   if (c.guard <= 0 && c.pid > 0) c.slot = track(c.pid);
   if (to[0] >= 0) ::close(to[0]);
@@ -269,6 +346,22 @@ process_result run_process(const process_request& request) {
   if (c.group > 0) reap(c, request.deadline_ms, result);
   if (c.pidfd >= 0) ::close(c.pidfd);
   return result;
+}
+
+std::string program_path(const std::string& argv0) {
+  if (argv0.find('/') != std::string::npos) return argv0;
+  const char* path = std::getenv("PATH");
+  const std::string list = path && *path ? path : "/usr/bin:/bin";
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t end = std::min(list.find(':', at), list.size());
+    const std::string dir = end == at ? "." : list.substr(at, end - at);
+    const std::string file = dir + "/" + argv0;
+    struct stat st;
+    if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0)
+      return file;
+    at = end + 1;
+  }
+  return "";
 }
 
 void kill_running_processes() {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "system/landlock.h"
+
 namespace nebhelp {
 
 struct process_request {
@@ -19,6 +21,9 @@ struct process_request {
   bool only_environment = false;           // environment alone, none of ours
   long long deadline_ms = 0;               // on monotonic_ms()
   std::size_t output_limit = 1 << 20;      // bytes of standard output
+  // Where the kernel has Landlock, the program and all it starts can read
+  // nothing else; elsewhere it runs as it would without.
+  std::optional<confinement> confined{};
 };
 
 enum class process_end { exited, signalled, not_started, past_deadline, too_much_output };
@@ -47,6 +52,10 @@ inline bool succeeded(const process_result& result) {
 // for one that succeeded.
 std::string run_failure(const process_result& result, const std::string& program, int deadline_ms,
                         std::size_t output_limit);
+
+// The file that run_process runs for argv0: looked up in our PATH (or
+// /usr/bin:/bin without one) unless it holds a "/"; "" where none is found.
+std::string program_path(const std::string& argv0);
 
 // Kills the process groups of every run under way; safe in a signal handler.
 void kill_running_processes();

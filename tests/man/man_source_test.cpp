@@ -12,6 +12,7 @@
 
 #include "man/man_page.h"
 #include "system/clock.h"
+#include "system/landlock.h"
 #include "system/process.h"
 #include "test_support.h"
 
@@ -72,6 +73,8 @@ class man_tree : public ::testing::Test {
 TEST_F(man_tree, so_file_finds_only_pages_of_the_tree) {
   const std::string packed = root + "/man7/packed.7.gz";
   write_file(packed, "");
+  std::filesystem::create_symlink("../../secret", root + "/man7/innocent.7");
+  std::filesystem::create_symlink("common.7", root + "/man7/other.7");
   const struct {
     std::string target;
     std::string file;
@@ -86,6 +89,9 @@ TEST_F(man_tree, so_file_finds_only_pages_of_the_tree) {
       {"/etc/passwd", ""},
       {"man7/missing.7", ""},
       {"", ""},
+      // Links are followed before the file is judged.
+      {"man7/innocent.7", ""},
+      {"man7/other.7", root + "/man7/other.7"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(so_file(root, c.target).value_or(""), c.file) << c.target;
@@ -133,6 +139,42 @@ TEST_F(man_tree, guarded_source_lets_in_only_pages_of_the_tree) {
   EXPECT_NE(page.body.find("inside the tree"), std::string::npos) << page.body;
   EXPECT_EQ(page.body.find("outside"), std::string::npos) << page.body;
   EXPECT_NE(page.body.find("the home page"), std::string::npos) << page.body;
+}
+
+// The ways groff has to read a file that no filtering of requests can all
+// foresee; groff, confined to the tree and its own files, reads none of them.
+TEST_F(man_tree, groff_reads_no_file_outside_the_tree) {
+  if (landlock_abi() == 0) GTEST_SKIP() << "this kernel has no Landlock to confine groff";
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  const iconv_t cd = open_cp437_converter();
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  const std::string secret = dir.path() + "/secret";
+  const struct {
+    const char* route;
+    std::string first_line, text;
+  } cases[] = {
+      {".do mso", "", ".do mso " + secret + "\n"},
+      {".als of mso", "", ".als inc mso\n.inc " + secret + "\n"},
+      {".rn of mso", "", ".rn mso xx\n.xx " + secret + "\n"},
+      {"pic's copy with no blank before the quote", "'\\\" p\n",
+       ".PS\ncopy\"" + secret + "\" thru X \"$1 $2 $3\" X\n.PE\n"},
+      {"pic's copy by another name", "'\\\" p\n",
+       ".PS\ndefine cp | copy |\ncp \"" + secret + "\" thru X \"$1 $2 $3\" X\n.PE\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.route);
+    help_page page;
+    std::string why;
+    ASSERT_TRUE(render_man_page(c.first_line +
+                                    ".TH HOSTILE 1\n.SH NAME\nhostile \\- reads what it can\n"
+                                    ".SH DESCRIPTION\nShown.\n" +
+                                    c.text,
+                                root, cd, 10'000, page, why))
+        << why;
+    EXPECT_NE(page.body.find("Shown."), std::string::npos) << page.body;
+    EXPECT_EQ(page.body.find("outside"), std::string::npos) << page.body;
+  }
+  ::iconv_close(cd);
 }
 
 // Pages packed by bzip2, xz, lzma and zstd read as the plain one, each

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "system/clock.h"
+#include "test_support.h"
 
 namespace nebhelp {
 namespace {
@@ -73,6 +74,50 @@ TEST(run_process, how_it_ended) {
     EXPECT_EQ(out.end, r.end) << (r.argv.empty() ? "(empty argv)" : r.argv[0]);
     EXPECT_EQ(out.status, r.status) << (r.argv.empty() ? "(empty argv)" : r.argv[0]);
     EXPECT_FALSE(succeeded(out));
+  }
+}
+
+TEST(run_process, confined_it_reads_only_what_it_is_given) {
+  if (landlock_abi() == 0) GTEST_SKIP() << "this kernel has no Landlock";
+  testing::scratch_dir dir;
+  testing::write_file("given", "given\n");
+  testing::write_file("other", "other\n");
+  const confinement given{
+      {dir.path() + "/given"},
+      {"/lib", "/lib64", "/usr/lib", "/usr/lib64", program_path("cat"), program_path("sleep")}};
+  struct row {
+    const char* what;
+    std::vector<std::string> argv;
+    std::string input, output;
+    process_end end;
+    long long within_ms;
+  };
+  const row rows[] = {
+      {"the file given, not the other",
+       {"cat", "given", "other"},
+       "",
+       "given\n",
+       process_end::exited,
+       2000},
+      {"its input", {"cat"}, "fed\n", "fed\n", process_end::exited, 2000},
+      {"a program that is not given", {"head", "given"}, "", "", process_end::not_started, 2000},
+      {"a program that is nowhere",
+       {"no-such-program-nebhelp"},
+       "",
+       "",
+       process_end::not_started,
+       2000},
+      {"no program", {}, "", "", process_end::not_started, 2000},
+      {"its deadline", {"sleep", "10"}, "", "", process_end::past_deadline, 100},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const process_result out = run_process({.argv = r.argv,
+                                            .input = r.input,
+                                            .deadline_ms = monotonic_ms() + r.within_ms,
+                                            .confined = given});
+    EXPECT_EQ(out.output, r.output);
+    EXPECT_EQ(out.end, r.end);
   }
 }
 
