@@ -69,6 +69,7 @@ struct source_page {
   std::size_t file = 0;
   std::string own, section;  // of the source itself, "strcpy" and "3"
   std::vector<std::string> links;
+  std::vector<std::string> link_sections;  // each link's own, "8" for man8/name.8
   bool ok = false;
   help_page page;
   std::string why;
@@ -192,8 +193,10 @@ void fold_links(import_state& in, unsigned workers) {
     if (!added && m.name == p.own && m.section == p.section) std::swap(p.file, link);
     if (link != p.file) std::string().swap(in.files[link].source);  // its memory too
     const std::string& name = in.files[link].name;
-    if (name != p.own && std::find(p.links.begin(), p.links.end(), name) == p.links.end())
+    if (name != p.own && std::find(p.links.begin(), p.links.end(), name) == p.links.end()) {
       p.links.push_back(name);
+      p.link_sections.push_back(in.files[link].section);
+    }
   }
 }
 
@@ -302,11 +305,20 @@ man_group page_group(const import_state& in, source_page& p) {
     return out;
   };
   const std::string command = typed(p.own).empty() ? p.own : typed(p.own);
-  std::vector<std::string> files = {p.own};
+  std::vector<std::string> files = {p.own}, sections = {p.section};
   files.insert(files.end(), p.links.begin(), p.links.end());
+  sections.insert(sections.end(), p.link_sections.begin(), p.link_sections.end());
   for (const std::string& file : files) {
     if (const std::string t = typed(file); !t.empty()) add_name(about.names, t);
     add_name(about.names, file);
+  }
+  // Which names are those of its files, as man finds them, in which section.
+  about.root = in.files[p.file].root;
+  for (const std::string& name : about.names) {
+    std::string section;
+    for (std::size_t f = 0; f < files.size() && section.empty(); ++f)
+      if (same_name(name, files[f]) || same_name(name, typed(files[f]))) section = sections[f];
+    about.file_sections.push_back(std::move(section));
   }
   page.text = "#" + fitted_title(p.page.header.substr(1), p.own) + "\n" + p.page.body;
   for (option_paragraph& o : p.options) {
@@ -398,14 +410,13 @@ bool add_kept_groups(import_state& in, diagnostics& problems) {
   return true;
 }
 
-// The order of the entries. A repeated name finds its first entry, so a
-// page's own name should lead to that page, not to an overview that also
-// lists it (bstring(3) names memcpy): pages whose NAME line lacks their own
-// name go last. Then the sections in the order they were asked for, and
-// among those one option takes, the order man looks through them, so kill(1)
-// wins over kill(2) for --section 1 --section 2, and readdir(3) over
-// readdir(2) by default; within a section, a page on few functions comes
-// before a survey of many; then by name. A page's options follow it.
+// The order of the entries, which the next match (Tab) and listings follow;
+// which page a name leads to is the claims' to decide. Pages whose NAME
+// line lacks their own name, overviews (bstring(3) names memcpy), go last;
+// then the sections in the order they were asked for, and among those one
+// option takes, the order man looks through them; within a section, a page
+// on few functions comes before a survey of many; then by name. A page's
+// options follow it.
 void order_groups(import_state& in) {
   const man_import_options& o = *in.options;
   auto key = [&](const man_group& g) {
@@ -418,42 +429,96 @@ void order_groups(import_state& in) {
                    [&](const man_group& a, const man_group& b) { return key(a) < key(b); });
 }
 
+// How man orders the pages that claim one name, first the one that man -w
+// NAME gives: a page whose file (itself or a link) has the name before one
+// that only lists it on its NAME line, whatever their sections; then the
+// section, in the order asked for and then man's; the section's own
+// spelling ("1" before "1ssl"); the man tree by its path; the page.
+using claim_rank =
+    std::tuple<bool, std::pair<std::size_t, int>, std::string, std::string_view, std::string_view>;
+
+claim_rank rank_of_claim(const recorded_entry& page, std::size_t name,
+                         const man_import_options& o) {
+  const bool file = name < page.file_sections.size() && !page.file_sections[name].empty();
+  std::string section = file ? page.file_sections[name] : split_page(page.page).second;
+  auto rank = section_rank(section, o.sections, o.left_out);
+  return {!file, rank, std::move(section), page.root, page.page};
+}
+
+// The group whose page each name (by its key) goes to, as man -w gives it.
+std::map<std::string, std::size_t> claimed_names(const import_state& in) {
+  std::map<std::string, std::pair<claim_rank, std::size_t>> best;
+  for (std::size_t g = 0; g < in.groups.size(); ++g) {
+    const recorded_entry& page = in.groups[g].entries[0].about;
+    for (std::size_t n = 0; n < page.names.size(); ++n) {
+      if (!name_can_match(page.names[n])) continue;
+      const claim_rank rank = rank_of_claim(page, n, *in.options);
+      const auto [at, added] = best.try_emplace(name_key(page.names[n]), rank, g);
+      if (!added && rank < at->second.first) at->second = {rank, g};
+    }
+  }
+  std::map<std::string, std::size_t> out;
+  for (const auto& [key, claim] : best)
+    out.emplace(key, claim.second);
+  return out;
+}
+
+// The command that an option's name such as "git commit -m" is named by.
+std::string_view command_of(std::string_view option) {
+  return option.substr(0, std::min(option.rfind(' '), option.size()));
+}
+
 // The help text, its entries' names and their record, without the pages
-// none of whose names can be looked up, which could never be shown; an
-// option whose names earlier entries have is left out without a word.
+// none of whose names can be looked up, which could never be shown. Each
+// name of a page goes to the page that man gives for it, and an option's
+// name to the option of the page that its command's name goes to; an
+// option whose names all go elsewhere is left out without a word.
 std::string assemble_text(import_state& in, man_import_report& report,
                           std::vector<std::vector<std::string>>& entry_names,
                           std::vector<recorded_entry>& record) {
-  std::map<std::string, std::string> taken;  // name key, page
+  const std::map<std::string, std::size_t> owner = claimed_names(in);
+  std::vector<std::string> pages;  // of each group, which the loop moves into the record
+  for (const man_group& group : in.groups)
+    pages.push_back(group.entries[0].about.page);
+  std::set<std::string> taken;  // name keys
   std::string text;
-  for (man_group& g : in.groups) {
-    for (std::size_t e = 0; e < g.entries.size(); ++e) {
-      man_entry& entry = g.entries[e];
+  for (std::size_t g = 0; g < in.groups.size(); ++g) {
+    man_group& group = in.groups[g];
+    for (std::size_t e = 0; e < group.entries.size(); ++e) {
+      recorded_entry& about = group.entries[e].about;
       const char* cause = no_short_name;
       std::string why = "none of its names has 30 characters or fewer";
-      std::vector<std::string> usable, names;
-      for (const std::string& name : entry.about.names) {
+      std::vector<std::string> usable, names, file_sections;
+      for (std::size_t n = 0; n < about.names.size(); ++n) {
+        const std::string& name = about.names[n];
         if (!name_can_match(name)) continue;
         names.push_back(name);
-        const auto [at, added] = taken.emplace(name_key(name), entry.about.page);
-        if (added) {
+        if (n < about.file_sections.size()) file_sections.push_back(about.file_sections[n]);
+        const std::string key = name_key(name);
+        const auto page_owner = owner.find(key);
+        const auto command_owner = e == 0 ? page_owner : owner.find(name_key(command_of(name)));
+        const std::size_t by = page_owner != owner.end()      ? page_owner->second
+                               : command_owner != owner.end() ? command_owner->second
+                                                              : g;
+        if ((e == 0 || page_owner == owner.end()) && by == g && taken.insert(key).second) {
           usable.push_back(name);
-        } else if (usable.empty()) {
-          cause = "have all their names taken by earlier pages";
-          why = "its names are taken by earlier pages, such as " + at->second;
+        } else if (usable.empty() && by != g) {
+          cause = "have all their names taken by other pages";
+          why = "its names go to other pages, such as " + pages[by];
         }
       }
       if (usable.empty()) {
         if (e > 0) continue;
-        in.skipped.push_back({g.file, cause, why});
+        in.skipped.push_back({group.file, cause, why});
         break;
       }
-      text += entry.text;
+      text += group.entries[e].text;
       entry_names.push_back(std::move(usable));
-      entry.about.names = std::move(names);
-      record.push_back(std::move(entry.about));
-      if (!g.kept) ++(e == 0 ? report.imported : report.options);
-      if (g.kept && e == 0) ++report.kept;
+      about.names = std::move(names);
+      about.file_sections = std::move(file_sections);
+      record.push_back(std::move(about));
+      if (!group.kept) ++(e == 0 ? report.imported : report.options);
+      if (group.kept && e == 0) ++report.kept;
     }
   }
   return text;

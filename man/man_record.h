@@ -17,9 +17,15 @@ struct recorded_entry {
   bool option = false;     // one option's paragraph, right after the page's own entry
   bool own_name = false;   // the page's NAME line holds the page's own name
   std::size_t listed = 0;  // the names on the page's NAME line
-  // Every name it is to be found by, those taken by earlier entries too,
+  // Every name it is to be found by, those taken by other entries too,
   // which it gets back when those go.
   std::vector<std::string> names;
+  // Of a page's own entry: its man tree, and for each name the section of
+  // the page's file of that name (itself or a link, "8" for man8/name.8), or
+  // "" where only its NAME line gives the name. They decide, as man does,
+  // which page a name that several claim leads to.
+  std::string root;
+  std::vector<std::string> file_sections;
 };
 
 // The record of a help text, one line for each of its entries, in order.

@@ -17,7 +17,7 @@ found() { "$preview" --topic "$1" --output text | head -1; }
 out=$("$man_import" -C . --section 1 --section 2 2>err) && status=0 || status=$?
 check "sections 1 then 2: status 0" test "$status" = 0
 check "sections 1 then 2: the skips summed up by cause" test "$(sed -n 2p <<<"$out")" = \
-  "nebhelp-man: skipped: 1 could not be rendered, 1 have all their names taken by earlier pages; see --verbose"
+  "nebhelp-man: skipped: 1 could not be rendered, 1 have all their names taken by other pages; see --verbose"
 check "sections 1 then 2: no page named without --verbose" test ! -s err
 check "names with blanks pass --check" "$build_dir/nebhelp-index" --check
 while IFS='|' read -r topic title; do
@@ -41,10 +41,10 @@ check "sections 2 then 1: status 0" test "$status" = 0
 check "sections 2 then 1: kill finds the page of section 2" \
   grep -q 'The system call that sends signals' <<<"$("$preview" --topic 'kill -9' --output text)"
 check "--verbose: no cue to --verbose" test "$(sed -n 2p <<<"$out")" = \
-  "nebhelp-man: skipped: 1 could not be rendered, 1 have all their names taken by earlier pages"
+  "nebhelp-man: skipped: 1 could not be rendered, 1 have all their names taken by other pages"
 check "--verbose: each page skipped on a line of its own" test "$(sort err)" = "$(sort <<LIST
 nebhelp-man: $MANPATH/man1/broken.1: skipped: no NAME section
-nebhelp-man: $MANPATH/man1/kill.1: skipped: its names are taken by earlier pages, such as kill(2)
+nebhelp-man: $MANPATH/man1/kill.1: skipped: its names go to other pages, such as kill(2)
 LIST
 )"
 e2e_done

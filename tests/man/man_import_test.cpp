@@ -115,13 +115,35 @@ TEST_F(man_import, gives_each_name_the_page_man_shows) {
   EXPECT_NE(shown("calls", "_newselect").find("The call."), std::string::npos);
   EXPECT_NE(shown("calls", "select_tut").find("The tutorial."), std::string::npos);
 
-  ASSERT_TRUE(import("commands", of_sections({"1"}))) << testing::text_of(problems);
-  EXPECT_EQ(report.aliases, 3u);
+  // Where pages share a name: a file of that name, page or link, wins over
+  // a NAME line, in any section; between NAME lines, the section, then the
+  // page's name, however many names each lists. An option goes with the page its command's name gives.
+  page(tree + "/man1/tput.1", "tput, reset \\- query the terminal",
+       ".SH OPTIONS\n.TP\n.B \\-x\nNo clearing.\n");
+  page(tree + "/man1/tset.1", "tset, reset \\- initialize the terminal");
+  link("tset.1", tree + "/man1/reset.1");
+  page(tree + "/man1/zz.1", "zz, sync8 \\- lists sync8 on its NAME line");
+  page(tree + "/man8/sync8.8", "sync8 \\- the page of that name");
+  page(tree + "/man1/rr.1", "rr, shared, shared8 \\- r");
+  page(tree + "/man1/ss.1", "ss, shared \\- s");
+  page(tree + "/man8/aa.8", "aa, shared8 \\- a");
+  page(tree + "/man1/yy.1", "yy, linked \\- lists the link");
+  page(tree + "/man1/xx.1", "xx \\- has a link in section 8");
+  link("../man1/xx.1", tree + "/man8/linked.8");
+  ASSERT_TRUE(import("commands", of_sections({"1", "8"}))) << testing::text_of(problems);
+  EXPECT_EQ(report.aliases, 5u);
   const std::pair<const char*, const char*> commands[] = {
       {"awk -f prog", "#mawk - pattern scanning and text processing language"},
       {"editor file", "#vim - Vi IMproved, a programmer's text editor"},
       {"view file", "#vim - Vi IMproved, a programmer's text editor"},
       {"edit file", "#run-mailcap, view, see, edit - execute programs"},
+      {"reset", "#tset, reset - initialize the terminal"},
+      {"reset -x", "#tset, reset - initialize the terminal"},
+      {"tput -x", "#tput -x: an option of tput(1)"},
+      {"sync8", "#sync8 - the page of that name"},
+      {"shared", "#rr, shared, shared8 - r"},
+      {"shared8", "#rr, shared, shared8 - r"},
+      {"linked", "#xx - has a link in section 8"},
   };
   for (const auto& [topic_text, found] : commands)
     EXPECT_EQ(title("commands", topic_text), found) << topic_text;
@@ -171,10 +193,10 @@ TEST_F(man_import, gives_each_option_of_a_command_an_entry) {
 // which get back the names that the old pages took; a set without its
 // record is left as it is.
 TEST_F(man_import, adds_pages_to_a_set_it_recorded) {
-  page(tree + "/man1/a.1", "common \\- the page a", "Page a.");
+  page(tree + "/man8/a.8", "common \\- the page a", "Page a.");
   page(tree + "/man1/b.1", "b, common \\- the page b", "Old b.");
   page(tree + "/man1/c.1", "c \\- the page c", "Page c.");
-  man_import_options whole = of_sections({"1"});
+  man_import_options whole = of_sections({"1", "8"});
   whole.record = true;
   ASSERT_TRUE(import("set", whole)) << testing::text_of(problems);
   EXPECT_NE(shown("set", "common").find("Old b."), std::string::npos);
