@@ -16,6 +16,7 @@
 #include "lookup/run.h"
 #include "services/console.h"
 #include "services/cp437.h"
+#include "system/foreground.h"
 #include "system/help_set.h"
 
 namespace {
@@ -23,7 +24,7 @@ namespace {
 constexpr const char* program = "nebhelp";
 
 struct options {
-  std::string line, directory, cursor = "1", context, next_key, names;
+  std::string line, directory, cursor = "1", context, next_key, names, kitty_window;
   std::vector<std::string> words;
   bool list = false, hints = false, whole_words = false, list_options = false, viewer = false;
 };
@@ -75,6 +76,11 @@ void add_options(CLI::App& app, options& o) {
                    ? ""
                    : "'" + c + "' is not prompt, code or code:LANG";
       });
+  app.add_option("--kitty-window", o.kitty_window,
+                 "The kitty window under the overlay (kitty's @active-kitty-window-id), whose "
+                 "program in the foreground decides the context where --context is not given")
+      ->type_name("ID")
+      ->check(from_one_to(1 << 30, "a window id"));
   app.add_option("--next-key", o.next_key,
                  "The key code that shows the next entry of the name at the final key, "
                  "such as 9 for Tab")
@@ -180,6 +186,12 @@ int main(int argc, char** argv) {
     nebhelp::cli::usage_error(app, "-k needs the WORDs to look for");
     return nebhelp::cli::failure;
   }
+  const bool from_line = app.count("--line") || !o.words.empty();
+  // Where the bindings cannot say, the program of the window that nebhelp
+  // was opened over does: a shell there waits at its prompt.
+  if (o.context.empty() && !from_line && !o.list && !app.count("--names"))
+    if (const std::string program = nebhelp::window_program(o.kitty_window); !program.empty())
+      o.context = nebhelp::is_shell(program) ? "prompt" : "code";
   std::jthread message;
   // Words given are looked up as the integrations look up theirs.
   const bool given = !o.words.empty() && !o.list;
@@ -209,16 +221,19 @@ int main(int argc, char** argv) {
   }
   if (o.list) return list_entries(run.sets, o.words, o.list_options);
   if (app.count("--names")) return print_names(run.sets, o.names);
-  const bool from_line = app.count("--line") || !o.words.empty();
   if (!o.words.empty()) o.line = joined(o.words);
   const auto kind = app.count("--line") && o.context == "prompt" ? nebhelp::line_kind::shell_command
                                                                  : nebhelp::line_kind::text;
   std::string note;
   int status;
   {
-    auto host = from_line ? nebhelp::open_line_host(std::move(o.line), std::stoi(o.cursor), kind,
-                                                    run.sets, run.match)
-                          : nebhelp::open_host(note);
+    auto host = from_line
+                    ? nebhelp::open_line_host(std::move(o.line), std::stoi(o.cursor), kind,
+                                              run.sets, run.match)
+                    : nebhelp::open_host(
+                          note, o.context == "prompt"
+                                    ? std::optional(nebhelp::prompt_lookup{run.sets, run.match})
+                                    : std::nullopt);
     if (!host) {
       std::fputs("nebhelp: no terminal to show help on\n", stderr);
       return 255;

@@ -4,7 +4,9 @@
 # picks the word. The popup lies exactly over the pane; over a pane narrower
 # than 80 columns or shorter than 25 rows it is 80 by 25, as much of that as
 # the window holds, from the pane's top left corner, moved left or up only as
-# far as the window needs. It closes when nebhelp ends.
+# far as the window needs. It closes when nebhelp ends. At a shell's prompt
+# it reads the command line as the shell widgets' Alt-h does: the command at
+# the cursor, with its subcommand or the option under the cursor.
 #
 # Load it from ~/.tmux.conf (or through a plugin manager, which runs the
 # nebhelp.tmux at the top of the repository):
@@ -61,8 +63,10 @@ run-shell "#{@nebhelp-setup}"
 set -g @nebhelp-shell 'cmd=$1; given=$2; shift 2; r=$(eval "$cmd \"\$@\"" 2>&1 >/dev/tty; echo ":$?"); s=${r##*:}; r=${r%:*}; if [ $s != 126 ] && [ $s != 127 ]; then [ -z "$r" ] || printf "%s\n" "$r"; elif [ -n "$given" ]; then printf "%s\n\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$r" "$cmd"; else printf "nebhelp could not be started: it is not on the PATH of the tmux server.\nPut it there, or set @nebhelp-command to the command that starts it.\n"; r=-; fi; if [ -n "$r" ]; then printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; exit $s'
 # Where the key was pressed decides which of the user's help sets come
 # first: in a pane whose program is a shell, at its prompt, the commands; in
-# an editor or any other program, the programming set. @nebhelp-context,
-# "prompt" or "code", overrides it. The popup's nebhelp also shows the next
+# an editor or any other program, the programming set. At the prompt, with
+# the cursor on the shell's command line, nebhelp looks up the command
+# there, read after the prompt as the shell widgets' Alt-h reads the line.
+# @nebhelp-context, "prompt" or "code", overrides it. The popup's nebhelp also shows the next
 # match on Tab and helps on a miss. These options are fixed words, and
 # follow @nebhelp-command too.
 set -g @nebhelp-options "--context #{?#{==:#{@nebhelp-context},prompt},prompt,#{?#{==:#{@nebhelp-context},code},code,#{?#{m/r:^-?((ba|z|fi|da|k|mk|tc|c|ya|a|po)?sh|nu|elvish|xonsh|pwsh)$,#{pane_current_command}},prompt,code}}} --next-key 9 --hints --whole-words --viewer"

@@ -6,15 +6,26 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "hosts/command_help.h"
 #include "services/host.h"
 
 namespace nebhelp {
 
 // Gives none when there is no terminal at all. Sets note to a line for
 // standard error after the run (once the terminal is restored), when the
-// screen could not be read for a reason the user can mend.
-std::unique_ptr<host> open_host(std::string& note);
+// screen could not be read for a reason the user can mend. at_prompt, where
+// the key was pressed at a shell's prompt: how the command at the cursor is
+// found when the cursor is on the shell's command line.
+std::unique_ptr<host> open_host(std::string& note,
+                                const std::optional<prompt_lookup>& at_prompt = std::nullopt);
+
+// The program in the foreground of the window that the bindings of GNU
+// screen (NEBHELP_SCREEN) or kitty (kitty_window, the id of the window
+// under the overlay) opened nebhelp over, read from that window's terminal;
+// "" when nebhelp was not opened so, or it cannot be known.
+std::string window_program(const std::string& kitty_window);
 
 }  // namespace nebhelp

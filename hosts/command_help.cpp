@@ -56,4 +56,10 @@ std::string topic_in_sets(const shell_topic& topic, const std::vector<help_set>&
   return text;
 }
 
+std::string prompt_topic(std::string_view line, int cursor, const prompt_lookup& lookup) {
+  const std::vector<help_set> here{{".", "."}};
+  return topic_in_sets(shell_command_at(line, cursor), lookup.sets.empty() ? here : lookup.sets,
+                       lookup.rule);
+}
+
 }  // namespace nebhelp

@@ -19,4 +19,17 @@ namespace nebhelp {
 std::string topic_in_sets(const shell_topic& topic, const std::vector<help_set>& sets,
                           match_rule rule);
 
+// Where a shell's command line is read for its command: the sets the topic
+// is found in (none: the current directory's) and the rule they match by.
+struct prompt_lookup {
+  std::vector<help_set> sets;
+  match_rule rule = match_rule::prefix;
+};
+
+// The topic of the command at character `cursor` (from 1) of a shell's
+// command line, as --line with the prompt's context reads it:
+// shell_command_at's, as topic_in_sets finds it; "" where the line holds
+// no command near the cursor.
+std::string prompt_topic(std::string_view line, int cursor, const prompt_lookup& lookup);
+
 }  // namespace nebhelp

@@ -26,18 +26,19 @@ std::optional<kitty_view> parse_pipe_data(std::string_view text) {
 }
 
 terminal_start read_kitty_start(std::string_view text, const kitty_view& view, int columns,
-                                int rows) {
+                                int rows, const std::optional<prompt_lookup>& at_prompt) {
   captured_cells cells = parse_capture(text, view.columns, view.rows);
   cells.cells.cursor_x = view.cursor_x;
   cells.cells.cursor_y = view.cursor_y;
-  return read_back_start(cells, columns, rows);
+  if (at_prompt && view.scrolled_by == 0) cells.shell_row = view.cursor_y;
+  return read_back_start(cells, columns, rows, at_prompt);
 }
 
 bool started_by_kitty() {
   return std::getenv("KITTY_PIPE_DATA") && !::isatty(STDIN_FILENO);
 }
 
-std::unique_ptr<host> open_kitty_host() {
+std::unique_ptr<host> open_kitty_host(const std::optional<prompt_lookup>& at_prompt) {
   const char* data = std::getenv("KITTY_PIPE_DATA");
   const auto view = data ? parse_pipe_data(data) : std::nullopt;
   // kitty writes the screen whole and then closes standard input.
@@ -49,9 +50,9 @@ std::unique_ptr<host> open_kitty_host() {
   const bool moved = ::dup2(tty, STDIN_FILENO) == STDIN_FILENO;
   ::close(tty);
   if (!moved) return nullptr;
-  return open_terminal_host([view, text](int columns, int rows) {
+  return open_terminal_host([view, text, at_prompt](int columns, int rows) {
     if (!view || !text) return unknown_start(columns, rows);
-    return read_kitty_start(*text, *view, columns, rows);
+    return read_kitty_start(*text, *view, columns, rows, at_prompt);
   });
 }
 

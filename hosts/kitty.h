@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "hosts/command_help.h"
 #include "hosts/terminal.h"
 
 namespace nebhelp {
@@ -32,8 +33,12 @@ inline constexpr int kitty_timeout_ms = 500;
 
 // The start screen of a terminal of the given size from the screen kitty
 // gave (with or without its formatting and its marks of wrapped lines).
+// at_prompt, where the window's program is a shell at its prompt: how its
+// command line, which the cursor is on unless the window is scrolled back,
+// is read.
 terminal_start read_kitty_start(std::string_view text, const kitty_view& view, int columns,
-                                int rows);
+                                int rows,
+                                const std::optional<prompt_lookup>& at_prompt = std::nullopt);
 
 // Whether kitty started us so: KITTY_PIPE_DATA is set and standard input is
 // no terminal.
@@ -41,7 +46,7 @@ bool started_by_kitty();
 
 // Reads the screen from standard input, which then becomes the terminal,
 // where the keys are; none without a terminal, or when its keys cannot be
-// read in raw mode.
-std::unique_ptr<host> open_kitty_host();
+// read in raw mode. at_prompt as for read_kitty_start.
+std::unique_ptr<host> open_kitty_host(const std::optional<prompt_lookup>& at_prompt);
 
 }  // namespace nebhelp

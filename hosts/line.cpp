@@ -31,9 +31,7 @@ terminal_start line_start(std::string_view line, int cursor, int rows) {
 std::unique_ptr<host> open_line_host(std::string line, int cursor, line_kind kind,
                                      const std::vector<help_set>& sets, match_rule rule) {
   if (kind == line_kind::shell_command) {
-    const std::vector<help_set> here{{".", "."}};
-    std::string command =
-        topic_in_sets(shell_command_at(line, cursor), sets.empty() ? here : sets, rule);
+    std::string command = prompt_topic(line, cursor, {sets, rule});
     if (!command.empty()) {
       line = std::move(command);
       cursor = 1;

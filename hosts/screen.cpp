@@ -95,7 +95,8 @@ captured_cells parse_hardcopy(std::string_view text, const screen_view& view, in
 }
 
 terminal_start read_screen_start(const command_runner& run, std::string_view handoff,
-                                 long long deadline_ms, int columns, int rows) {
+                                 long long deadline_ms, int columns, int rows,
+                                 const std::optional<prompt_lookup>& at_prompt) {
   int window = 0;
   if (!take_number(handoff, max_lines, window) || (!handoff.empty() && !take(handoff, " ")))
     return unknown_start(columns, rows);
@@ -105,6 +106,7 @@ terminal_start read_screen_start(const command_runner& run, std::string_view han
   auto view = parse_screen_info(
       window, handoff.empty() ? asked.value_or("") : std::string(handoff.substr(0, info_end)));
   const std::string_view message = handoff.substr(std::min(info_end + 1, handoff.size()));
+  const int own_y = view ? view->cursor_y : 0;  // info tells the window's own cursor
   if (!view || (!message.empty() && !parse_copy_message(message, *view)))
     return unknown_start(columns, rows);
   const bool copy = view->view_top >= 0;
@@ -120,16 +122,21 @@ terminal_start read_screen_start(const command_runner& run, std::string_view han
     first = lines - view->rows - (view->history - view->view_top);
     if (first < 0 || first > lines - view->rows) return unknown_start(columns, rows);
   }
-  return read_back_start(parse_hardcopy(*text, *view, first), columns, rows);
+  captured_cells cells = parse_hardcopy(*text, *view, first);
+  // In copy mode the window's row y is the scrollback's line history + y.
+  const int shell_row = copy ? view->history + own_y - view->view_top : own_y;
+  if (at_prompt && shell_row >= 0 && shell_row < view->rows) cells.shell_row = shell_row;
+  return read_back_start(cells, columns, rows, at_prompt);
 }
 
-std::unique_ptr<host> open_screen_host() {
+std::unique_ptr<host> open_screen_host(const std::optional<prompt_lookup>& at_prompt) {
   const char* handoff = std::getenv("NEBHELP_SCREEN");
   if (!handoff) handoff = std::getenv("WINDOW");
-  return open_terminal_host([handoff = std::string(handoff ? handoff : "")](int columns, int rows) {
+  return open_terminal_host([handoff = std::string(handoff ? handoff : ""), at_prompt](int columns,
+                                                                                       int rows) {
     const bool copy = handoff.find(" Column ") != std::string::npos;
     const long long deadline = monotonic_ms() + (copy ? screen_copy_timeout_ms : screen_timeout_ms);
-    return read_screen_start(runner_until(deadline), handoff, deadline, columns, rows);
+    return read_screen_start(runner_until(deadline), handoff, deadline, columns, rows, at_prompt);
   });
 }
 

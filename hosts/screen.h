@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "hosts/command_help.h"
 #include "hosts/terminal.h"
 #include "hosts/window.h"
 #include "system/process.h"
@@ -56,13 +57,16 @@ captured_cells parse_hardcopy(std::string_view text, const screen_view& view, in
 // alone, nebhelp typed in window W, which asks for info itself. screen
 // writes the window's hardcopy into a pipe of ours, which it opens by its
 // name under /proc, so nothing of the window is ever on disk. Unknown when
-// screen fails, answers nonsense or is not done by the deadline.
+// screen fails, answers nonsense or is not done by the deadline. at_prompt,
+// where the window's program is a shell at its prompt: how its command
+// line, on the row of the window's own cursor, is read.
 terminal_start read_screen_start(const command_runner& run, std::string_view handoff,
-                                 long long deadline_ms, int columns, int rows);
+                                 long long deadline_ms, int columns, int rows,
+                                 const std::optional<prompt_lookup>& at_prompt = std::nullopt);
 
 // The host of a window that the bindings opened (NEBHELP_SCREEN), or of
 // the window nebhelp was typed in (WINDOW); none without a terminal, or
-// when its keys cannot be read in raw mode.
-std::unique_ptr<host> open_screen_host();
+// when its keys cannot be read in raw mode. at_prompt as for read_screen_start.
+std::unique_ptr<host> open_screen_host(const std::optional<prompt_lookup>& at_prompt);
 
 }  // namespace nebhelp

@@ -17,12 +17,14 @@ namespace {
 
 // The start screen from the pane's view and its lines.
 terminal_start start_of_pane(const pane_view& view, const std::optional<std::string>& text,
-                             int columns, int rows) {
+                             int columns, int rows,
+                             const std::optional<prompt_lookup>& at_prompt = std::nullopt) {
   if (!text) return unknown_start(columns, rows);
   captured_cells pane = parse_capture(*text, view.columns, view.rows);
   pane.cells.cursor_x = view.cursor_x;
   pane.cells.cursor_y = view.cursor_y;
-  return read_back_start(pane, columns, rows);
+  if (at_prompt && view.shell_row < view.rows) pane.shell_row = view.shell_row;
+  return read_back_start(pane, columns, rows, at_prompt);
 }
 
 // The lines of the pane that the view shows: in copy mode, those scrolled back to.
@@ -69,25 +71,26 @@ std::optional<std::string> read_capture(const std::string& path) {
 }
 
 terminal_start read_pane_start(const std::string& view, const std::optional<std::string>& saved,
-                               const command_runner& run, int columns, int rows) {
+                               const command_runner& run, int columns, int rows,
+                               const std::optional<prompt_lookup>& at_prompt) {
   const auto pane = parse_pane_view(view + "\n");
   if (!pane) return unknown_start(columns, rows);
-  return start_of_pane(*pane, saved ? saved : pane_lines(run, *pane), columns, rows);
+  return start_of_pane(*pane, saved ? saved : pane_lines(run, *pane), columns, rows, at_prompt);
 }
 
-std::unique_ptr<host> open_tmux_host() {
+std::unique_ptr<host> open_tmux_host(const std::optional<prompt_lookup>& at_prompt) {
   // The bindings name the pane in the popup's environment, and the file they
   // saved its lines in where a private place was found for it.
   const char* view = std::getenv("NEBHELP_PANE");
   const char* capture = std::getenv("NEBHELP_CAPTURE");
   std::optional<std::string> saved = view && capture ? read_capture(capture) : std::nullopt;
-  return open_terminal_host(
-      [view = std::string(view ? view : ""), saved = std::move(saved)](int columns, int rows) {
-        const command_runner run = runner_until(monotonic_ms() + tmux_timeout_ms);
-        // Typed in a pane, nebhelp asks tmux about the pane it runs in.
-        if (view.empty()) return read_tmux_start(run, columns, rows);
-        return read_pane_start(view, saved, run, columns, rows);
-      });
+  return open_terminal_host([view = std::string(view ? view : ""), saved = std::move(saved),
+                             at_prompt](int columns, int rows) {
+    const command_runner run = runner_until(monotonic_ms() + tmux_timeout_ms);
+    // Typed in a pane, nebhelp asks tmux about the pane it runs in.
+    if (view.empty()) return read_tmux_start(run, columns, rows);
+    return read_pane_start(view, saved, run, columns, rows, at_prompt);
+  });
 }
 
 std::jthread report_missing_help_dir() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "hosts/command_help.h"
 #include "hosts/terminal.h"
 #include "system/process.h"
 
@@ -34,13 +35,16 @@ inline constexpr std::size_t saved_pane_limit = 16 << 20;
 // The start screen of the pane whose view the bindings handed over (an
 // answer to pane_format, without its line end): its lines from their
 // capture, or, where none was taken, asked of tmux through run; unknown
-// when the view is malformed or tmux fails.
+// when the view is malformed or tmux fails. at_prompt, where the pane's
+// program is a shell at its prompt: how its command line, which the cursor
+// may be on, is read.
 terminal_start read_pane_start(const std::string& view, const std::optional<std::string>& saved,
-                               const command_runner& run, int columns, int rows);
+                               const command_runner& run, int columns, int rows,
+                               const std::optional<prompt_lookup>& at_prompt = std::nullopt);
 
 // Gives none when there is no controlling terminal, or its keys cannot be
-// read in raw mode.
-std::unique_ptr<host> open_tmux_host();
+// read in raw mode. at_prompt as for read_pane_start.
+std::unique_ptr<host> open_tmux_host(const std::optional<prompt_lookup>& at_prompt);
 
 // Says in tmux's message line that @nebhelp-dir, where the bindings start
 // the popup, holds no help set. tmux is asked on a thread of its own, so

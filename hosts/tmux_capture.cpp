@@ -229,8 +229,10 @@ std::optional<pane_view> parse_pane_view(std::string_view answer) {
   const auto y = number(fields[copy_mode ? 7 : 4], *rows - 1);
   const auto scroll = copy_mode ? number(fields[8], 1 << 30) : std::optional<int>(0);
   if (!x || !y || !scroll) return std::nullopt;
-  return pane_view{std::string(fields[0]),     *columns, *rows,
-                   std::min(*x, *columns - 1), *y,       *scroll};
+  const auto own_y = copy_mode ? number(fields[4], *rows - 1) : y;
+  if (!own_y) return std::nullopt;
+  return pane_view{std::string(fields[0]), *columns, *rows, std::min(*x, *columns - 1), *y, *scroll,
+                   *own_y + *scroll};
 }
 
 captured_cells parse_capture(std::string_view text, int columns, int rows) {

@@ -24,6 +24,7 @@ struct pane_view {
   int cursor_x = 0;  // the copy-mode cursor when the pane is in copy mode
   int cursor_y = 0;
   int scroll_position = 0;  // lines scrolled back in copy mode
+  int shell_row = 0;        // the pane's own cursor's row in the view, which copy mode moves down
 };
 
 // The answer to pane_format; none when it is anything but one well-formed line.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hosts/prompt_line.h"
 #include "lookup/topic.h"
 
 namespace nebhelp {
@@ -58,11 +59,20 @@ screen join_cursor_line(const screen& s, const std::vector<bool>& wraps) {
   return out;
 }
 
-terminal_start read_back_start(const captured_cells& read, int columns, int rows) {
+terminal_start read_back_start(const captured_cells& read, int columns, int rows,
+                               const std::optional<prompt_lookup>& at_prompt) {
   const screen& cells = read.cells;
   if (cells.cursor_y < 0 || cells.cursor_y >= cells.rows || cells.cursor_y >= rows)
     return unknown_start(columns, rows);
-  const screen line = join_cursor_line(cells, read.wraps);
+  screen line = join_cursor_line(cells, read.wraps);
+  // The cursor is on the command line where its line is the shell cursor's.
+  const auto joined = [&](int from, int to) {
+    for (int y = std::min(from, to); y < std::max(from, to); ++y)
+      if (static_cast<std::size_t>(y) >= read.wraps.size() || !read.wraps[y]) return false;
+    return true;
+  };
+  if (at_prompt && read.shell_row >= 0 && joined(read.shell_row, cells.cursor_y))
+    line = at_command_line(line, *at_prompt);
   terminal_start start{part_of(line, window_left(line), topic_row_columns, rows, 0x07),
                        render_style{}};
   const std::size_t under = cells.index(cells.cursor_x, cells.cursor_y);

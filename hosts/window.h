@@ -2,7 +2,10 @@
 // screen of any width around its cursor, and the way back to the real width.
 #pragma once
 
+#include <optional>
 #include <vector>
+
+#include "hosts/command_help.h"
 
 #include "hosts/terminal.h"
 #include "services/screen.h"
@@ -29,6 +32,10 @@ struct captured_cells {
   std::vector<bool> default_background;
   // For each row, whether its line goes on in the next row, wrapped at the edge.
   std::vector<bool> wraps;
+  // The row of the shell's own cursor, whose line is the command line, where
+  // a shell waits at its prompt; -1 elsewhere, and where a copy mode's view
+  // lacks it.
+  int shell_row = -1;
 };
 
 // s with the cursor's row holding the whole line that the cursor is on: the
@@ -37,10 +44,14 @@ struct captured_cells {
 screen join_cursor_line(const screen& s, const std::vector<bool>& wraps);
 
 // The start screen that a terminal of `rows` rows gets from a screen read
-// back: the 80-column window around the cursor's whole line, and the
-// terminal's own background where the cell under the cursor showed it.
+// back: the 80-column window around the cursor's whole line, or, with the
+// cursor on the shell's command line, the command there (at_command_line);
+// and the terminal's own background where the cell under the cursor showed it.
 // Unknown when the cursor's row is not on that terminal, which the help is
 // drawn on.
-terminal_start read_back_start(const captured_cells& read, int columns, int rows);
+// at_prompt: how a shell's command line is read, where a shell waits at its
+// prompt.
+terminal_start read_back_start(const captured_cells& read, int columns, int rows,
+                               const std::optional<prompt_lookup>& at_prompt = std::nullopt);
 
 }  // namespace nebhelp

@@ -11,6 +11,24 @@ e2e_need xdotool xdotool
 cd "$work"
 mkdir project
 (cd project && e2e_c_help_set)
+# The user's sets, whose order the context decides: SET, then NAME|TITLE a line.
+user_set() {
+  local set=$1
+  shift
+  mkdir -p "$HOME/.local/share/nebhelp/$set"
+  (
+    cd "$HOME/.local/share/nebhelp/$set"
+    : >NEBHELP.TXT
+    : >NEBHELP.IDX
+    for entry; do
+      printf '%s\n%s\n' "${entry%%|*}" "$(stat -c %s NEBHELP.TXT)" >>NEBHELP.IDX
+      printf '#%s\n' "${entry#*|}" >>NEBHELP.TXT
+    done
+  )
+}
+user_set builtins "kill |kill - the shell's builtin"
+user_set commands "git commit|git-commit - record changes" "git|git - the content tracker"
+user_set programming "kill|kill - send a signal to a process" "comm|comm - not the command"
 
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; cleanup' EXIT
@@ -48,11 +66,27 @@ press_and_check() {
   check "$what: the overlay closed on the key" test "$(windows)" = 1
 }
 
-k send-text 'man strcpy'
-e2e_until eval 'shown | grep -q "man strcpy"'
+k send-text 'strcpy --help'
+e2e_until eval 'shown | grep -q "strcpy --help"'
 press_and_check "a shell prompt" "strcpy - copy a string"
-check "a shell prompt: the line is back" grep -q 'k\$ man strcpy' <<<"$(shown)"
+check "a shell prompt: the line is back" grep -q 'k\$ strcpy --help' <<<"$(shown)"
 k send-text '\x15'
+
+# The window's program decides: at bash's prompt the command at the cursor,
+# read after the prompt, and the builtins first; in less, the word under
+# the cursor, and the programming set first.
+k send-text 'git commit -m x\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D'
+e2e_until eval 'shown | grep -q "git commit -m x"'
+press_and_check "the command line at a prompt" "git-commit - record changes"
+k send-text '\x05\x15kill -9 1'
+e2e_until eval 'shown | grep -q "kill -9 1"'
+press_and_check "a builtin at a prompt" "kill - the shell's builtin"
+k send-text '\x15printf "kill(pid, sig);\\n" | less\r'
+e2e_until eval 'shown | grep -q "^kill(pid"'
+k send-text '/kill'
+e2e_until eval 'shown | grep -q "^/kill"'
+press_and_check "a word in less" "kill - send a signal to a process"
+k send-text '\rq'
 
 # "str" ends the first row, "cpy(d, s)" begins the next; the cursor on each half.
 for at in '1;59' '2;2'; do

@@ -10,6 +10,25 @@ e2e_need screen screen
 cd "$work"
 e2e_c_help_set
 seq 1 100 | sed 's/^/line /' >lines.txt
+# The user's sets, whose order the context decides: SET, then NAME|TITLE a line.
+user_set() {
+  local set=$1
+  shift
+  mkdir -p "$HOME/.local/share/nebhelp/$set"
+  (
+    cd "$HOME/.local/share/nebhelp/$set"
+    : >NEBHELP.TXT
+    : >NEBHELP.IDX
+    for entry; do
+      printf '%s\n%s\n' "${entry%%|*}" "$(stat -c %s NEBHELP.TXT)" >>NEBHELP.IDX
+      printf '#%s\n' "${entry#*|}" >>NEBHELP.TXT
+    done
+  )
+}
+user_set builtins "kill |kill - the shell's builtin"
+user_set commands "git commit|git-commit - record changes" "git|git - the content tracker"
+user_set programming "kill|kill - send a signal to a process" "comm|comm - not the command"
+
 export SCREENDIR=$state/screen
 mkdir -m 700 "$SCREENDIR"
 printf 'startup_message off\nsource %s\n' "$source_dir/contrib/nebhelp.screenrc" >"$work/screenrc"
@@ -59,10 +78,10 @@ press_and_check() {
 
 start_screen 80x25
 e2e_run "cd $work; clear"
-e2e_type -l "man strcpy"
-e2e_wait_for 'man strcpy'
-press_and_check "a shell prompt" "strcpy - copy a string" 's\$ .*man strcpy$'
-check "a shell prompt: the line is as it was" test "$(e2e_capture | grep -c 'man strcpy')" = 1
+e2e_type -l "strcpy --help"
+e2e_wait_for 'strcpy --help'
+press_and_check "a shell prompt" "strcpy - copy a string" 's\$ .*strcpy --help$'
+check "a shell prompt: the line is as it was" test "$(e2e_capture | grep -c 'strcpy --help')" = 1
 e2e_type C-u
 
 # less, with a search typed at its prompt, on the alternate screen.
@@ -81,6 +100,25 @@ e2e_type C-a '['
 e2e_type C-u k 0 w w
 press_and_check "copy mode" "strcpy - copy a string" 'line 2[0-9] strcpy'
 e2e_type Escape
+
+# The window's program decides, as the tmux bindings' pane_current_command
+# does: at bash's prompt the command at the cursor, read after the prompt,
+# and the builtins first; in less, the word under the cursor, and the
+# programming set first.
+e2e_type -l "git commit -m x"
+e2e_type -N 8 Left
+press_and_check "the command line at a prompt" "git-commit - record changes" 's\$ git commit -m x$'
+e2e_type C-e C-u
+e2e_type -l "kill -9 1"
+press_and_check "a builtin at a prompt" "kill - the shell's builtin" 's\$ kill -9 1$'
+e2e_type C-u
+e2e_run "clear; printf 'kill(pid, sig);\n' | less"
+e2e_wait_for '^kill\(pid'
+e2e_type -l /kill
+press_and_check "a word in less" "kill - send a signal to a process" '^/kill'
+e2e_type Enter
+e2e_type q
+e2e_wait_for '^s\$'
 
 # A window narrower than 80 columns: the help as much as it holds.
 start_screen 40x25

@@ -44,19 +44,21 @@ TEST_P(view_cases, parse) {
   if (!got) return;
   const pane_view& want = *GetParam().view;
   EXPECT_EQ(got->id, want.id);
-  EXPECT_EQ(std::vector<int>(
-                {got->columns, got->rows, got->cursor_x, got->cursor_y, got->scroll_position}),
-            std::vector<int>(
-                {want.columns, want.rows, want.cursor_x, want.cursor_y, want.scroll_position}));
+  EXPECT_EQ(std::vector<int>({got->columns, got->rows, got->cursor_x, got->cursor_y,
+                              got->scroll_position, got->shell_row}),
+            std::vector<int>({want.columns, want.rows, want.cursor_x, want.cursor_y,
+                              want.scroll_position, want.shell_row}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     tmux, view_cases,
     ::testing::Values(
-        view_case{"pane", "%0,80,6,41,1,0,,,\n", pane_view{"%0", 80, 6, 41, 1, 0}},
-        view_case{"copy_mode_cursor", "%12,80,6,10,5,1,8,4,4\n", pane_view{"%12", 80, 6, 8, 4, 4}},
+        view_case{"pane", "%0,80,6,41,1,0,,,\n", pane_view{"%0", 80, 6, 41, 1, 0, 1}},
+        // The pane's own cursor, on row 5, is row 9 of the view scrolled back by 4.
+        view_case{"copy_mode_cursor", "%12,80,6,10,5,1,8,4,4\n",
+                  pane_view{"%12", 80, 6, 8, 4, 4, 9}},
         view_case{"other_mode_keeps_the_cursor", "%3,80,6,2,3,1,,,\n",
-                  pane_view{"%3", 80, 6, 2, 3, 0}},
+                  pane_view{"%3", 80, 6, 2, 3, 0, 3}},
         view_case{"empty", "", std::nullopt},
         view_case{"no_line_end", "%0,80,6,41,1,0,,,", std::nullopt},
         view_case{"two_lines", "%0,80,6,41,1,0,,,\n%1,80,6,41,1,0,,,\n", std::nullopt},
@@ -65,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         view_case{"bad_pane_id", "0,80,6,41,1,0,,,\n", std::nullopt},
         view_case{"empty_pane", "%0,0,6,0,0,0,,,\n", std::nullopt},
         view_case{"pending_wrap_cursor_in_the_last_column", "%0,80,6,80,1,0,,,\n",
-                  pane_view{"%0", 80, 6, 79, 1, 0}},
+                  pane_view{"%0", 80, 6, 79, 1, 0, 1}},
         view_case{"cursor_off_the_pane", "%0,80,6,81,1,0,,,\n", std::nullopt},
         view_case{"copy_cursor_past_the_last_column", "%0,80,6,1,1,1,80,4,0\n", std::nullopt},
         view_case{"negative_cursor", "%0,80,6,-1,1,0,,,\n", std::nullopt},
