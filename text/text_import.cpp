@@ -84,10 +84,19 @@ void add_markdown(const std::string& bytes, const std::string& shown, const conv
   }
 }
 
+// Whether a path with no links in it lies inside the folder, also none.
+bool inside(const std::filesystem::path& folder, const std::filesystem::path& path) {
+  const auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return f == folder.end();
+}
+
 void add_folder(const std::string& folder, const std::string& shown, const converters& from,
                 std::size_t& dropped, std::vector<source_entry>& out, text_import_report& report) {
   std::vector<std::string> files;
   std::error_code failed;
+  // Links are followed only to where they stay inside the folder, so that
+  // a set that a project publishes holds none of its user's other files.
+  const std::filesystem::path root = std::filesystem::canonical(folder, failed);
   // Hidden files and folders (".git") are not the project's text.
   auto it = std::filesystem::recursive_directory_iterator(folder, failed);
   for (; !failed && it != std::filesystem::recursive_directory_iterator(); it.increment(failed)) {
@@ -96,11 +105,25 @@ void add_folder(const std::string& folder, const std::string& shown, const conve
       if (it->is_directory()) it.disable_recursion_pending();
       continue;
     }
-    if (it->is_regular_file()) files.push_back(it->path().string());
+    if (it->is_symlink() || it->is_regular_file()) files.push_back(it->path().string());
   }
   std::sort(files.begin(), files.end());
-  for (const std::string& path : files) {
+  for (std::string path : files) {
     const std::string relative = shown + path.substr(folder.size());
+    if (std::filesystem::is_symlink(path)) {
+      std::error_code unresolved;
+      const std::filesystem::path target = std::filesystem::canonical(path, unresolved);
+      if (unresolved || !inside(root, target)) {
+        report.left_out.push_back({relative, 0,
+                                   unresolved ? "is a link that leads nowhere; left out"
+                                              : "is a link out of the folder; left out",
+                                   true});
+        continue;
+      }
+      // A folder inside is walked where it lies.
+      if (!std::filesystem::is_regular_file(target)) continue;
+      path = target.string();
+    }
     diagnostics unread;
     const auto bytes = read_whole_file(path, text_source_limit, unread);
     if (!bytes) {
@@ -114,7 +137,7 @@ void add_folder(const std::string& folder, const std::string& shown, const conve
     ++report.files;
     const code_page_converter& cp = from.for_text(*bytes);
     out.push_back({shortened(one_line(to_code_page(cp, relative)), longest_title),
-                   names_of_file(file_name_of(path)),
+                   names_of_file(file_name_of(relative)),
                    fitted_body(to_code_page(cp, *bytes), dropped)});
   }
 }

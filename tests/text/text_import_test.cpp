@@ -4,6 +4,7 @@
 #include "text/text_import.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -51,6 +52,41 @@ TEST(import_text_files, takes_headings_of_files_and_files_of_folders) {
   EXPECT_NE(text.find("#docs/latin.txt\ncaf\x82\n"), std::string::npos);
   // "tool" names README's heading first, whose key is the same.
   EXPECT_NE(text.find("#docs/man/tool.1.scd\ntool(1)\n\n # NAME\n"), std::string::npos);
+}
+
+// A folder's links are followed only where they stay inside it: a project
+// that commits its help set must not publish a file of the user's. What is
+// left out is named, in the order of the paths.
+TEST(import_text_files, stays_inside_a_folder_and_names_the_links_out) {
+  scratch_dir dir;
+  write_file("secret.txt", "a file of the user's\n");
+  std::filesystem::create_directories("project/docs/sub");
+  write_file("project/docs/guide.txt", "The guide.\n");
+  const std::pair<std::string, std::string> links[] = {
+      {dir.path() + "/secret.txt", "notes.txt"},  // out, by an absolute path
+      {"../../../secret.txt", "sub/rel.txt"},     // out, by a relative one
+      {"..", "sub/up"},           // a folder inside: its files are read where they are
+      {dir.path(), "all"},        // a folder out
+      {"guide.txt", "same.txt"},  // inside
+      {"nowhere", "broken.txt"},
+  };
+  for (const auto& [target, name] : links)
+    ASSERT_EQ(::symlink(target.c_str(), ("project/docs/" + name).c_str()), 0) << name;
+  text_import_report report;
+  diagnostics problems;
+  ASSERT_TRUE(import_text_files({dir.path() + "/project/docs"}, {"docs"}, report, problems))
+      << testing::text_of(problems);
+  EXPECT_EQ(testing::text_of(report.left_out),
+            "docs/all:0: is a link out of the folder; left out\n"
+            "docs/broken.txt:0: is a link that leads nowhere; left out\n"
+            "docs/notes.txt:0: is a link out of the folder; left out\n"
+            "docs/sub/rel.txt:0: is a link out of the folder; left out\n");
+  EXPECT_EQ(read_file("NEBHELP.TXT").find("the user's"), std::string::npos);
+  const std::map<std::string, std::string> expected = {{"guide.txt", "docs/guide.txt"},
+                                                       {"guide", "docs/guide.txt"},
+                                                       {"same.txt", "docs/same.txt"},
+                                                       {"same", "docs/same.txt"}};
+  EXPECT_EQ(names_and_titles(), expected);
 }
 
 TEST(import_text_files, keeps_the_old_pair_when_a_source_is_missing) {
