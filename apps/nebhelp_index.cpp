@@ -84,7 +84,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths;
   for (const std::string& source : sources)
     paths.push_back(std::filesystem::absolute(source).string());
-  if (!nebhelp::cli::enter_directory(directory, program)) return nebhelp::cli::failure;
+  // A set made from a project's text may go where none was before.
+  if (!(sources.empty() || directory.empty()
+            ? nebhelp::cli::enter_directory(directory, program)
+            : nebhelp::cli::enter_new_directory(directory, program)))
+    return nebhelp::cli::failure;
   nebhelp::diagnostics problems;
   if (!sources.empty()) return write_from(paths, sources, directory);
   if (check) {

@@ -127,6 +127,10 @@ bool write_help_pair(const std::string& text, help_pair& written, diagnostics& p
   return true;
 }
 
+void keep_old_pair(std::string_view why, diagnostics& problems) {
+  problems.push_back({"", 0, std::string(why) + "; " + left_whole(), false});
+}
+
 bool write_imported_pair(const std::string& text,
                          const std::vector<std::vector<std::string>>& names,
                          std::string_view nothing, help_pair& written, diagnostics& problems) {

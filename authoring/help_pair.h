@@ -37,4 +37,9 @@ bool write_imported_pair(const std::string& text,
                          const std::vector<std::vector<std::string>>& names,
                          std::string_view nothing, help_pair& written, diagnostics& problems);
 
+// For an import one of whose inputs failed, which writes nothing so that
+// nothing of the old set is lost: adds "WHY; NEBHELP.TXT and NEBHELP.IDX
+// are left as they were".
+void keep_old_pair(std::string_view why, diagnostics& problems);
+
 }  // namespace nebhelp

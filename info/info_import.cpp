@@ -375,6 +375,11 @@ bool import_info_manuals(const info_import_options& options, info_import_report&
       report.left_out.push_back({wanted[i], 0, "no longer installed; left out of the set"});
     }
   }
+  const auto keep_old = [&] {
+    keep_old_pair("a manual named cannot be imported", problems);
+    return false;
+  };
+  if (!all_found) return keep_old();
   std::vector<imported> manuals;
   for (const manual_file& f : files) {
     imported m;
@@ -386,6 +391,7 @@ bool import_info_manuals(const info_import_options& options, info_import_report&
       all_found = all_found && !f.named;
     }
   }
+  if (!all_found) return keep_old();
   const auto names = name_nodes(manuals);
   std::string text;
   std::vector<std::vector<std::string>> entry_names;
@@ -415,7 +421,7 @@ bool import_info_manuals(const info_import_options& options, info_import_report&
   }
   report.pair_written =
       write_imported_pair(text, entry_names, "no manual to import", report.written, problems);
-  return report.pair_written && all_found;
+  return report.pair_written;
 }
 
 }  // namespace nebhelp

@@ -171,6 +171,10 @@ bool import_text_files(const std::vector<std::string>& sources,
     ++report.files;
     add_markdown(*bytes, name, from, report.control_bytes, entries);
   }
+  if (!all_read) {
+    keep_old_pair("a source named cannot be read", problems);
+    return false;
+  }
   std::string text;
   std::vector<std::vector<std::string>> entry_names;
   std::set<std::string> taken;
@@ -188,7 +192,7 @@ bool import_text_files(const std::vector<std::string>& sources,
   report.entries = entry_names.size();
   report.pair_written =
       write_imported_pair(text, entry_names, "no entry to write", report.written, problems);
-  return report.pair_written && all_read;
+  return report.pair_written;
 }
 
 }  // namespace nebhelp

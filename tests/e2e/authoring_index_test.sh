@@ -64,4 +64,10 @@ check "--png alone: nothing on standard output, the run's status" test "$status:
 out=$("$preview" -C help --topic malloc --keys 13 --output text --png "$work/both.png") || true
 check "--png with --output: the screen too" grep -q '^NEBHELP malloc' <<<"$out"
 check "--png with --output: the same picture" cmp -s malloc.png both.png
+
+# --from into a -C DIR that is not there yet, as nebhelp-man and nebhelp-info make theirs.
+printf '# Tool\n\nWhat it does.\n' >tool.md
+out=$("$index" -C made/set --from tool.md 2>&1) && status=0 || status=$?
+check "--from -C DIR: made, status 0" test "$status" = 0
+check "--from -C DIR: the set written there" grep -qx Tool made/set/NEBHELP.IDX
 e2e_done

@@ -126,22 +126,25 @@ TEST(import_info_manuals, fails_on_what_was_named_and_keeps_the_old_pair) {
   const std::string folder = dir.path() + "/info";
   info_import_report report;
   diagnostics problems;
-  EXPECT_FALSE(
-      import_info_manuals({.manuals = {"split", "nosuch"}, .folders = {folder}}, report, problems));
-  EXPECT_EQ(messages(problems), "nosuch: no such manual in the info folders\n");
+  EXPECT_TRUE(import_info_manuals({.manuals = {"split"}, .folders = {folder}}, report, problems));
   EXPECT_NE(messages(report.notes).find("split.info-2: "), std::string::npos);
   EXPECT_NE(messages(report.notes).find("; the nodes of this part are left out"),
             std::string::npos);
-  EXPECT_EQ(report.nodes, 2u);  // Top and Invoking splitcmd, written all the same
-  // Nothing to import: the old pair stays.
-  testing::write_old_pair();
-  report = {};
-  problems.clear();
-  EXPECT_FALSE(import_info_manuals({.manuals = {"nosuch"}, .folders = {folder}}, report, problems));
-  EXPECT_EQ(messages(problems),
-            "nosuch: no such manual in the info folders\n"
-            ": no manual to import; NEBHELP.TXT and NEBHELP.IDX are left as they were\n");
-  EXPECT_EQ(read_file("NEBHELP.TXT"), testing::old_text);
+  EXPECT_EQ(report.nodes, 2u);  // Top and Invoking splitcmd
+  // A manual named that is not there, alone or beside one that is: the old pair stays.
+  for (const std::vector<std::string>& manuals :
+       {std::vector<std::string>{"nosuch"}, {"split", "nosuch"}}) {
+    testing::write_old_pair();
+    report = {};
+    problems.clear();
+    EXPECT_FALSE(import_info_manuals({.manuals = manuals, .folders = {folder}}, report, problems));
+    EXPECT_EQ(messages(problems),
+              "nosuch: no such manual in the info folders\n"
+              ": a manual named cannot be imported; NEBHELP.TXT and NEBHELP.IDX are left as "
+              "they were\n");
+    EXPECT_EQ(read_file("NEBHELP.TXT"), testing::old_text) << manuals.size();
+    EXPECT_EQ(report.nodes, 0u);
+  }
 }
 
 TEST(import_info_manuals, adds_a_manual_named_to_those_of_the_set) {

@@ -94,12 +94,19 @@ TEST(import_text_files, keeps_the_old_pair_when_a_source_is_missing) {
   testing::write_old_pair();
   text_import_report report;
   diagnostics problems;
-  EXPECT_FALSE(import_text_files({"missing.md"}, {"missing.md"}, report, problems));
-  ASSERT_EQ(problems.size(), 2u) << testing::text_of(problems);
-  EXPECT_EQ(problems[0].file, "missing.md");
-  EXPECT_EQ(problems[1].message,
-            "no entry to write; NEBHELP.TXT and NEBHELP.IDX are left as they were");
-  EXPECT_EQ(read_file("NEBHELP.TXT"), testing::old_text);
+  write_file("new.md", "# New\n\nText.\n");
+  // One source that cannot be read is enough: the set is not made of the others.
+  for (const std::vector<std::string>& sources :
+       {std::vector<std::string>{"missing.md"}, {"new.md", "missing.md"}}) {
+    report = {};
+    problems.clear();
+    EXPECT_FALSE(import_text_files(sources, sources, report, problems));
+    ASSERT_EQ(problems.size(), 2u) << testing::text_of(problems);
+    EXPECT_EQ(problems[0].file, "missing.md");
+    EXPECT_EQ(problems[1].message,
+              "a source named cannot be read; NEBHELP.TXT and NEBHELP.IDX are left as they were");
+    EXPECT_EQ(read_file("NEBHELP.TXT"), testing::old_text) << sources.size();
+  }
 }
 
 TEST(import_text_files, gives_this_repository_help_on_its_programs) {
