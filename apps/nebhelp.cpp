@@ -3,6 +3,7 @@
 // over, or on the words given; with -k, a list of the entries on a subject.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -205,8 +206,10 @@ int main(int argc, char** argv) {
                                                            : nebhelp::match_rule::prefix,
                            .viewer = o.viewer || given};
   if (!o.directory.empty()) {
+    // The set is named by its path as given, so a miss says where it looked.
+    const std::string directory = std::filesystem::absolute(o.directory).lexically_normal();
     if (!nebhelp::cli::enter_directory(o.directory, program)) return nebhelp::cli::failure;
-    run.sets = {{".", nebhelp::set_name(o.directory)}};
+    run.sets = {{directory, nebhelp::set_name(o.directory)}};
   } else {
     if (std::getenv("NEBHELP_DIR_SET") && !nebhelp::holds_help_set("."))
       message = nebhelp::report_missing_help_dir();  // the bindings started us in @nebhelp-dir

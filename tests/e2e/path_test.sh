@@ -58,6 +58,13 @@ e2e_type 1
 e2e_wait_for 'Copies the string'
 e2e_type q
 e2e_wait_for 'status=113'
+# With -C the miss names the directory searched, not "." that it went to.
+e2e_run "clear; $nebhelp --hints -C $user/programming strcyp; echo status=\$?"
+e2e_wait_for 'Press 1'
+check "a miss under -C: the directory named" \
+  test "$(e2e_capture | sed -n '4p')" = "Searched: $user/programming"
+e2e_type q
+e2e_wait_for 'status=113'
 
 check "-k: the entries that hold the words, a man page with its section" \
   test "$(env -u XDG_DATA_HOME -u NEBHELP_PATH "$nebhelp" -k print)" = \
