@@ -17,8 +17,8 @@
 # or else in the pane's own directory. @nebhelp-command is the shell command
 # that starts nebhelp, with the bindings' options added at its end; without
 # it, the popup runs the nebhelp on the PATH of the tmux server.
-# @nebhelp-context, prompt or code, fixes the order of the user's help sets,
-# which otherwise follows the pane's program. @nebhelp-key is read when this
+# @nebhelp-context, prompt, code or code:LANG (code:cpp), fixes the order of
+# the user's help sets, which otherwise follows the pane's program. @nebhelp-key is read when this
 # file is loaded, so set it first; the others may be set before or after:
 #   set -g @nebhelp-key M-h
 #   set -g @nebhelp-dir /usr/local/share/nebhelp
@@ -63,13 +63,16 @@ run-shell "#{@nebhelp-setup}"
 set -g @nebhelp-shell 'cmd=$1; given=$2; shift 2; r=$(eval "$cmd \"\$@\"" 2>&1 >/dev/tty; echo ":$?"); s=${r##*:}; r=${r%:*}; if [ $s != 126 ] && [ $s != 127 ]; then [ -z "$r" ] || printf "%s\n" "$r"; elif [ -n "$given" ]; then printf "%s\n\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$r" "$cmd"; else printf "nebhelp could not be started: it is not on the PATH of the tmux server.\nPut it there, or set @nebhelp-command to the command that starts it.\n"; r=-; fi; if [ -n "$r" ]; then printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; exit $s'
 # Where the key was pressed decides which of the user's help sets come
 # first: in a pane whose program is a shell, at its prompt, the commands; in
-# an editor or any other program, the programming set. At the prompt, with
-# the cursor on the shell's command line, nebhelp looks up the command
-# there, read after the prompt as the shell widgets' Alt-h reads the line.
-# @nebhelp-context, "prompt" or "code", overrides it. The popup's nebhelp also shows the next
-# match on Tab and helps on a miss. These options are fixed words, and
-# follow @nebhelp-command too.
-set -g @nebhelp-options "--context #{?#{==:#{@nebhelp-context},prompt},prompt,#{?#{==:#{@nebhelp-context},code},code,#{?#{m/r:^-?((ba|z|fi|da|k|mk|tc|c|ya|a|po)?sh|nu|elvish|xonsh|pwsh)$,#{pane_current_command}},prompt,code}}} --next-key 9 --hints --whole-words --viewer"
+# Python (python, python3, ipython), the Python set; in an editor or any
+# other program, the programming set, and a name there takes in its "." and
+# "::" qualifiers. At the prompt, with the cursor on the shell's command
+# line, nebhelp looks up the command there, read after the prompt as the
+# shell widgets' Alt-h reads the line. @nebhelp-context, "prompt", "code" or
+# "code:LANG" (letters, digits and "+" only), overrides it. The popup's
+# nebhelp also shows the next match on Tab and helps on a miss. These
+# options are fixed words or the checked context, and follow
+# @nebhelp-command too.
+set -g @nebhelp-options "--context #{?#{m/r:^(prompt|code(:[a-z0-9+]+)?)$,#{@nebhelp-context}},#{@nebhelp-context},#{?#{m/r:^-?((ba|z|fi|da|k|mk|tc|c|ya|a|po)?sh|nu|elvish|xonsh|pwsh)$,#{pane_current_command}},prompt,#{?#{m/r:^(i?python[0-9.]*)$,#{pane_current_command}},code:python,code}}} --next-key 9 --hints --whole-words --viewer"
 set -g @nebhelp-run "-d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' #{?@nebhelp-dir,-e NEBHELP_DIR_SET=1,} -e 'NEBHELP_PANE=#{pane_id},#{pane_width},#{pane_height},#{cursor_x},#{cursor_y},#{pane_in_mode},#{copy_cursor_x},#{copy_cursor_y},#{scroll_position}' #{?@nebhelp-capture-dir,-e 'NEBHELP_CAPTURE=#{@nebhelp-capture-dir}/nebhelp-#{client_pid}',} -- #{?@nebhelp-command,#{E:@nebhelp-through-shell},#{?@nebhelp-found,nebhelp #{E:@nebhelp-options} --,#{E:@nebhelp-through-shell}}}"
 # "nebhelp ... --" is several words, which display-popup runs as they are, not through a shell.
 set -g @nebhelp-through-shell "sh -c '#{@nebhelp-shell}' @nebhelp-command \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\" '#{?@nebhelp-command,set,}' #{E:@nebhelp-options}"

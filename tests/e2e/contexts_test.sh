@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # F1 through the tmux bindings picks the order of the user's help sets by
 # the pane's program: at a shell's prompt the commands come first, in any
-# other program the programming set, and @nebhelp-context overrides both.
+# other program the programming set, in Python the Python set with the name's
+# qualifiers, and @nebhelp-context overrides them.
 # The popup shows the next match on Tab and helps on a miss.
 source "$(dirname "$0")/lib.sh"
 user=$work/.local/share/nebhelp
-mkdir -p "$user/commands" "$user/programming"
+mkdir -p "$user/commands" "$user/programming" "$user/python"
 (cd "$user/commands" && e2e_help_set <<<'#kill - send a signal to a process')
+(cd "$user/python" && printf '#os.kill - send a signal, in Python\n' >NEBHELP.TXT &&
+  printf 'os.kill\n0\n' >NEBHELP.IDX)
 (cd "$user/programming" && e2e_help_set <<<'#kill - send a signal to a process or a group')
 load=(source-file "$source_dir/contrib/nebhelp.tmux")
 e2e_inner 100x30 "${load[@]}"
@@ -46,6 +49,19 @@ ti set -g @nebhelp-context prompt
 press "@nebhelp-context prompt: the commands first" "send a signal to a process"
 e2e_type q
 e2e_wait_for 'kill in cat'
+
+# Python: its set first, the name at the cursor with its qualifier.
+ti set -gu @nebhelp-context
+ti respawn-pane -k -t inner "python3 -c \"import sys, time; sys.stdout.write('\\033[2J\\033[Hos.kill(pid, 9)\\033[1;5H'); sys.stdout.flush(); time.sleep(60)\""
+e2e_wait_for '^os.kill'
+running_python() { [ "$(ti display-message -p '#{pane_current_command}')" = python3 ]; }
+e2e_until running_python
+e2e_type F1
+e2e_wait_for 'NEBHELP os.kill' || true
+check "in python3: the Python set's qualified name" \
+  grep -q '^NEBHELP os.kill - send a signal, in Python' <<<"$(e2e_capture)"
+e2e_type q
+e2e_until e2e_no_popup || true
 
 # A miss: the topic and the nearest names, and a digit shows one.
 ti respawn-pane -k -t inner "$e2e_shell"

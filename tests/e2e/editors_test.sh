@@ -6,7 +6,8 @@
 # the middle of the editor. :Nebhelp WORD shows WORD's entry. Nothing of the
 # line reaches a shell as code, g:nebhelp_dir names the help set as the path
 # it is, backticks and all. K is nebhelp's only in the filetypes listed: in
-# a Python file it stays the editor's own. :help nebhelp finds its page.
+# a Python file it stays the editor's own until the user's Python set
+# exists. Each language's buffers pass its context. :help nebhelp finds its page.
 source "$(dirname "$0")/lib.sh"
 # The full Vim: the tiny one that may also be vim has no scripts.
 e2e_need vim.basic vim
@@ -32,6 +33,7 @@ int main(void) {
 EOF_C
 cp demo.c demo.py
 cp demo.c demo.sh
+cp demo.c demo.cpp
 # K in a Python file goes to 'keywordprg', here an Ex command that notes the
 # word, and a nebhelp that runs notes that it ran.
 cat >vimrc <<EOF_VIM
@@ -116,7 +118,11 @@ done
 
 # What the plugin passes: the search order of code, of the prompt in a shell
 # script, or as set; Tab for the next match and hints on a miss.
-for use in "demo.c||code" "demo.sh||prompt" "demo.c|let g:nebhelp_context = 'prompt'|prompt"; do
+# In a Python buffer K is nebhelp's once the user's Python set exists.
+mkdir -p "$HOME/.local/share/nebhelp/python"
+: >"$HOME/.local/share/nebhelp/python/NEBHELP.IDX"
+for use in "demo.c||code:c" "demo.cpp||code:cpp" "demo.py||code:python" "demo.sh||prompt" \
+  "demo.c|let g:nebhelp_context = 'prompt'|prompt"; do
   IFS='|' read -r file setting context <<<"$use"
   rm -f nebhelp_ran
   vim.basic -u vimrc -i NONE -es --cmd 'let g:nebhelp_command = "./noting_nebhelp"' \

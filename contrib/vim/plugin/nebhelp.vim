@@ -7,11 +7,13 @@
 " Neovim it runs in a floating terminal window of 80 by 25, or as much as
 " fits, black with a border, that closes when nebhelp ends.
 "   let g:nebhelp_filetypes = ['c', 'cpp']  " where K is nebhelp's; the default:
-"                           " c cpp sh bash zsh make awk man help
+"                           " c cpp python sh bash zsh make awk man help, python
+"                           " only where the user's Python set exists
 "   let g:nebhelp_no_mappings = 1           " leave K as it is everywhere
 "   let g:nebhelp_context = 'code'          " which help sets come first: code
-"                           " (the default), or prompt, which also reads a
-"                           " line as a shell command (the default in sh,
+"                           " (the default; code:python, code:cpp and code:c
+"                           " in those buffers), or prompt, which also reads
+"                           " a line as a shell command (the default in sh,
 "                           " bash and zsh buffers)
 "   let g:nebhelp_dir = '~/help'            " the help set, a path; else the
 "                           " search path of nebhelp(1)
@@ -25,17 +27,25 @@ if exists('g:loaded_nebhelp')
 endif
 let g:loaded_nebhelp = 1
 
-let s:filetypes = ['c', 'cpp', 'sh', 'bash', 'zsh', 'make', 'awk', 'man', 'help']
+let s:filetypes = ['c', 'cpp', 'python', 'sh', 'bash', 'zsh', 'make', 'awk', 'man', 'help']
 
 " The filetype's first part: c of c.doxygen.
 function! s:filetype() abort
   return get(split(&filetype, '\.'), 0, '')
 endfunction
 
-" In a shell script a line is a command line, and the commands come first.
+" In a shell script a line is a command line, and the commands come first;
+" in code the language's set leads.
 function! s:context() abort
   let shell = index(['sh', 'bash', 'zsh', 'fish'], s:filetype()) >= 0
-  return get(g:, 'nebhelp_context', shell ? 'prompt' : 'code')
+  let language = index(['python', 'cpp', 'c'], s:filetype()) >= 0 ? ':' . s:filetype() : ''
+  return get(g:, 'nebhelp_context', shell ? 'prompt' : 'code' . language)
+endfunction
+
+" Whether the user's help sets hold one of this name, as nebhelp finds them.
+function! s:has_set(name) abort
+  let data = $XDG_DATA_HOME =~# '^/' ? $XDG_DATA_HOME : $HOME . '/.local/share'
+  return filereadable(data . '/nebhelp/' . a:name . '/NEBHELP.IDX')
 endfunction
 
 " The directory as the path it names, never expanded as a pattern or a
@@ -127,9 +137,13 @@ endfunction
 command! -nargs=* Nebhelp call s:nebhelp(<q-args>)
 
 " K is nebhelp's in the buffers of the filetypes listed, and given back when
-" a buffer's filetype changes to another.
+" a buffer's filetype changes to another. Python's K stays the editor's
+" (pydoc) by default until a Python set exists.
 function! s:map_k() abort
   let listed = index(get(g:, 'nebhelp_filetypes', s:filetypes), s:filetype()) >= 0
+  if listed && s:filetype() ==# 'python' && !exists('g:nebhelp_filetypes')
+    let listed = get(g:, 'nebhelp_dir', '') !=# '' || s:has_set('python')
+  endif
   if listed && !get(g:, 'nebhelp_no_mappings', 0)
     nnoremap <buffer> <silent> K :<C-u>Nebhelp<CR>
     let b:nebhelp_mapped = 1
