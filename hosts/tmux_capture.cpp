@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "hosts/handover.h"
 #include "services/colour.h"
@@ -55,17 +56,32 @@ rgb palette_256(int i) {
   return {levels[i / 36], levels[i / 6 % 6], levels[i % 6]};
 }
 
+// The numbers of an extended colour (after 38 or 48), as far as any form
+// reads them: how many, the first two and the last three.
+struct colour_numbers {
+  std::size_t size = 0;
+  int first[2] = {0, 0};
+  int last[3] = {0, 0, 0};  // the oldest first
+
+  void add(int n) {
+    if (size < 2) first[size] = n;
+    last[0] = last[1];
+    last[1] = last[2];
+    last[2] = n;
+    ++size;
+  }
+};
+
 // The colour of an extended SGR (after 38 or 48): 5;n or 2;[space;]r;g;b, as
 // one of the first `count` PC colours; -1 when malformed.
-int extended_colour(const std::vector<int>& numbers, int count) {
-  if (numbers.size() >= 2 && numbers[0] == 5 && numbers[1] >= 0 && numbers[1] <= 255) {
-    if (numbers[1] < 16) return swap_red_blue(numbers[1]) & (count - 1);
-    return nearest_pc(palette_256(numbers[1]), count);
+int extended_colour(const colour_numbers& numbers, int count) {
+  if (numbers.size >= 2 && numbers.first[0] == 5 && numbers.first[1] >= 0 &&
+      numbers.first[1] <= 255) {
+    if (numbers.first[1] < 16) return swap_red_blue(numbers.first[1]) & (count - 1);
+    return nearest_pc(palette_256(numbers.first[1]), count);
   }
-  if (numbers.size() >= 4 && numbers[0] == 2) {
-    const std::size_t n = numbers.size();
-    return nearest_pc({numbers[n - 3], numbers[n - 2], numbers[n - 1]}, count);
-  }
+  if (numbers.size >= 4 && numbers.first[0] == 2)
+    return nearest_pc({numbers.last[0], numbers.last[1], numbers.last[2]}, count);
   return -1;
 }
 
@@ -87,35 +103,61 @@ unsigned char pen_attribute(const pen& p) {
   return static_cast<unsigned char>(fg | bg << 4 | (p.blink ? 0x80 : 0));
 }
 
-// SGR parameters as groups of ':' sub-parameters; an empty one counts as 0.
-std::vector<std::vector<int>> sgr_groups(std::string_view params) {
-  std::vector<std::vector<int>> groups(1, std::vector<int>(1, 0));
-  for (char c : params) {
-    if (c == ';') {
-      groups.emplace_back(1, 0);
-    } else if (c == ':') {
-      groups.back().push_back(0);
-    } else if (c >= '0' && c <= '9') {
-      int& v = groups.back().back();
-      if (v < 100000) v = v * 10 + (c - '0');
+// One SGR parameter with its ':' sub-parameters; an empty one counts as 0.
+struct sgr_parameter {
+  int head = 0;
+  colour_numbers subs;
+};
+
+// The parameter at params[at], read up to its ';' and past it; one at a time,
+// so that a sequence of millions of them takes no memory of its own.
+sgr_parameter next_parameter(std::string_view params, std::size_t& at) {
+  sgr_parameter p;
+  int value = 0;
+  bool in_head = true;
+  for (; at < params.size() && params[at] != ';'; ++at) {
+    const char c = params[at];
+    if (c == ':') {
+      if (in_head)
+        p.head = value;
+      else
+        p.subs.add(value);
+      in_head = false;
+      value = 0;
+    } else if (c >= '0' && c <= '9' && value < 100000) {
+      value = value * 10 + (c - '0');
     }
   }
-  return groups;
+  if (in_head)
+    p.head = value;
+  else
+    p.subs.add(value);
+  ++at;  // past the ';', or past the end for the last
+  return p;
 }
 
 void apply_sgr(pen& p, std::string_view params) {
-  const auto groups = sgr_groups(params);
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    const int n = groups[i][0];
+  std::optional<sgr_parameter> ahead;  // read to see whether it belongs to a colour
+  std::size_t at = 0;
+  auto next = [&] {
+    if (ahead) {
+      const sgr_parameter q = *ahead;
+      ahead.reset();
+      return q;
+    }
+    return next_parameter(params, at);
+  };
+  auto left = [&] { return ahead.has_value() || at <= params.size(); };
+  while (left()) {
+    const sgr_parameter g = next();
+    const int n = g.head;
     if (n == 38 || n == 48 || n == 58) {  // 58, the underline colour, is read and ignored
-      std::vector<int> numbers(groups[i].begin() + 1, groups[i].end());
-      if (numbers.empty()) {  // the ';' form: the colour's numbers are the next groups
-        const std::size_t take = i + 1 < groups.size() ? (groups[i + 1][0] == 5   ? 2
-                                                          : groups[i + 1][0] == 2 ? 4
-                                                                                  : 0)
-                                                       : 0;
-        for (std::size_t k = 1; k <= take && i + 1 < groups.size(); ++k)
-          numbers.push_back(groups[++i][0]);
+      colour_numbers numbers = g.subs;
+      if (numbers.size == 0 && left()) {  // the ';' form: the colour's numbers are the next ones
+        ahead = next();
+        const std::size_t take = ahead->head == 5 ? 2 : ahead->head == 2 ? 4 : 0;
+        for (std::size_t k = 1; k <= take && left(); ++k)
+          numbers.add(next().head);
       }
       const int colour = extended_colour(numbers, n == 38 ? 16 : 8);
       if (colour >= 0 && n != 58) (n == 38 ? p.fg : p.bg) = colour;
@@ -287,6 +329,12 @@ captured_cells parse_capture(std::string_view text, int columns, int rows) {
     }
   }
   return out;
+}
+
+int rows_to_read(int columns, int rows, int shown_rows, std::size_t text_size) {
+  const std::size_t wrapped = text_size / static_cast<std::size_t>(std::max(columns, 1)) + 1;
+  return static_cast<int>(std::min<std::size_t>(
+      static_cast<std::size_t>(rows), static_cast<std::size_t>(std::max(shown_rows, 0)) + wrapped));
 }
 
 }  // namespace nebhelp

@@ -39,4 +39,10 @@ std::optional<pane_view> parse_pane_view(std::string_view answer);
 // Missing cells are blanks in the defaults.
 captured_cells parse_capture(std::string_view text, int columns, int rows);
 
+// The rows of a window of columns x rows that parse_capture need read for
+// the start screen of a terminal of shown_rows rows from text_size bytes:
+// those shown, and those that the cursor's line can wrap into. A report of
+// a huge window then costs no more than the text that fills it.
+int rows_to_read(int columns, int rows, int shown_rows, std::size_t text_size);
+
 }  // namespace nebhelp

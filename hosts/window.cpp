@@ -45,17 +45,16 @@ screen join_cursor_line(const screen& s, const std::vector<bool>& wraps) {
     --first;
   while (wrapped(last))
     ++last;
-  if (first == last) return s;
   const int count = last - first + 1;
-  screen out = part_of(s, 0, s.columns * count, s.rows, 0x07);
+  screen out = blank_screen(s.columns * count, 1, ' ', 0x07);
   for (int k = 0; k < count; ++k)
     for (int x = 0; x < s.columns; ++x) {
-      const std::size_t from = s.index(x, first + k), to = out.index(k * s.columns + x, s.cursor_y);
+      const std::size_t from = s.index(x, first + k), to = out.index(k * s.columns + x, 0);
       out.cells[to] = s.cells[from];
       out.cells[to + 1] = s.cells[from + 1];
     }
   out.cursor_x = (s.cursor_y - first) * s.columns + s.cursor_x;
-  out.cursor_y = s.cursor_y;
+  out.cursor_y = 0;
   return out;
 }
 
@@ -73,8 +72,14 @@ terminal_start read_back_start(const captured_cells& read, int columns, int rows
   };
   if (at_prompt && read.shell_row >= 0 && joined(read.shell_row, cells.cursor_y))
     line = at_command_line(line, *at_prompt);
-  terminal_start start{part_of(line, window_left(line), topic_row_columns, rows, 0x07),
-                       render_style{}};
+  // The other rows as they are, in the same columns as the cursor's line.
+  const int left = window_left(line);
+  terminal_start start{part_of(cells, left, topic_row_columns, rows, 0x07), render_style{}};
+  const screen row = part_of(line, left, topic_row_columns, 1, 0x07);
+  std::copy(row.cells.begin(), row.cells.end(),
+            start.start.cells.begin() +
+                static_cast<std::ptrdiff_t>(start.start.index(0, cells.cursor_y)));
+  start.start.cursor_x = row.cursor_x;
   const std::size_t under = cells.index(cells.cursor_x, cells.cursor_y);
   if (read.default_background[under / 2])
     start.style.default_background = (cells.cells[under + 1] >> 4) & 7;

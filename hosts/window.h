@@ -38,9 +38,10 @@ struct captured_cells {
   int shell_row = -1;
 };
 
-// s with the cursor's row holding the whole line that the cursor is on: the
-// rows that wrap one into the next joined, the cursor moved along, and s as
-// wide as that line. A word split at the edge is then one word.
+// The whole line that the cursor of s is on, as a screen of one row: the
+// rows that wrap one into the next joined, the cursor moved along. A word
+// split at the edge is then one word. One row only, so that a long line
+// costs its own cells and not those of every row as wide as it.
 screen join_cursor_line(const screen& s, const std::vector<bool>& wraps);
 
 // The start screen that a terminal of `rows` rows gets from a screen read

@@ -4,7 +4,11 @@
 #include "hosts/kitty.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <utility>
 
 #include "test_support.h"
@@ -64,6 +68,46 @@ TEST(kitty_host, reads_the_screen_and_a_wrapped_word_whole) {
   EXPECT_EQ(testing::topic_of(blue.start), "on blue ");  // a character the PC lacks ends it
   EXPECT_EQ(blue.start.attribute(4, 0), 0x17);
   EXPECT_EQ(blue.style.default_background, -1) << "blue painted under the cursor";
+}
+
+// The address space a child may take beyond what it has: far above what a
+// screen handed over needs, far below what one SGR of 15 MB of ";" took
+// (878 MB) or a window that claims 10000 x 10000 cells (405 MB).
+void limit_address_space(std::size_t more) {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  const rlim_t limit = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + more;
+  const rlimit r{limit, limit};
+  ::setrlimit(RLIMIT_AS, &r);
+}
+
+TEST(read_kitty_start, takes_memory_by_the_text_not_by_what_it_claims) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory needs the whole address space";
+#endif
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  constexpr std::size_t size = 15 << 20;
+  struct row {
+    const char* what;
+    kitty_view view;  // scrolled by, cursor x and y, rows, columns
+    std::string text;
+  };
+  const row rows[] = {
+      {"one SGR of 15 MB of \";\"", {0, 0, 0, 24, 80}, "\x1b[" + std::string(size, ';') + "31mX\n"},
+      {"a window of 10000 x 10000", {0, 0, 0, 10000, 10000}, "X\n"},
+      {"a line of 15 MB in it", {0, 0, 0, 10000, 10000}, std::string(size, 'X')},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EXIT(
+        {
+          limit_address_space(256 << 20);
+          const terminal_start got = read_kitty_start(r.text, r.view, 80, 24);
+          std::_Exit(got.start.character(0, 0) == 'X' ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
 }
 
 }  // namespace

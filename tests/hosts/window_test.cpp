@@ -92,13 +92,15 @@ TEST(window, a_wrapped_line_is_read_as_one_row) {
       s.cursor_y = y;
       const screen joined = join_cursor_line(s, wraps);
       EXPECT_EQ(joined.columns, 3 * columns);
-      EXPECT_EQ(joined.character(0, y), 'x');
-      EXPECT_EQ(joined.character(columns, 3), ' ') << "other rows are padded";
+      EXPECT_EQ(joined.rows, 1) << "the line alone, not every row as wide as it";
+      EXPECT_EQ(joined.character(0, 0), 'x');
       EXPECT_EQ(testing::topic_of(window_of(joined)), topic);
       EXPECT_NE(testing::topic_of(window_of(s)), topic) << "unjoined, the word is cut";
     }
     s.cursor_y = 3;
-    EXPECT_EQ(join_cursor_line(s, wraps), s) << "a line of one row stays";
+    const screen alone = join_cursor_line(s, wraps);
+    EXPECT_EQ(alone.columns, columns) << "a line of one row stays";
+    EXPECT_EQ(alone.character(0, 0), 'n');
   }
 }
 
