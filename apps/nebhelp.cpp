@@ -222,6 +222,9 @@ int main(int argc, char** argv) {
                                                                : nebhelp::help_context::code,
                               .language = code_language(o.context)});
   }
+  if (o.hints)
+    run.hint_cache =
+        nebhelp::user_cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")).value_or("");
   if (o.list) return list_entries(run.sets, o.words, o.list_options);
   if (app.count("--names")) return print_names(run.sets, o.names);
   if (!o.words.empty()) o.line = joined(o.words);

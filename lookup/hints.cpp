@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "lookup/hint_names.h"
 #include "lookup/index.h"
 #include "lookup/spelling.h"
 #include "services/console.h"
@@ -30,8 +31,7 @@ int edits_allowed(std::size_t length) {
 }
 
 // Half edits: a name that the word begins (the word cut short) ranks between
-// one edit and two. 99 for a name too far. The word is folded; the name is
-// folded only when its length leaves it in reach.
+// one edit and two. 99 for a name too far. The word is folded.
 int score(const std::string& word, std::string_view name) {
   const int bound = edits_allowed(word.size());
   const bool begun = name.size() > word.size() && folded(name.substr(0, word.size())) == word;
@@ -61,39 +61,38 @@ std::string_view topic_word(std::string_view topic_text) {
   return topic_text.substr(0, n);
 }
 
-miss_report look_around(const std::vector<help_set>& sets, const char* topic_text) {
+miss_report look_around(const std::vector<help_set>& sets, const char* topic_text,
+                        const std::string& cache_dir) {
   miss_report report;
   const std::string word = folded(topic_word(topic_text));
+  const hint_filter filter{word, edits_allowed(word.size()), letter_classes(word)};
+  // The nearest so far, best first, each folded name once. A name's score
+  // depends only on its folded spelling, so a later name like one kept (or
+  // one pushed out) ranks no better, and only the best nine need be kept.
   struct candidate {
     int score;
-    std::size_t order;
+    std::string key;
     hint found;
   };
-  std::vector<candidate> candidates;
+  std::vector<candidate> best;
   visit_indexes(sets, [&](std::size_t set, text_file* index) {
     report.errors.push_back(index ? 0 : errno);
-    index_read record;
-    while (!word.empty() && index && read_record(index, record)) {
-      const std::string_view name = listed_name(record.name, record.length);
-      if (name.empty() || record.entry_position <= 0) continue;
-      const int s = score(word, name);
-      if (s < 99)
-        candidates.push_back(
-            {s, candidates.size(), {std::string(name), {set, record.entry_position}}});
-    }
+    if (word.empty() || !index) return true;
+    visit_hint_names(index, sets[set].directory, cache_dir, filter, [&](const hint_name& n) {
+      const int s = score(word, n.name);
+      if (s >= 99 || (best.size() == hint_limit && s >= best.back().score)) return;
+      std::string key = folded(n.name);
+      for (const candidate& c : best)
+        if (c.key == key) return;
+      auto at = std::upper_bound(best.begin(), best.end(), s,
+                                 [](int score, const candidate& c) { return score < c.score; });
+      best.insert(at, {s, std::move(key), {std::string(n.name), {set, n.entry_position}}});
+      if (best.size() > hint_limit) best.pop_back();
+    });
     return true;
   });
-  std::sort(candidates.begin(), candidates.end(), [](const candidate& a, const candidate& b) {
-    return a.score != b.score ? a.score < b.score : a.order < b.order;
-  });
-  std::vector<std::string> taken;
-  for (const candidate& c : candidates) {
-    if (report.nearest.size() == hint_limit) break;
-    std::string key = folded(c.found.name);
-    if (std::find(taken.begin(), taken.end(), key) != taken.end()) continue;
-    taken.push_back(std::move(key));
-    report.nearest.push_back(c.found);
-  }
+  for (candidate& c : best)
+    report.nearest.push_back(std::move(c.found));
   return report;
 }
 

@@ -28,9 +28,11 @@ struct miss_report {
 // command or a function holds (a blank, a parenthesis, ...).
 std::string_view topic_word(std::string_view topic_text);
 
-// Reads every set's names; the nearest to the topic's word, each name once:
-// fewest edits first, then a name that the word begins, in path order.
-miss_report look_around(const std::vector<help_set>& sets, const char* topic_text);
+// The nearest names to the topic's word among every set's, each name once:
+// fewest edits first, then a name that the word begins, in path order. With
+// a cache_dir, the sets' names are read from digests kept there.
+miss_report look_around(const std::vector<help_set>& sets, const char* topic_text,
+                        const std::string& cache_dir = "");
 
 // Writes the report from the cursor on, the first line below it.
 void write_miss_report(const miss_report& report, const std::vector<help_set>& sets,

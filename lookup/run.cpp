@@ -123,7 +123,7 @@ int run_help(const run_options& o) {
     } else {
       write_text("Not found");
       if (o.hints) {
-        report = look_around(sets, wanted.c_str());
+        report = look_around(sets, wanted.c_str(), o.hint_cache);
         write_miss_report(report, sets, wanted.c_str());
       }
     }

@@ -2,6 +2,7 @@
 // entry or "Not found", and give the code of the key that ends it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "lookup/sets.h"
@@ -10,10 +11,11 @@ namespace nebhelp {
 
 // What a run does beyond the exact program, where the integrations ask.
 struct run_options {
-  std::vector<help_set> sets;  // the search path; none: the current directory alone
-  int next_key = -1;           // at the final wait, this key shows the next match
-  bool hints = false;          // a miss says what was read and where, and what is near
-  bool qualified = false;      // in code: a name with its qualifiers, longest found first
+  std::vector<help_set> sets;   // the search path; none: the current directory alone
+  int next_key = -1;            // at the final wait, this key shows the next match
+  bool hints = false;           // a miss says what was read and where, and what is near
+  std::string hint_cache = "";  // where the hints keep digests of the sets' names; "": none
+  bool qualified = false;       // in code: a name with its qualifiers, longest found first
   match_rule match = match_rule::prefix;  // whole words: a name must end a word of the topic
   bool viewer = false;                    // an entry is shown in the viewer, in the whole window
 };

@@ -294,6 +294,10 @@ void set_read_position(text_file* f, std::int32_t position) {
   if (position < 0 || ::lseek(f->fd, position, SEEK_SET) < 0) f->error = true;
 }
 
+bool text_file_status(const text_file* f, struct stat& status) {
+  return ::fstat(f->fd, &status) == 0;
+}
+
 void close_text_file(text_file* f) {
   if (!f) return;
   ::close(f->fd);

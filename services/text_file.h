@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct stat;
+
 namespace nebhelp {
 
 // How much of a file one read takes, and so how much is read ahead of the lines.
@@ -68,5 +70,8 @@ bool at_end_of_file(const text_file* file);
 void set_read_position(text_file* file, std::int32_t position);
 
 void close_text_file(text_file* file);
+
+// The open file's status, as fstat gives it; false when it cannot be had.
+bool text_file_status(const text_file* file, struct stat& status);
 
 }  // namespace nebhelp

@@ -71,6 +71,12 @@ std::string set_name(const std::string& directory) {
   return directory.substr(start, end + 1 - start);
 }
 
+std::optional<std::string> user_cache_dir(const char* xdg_cache_home, const char* home) {
+  if (xdg_cache_home && *xdg_cache_home == '/') return std::string(xdg_cache_home) + "/nebhelp";
+  if (home && *home) return std::string(home) + "/.cache/nebhelp";
+  return std::nullopt;
+}
+
 std::optional<std::string> user_help_dir(const char* xdg_data_home, const char* home) {
   // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules say.
   if (xdg_data_home && *xdg_data_home == '/') return std::string(xdg_data_home) + "/nebhelp";

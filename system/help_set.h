@@ -15,6 +15,10 @@ namespace nebhelp {
 // none without either variable.
 std::optional<std::string> user_help_dir(const char* xdg_data_home, const char* home);
 
+// Where nebhelp keeps what it can make again: $XDG_CACHE_HOME/nebhelp, or
+// ~/.cache/nebhelp; none without either variable.
+std::optional<std::string> user_cache_dir(const char* xdg_cache_home, const char* home);
+
 // The installed help set for a program at exe: share/nebhelp under the
 // install prefix, found from the program's own place, so it holds wherever
 // the programs were installed.

@@ -13,7 +13,7 @@ work=$(mktemp -d)
 # are named by their paths in the build.
 state=$(mktemp -d "$build_dir/e2e.XXXXXX")
 export HOME=$work TMUX_TMPDIR=$state/tmux XDG_RUNTIME_DIR=$state/run
-unset XDG_DATA_HOME NEBHELP_PATH NEBHELP_PANE NEBHELP_CAPTURE NEBHELP_DIR_SET TMUX TMUX_PANE
+unset XDG_DATA_HOME XDG_CACHE_HOME NEBHELP_PATH NEBHELP_PANE NEBHELP_CAPTURE NEBHELP_DIR_SET TMUX TMUX_PANE
 mkdir -m 700 "$TMUX_TMPDIR" "$XDG_RUNTIME_DIR"
 socket="nebhelp-e2e-$$"
 failures=0

@@ -88,5 +88,86 @@ TEST(look_around, a_name_that_ends_in_a_blank) {
   EXPECT_EQ(report.nearest[1].name, "killall");
 }
 
+// The sets of tests/fixtures/hints: names of a programming and a commands
+// set as an import gives them, longest first, and a few of both kinds more.
+std::vector<help_set> fixture_sets() {
+  const std::string dir = std::string(NEBHELP_SOURCE_DIR) + "/tests/fixtures/hints/";
+  return {{dir + "programming", "programming"}, {dir + "commands", "commands"}};
+}
+
+std::string nearest_names(const miss_report& report) {
+  std::string names;
+  for (const hint& h : report.nearest)
+    names += (names.empty() ? "" : "|") + h.name + "@" + std::to_string(h.entry.set) + ":" +
+             std::to_string(h.entry.entry_position);
+  return names;
+}
+
+TEST(look_around, ranks_a_fixture_as_before) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"strcyp(d, s);",
+       "strcmp@0:9601|strcpy@0:9801|strncpy@0:8101|strncmp@0:8201|strcspn@0:8301|strchr@0:9701|"
+       "strcat@0:9901"},
+      {"prinft", "printf@0:10201|fprintf@0:8701|sprintf@0:8801"},
+      {"memcyp", "memcmp@0:9101|memcpy@0:9201|memccpy@0:7201|mempcpy@0:7901"},
+      {"mkdri -p", "mkdir@0:10501"},
+      {"gti", "git@1:18501"},
+      {"pytohn3", "python3@1:18001"},
+      {"l",
+       "ls@1:19101|ls --dereference-command-line@1:4001|ls --group-directories-first@1:5101|"
+       "lsb_release --description@1:8501|lslogins --acc-expiration@1:8601|lslogins "
+       "--colon-separate@1:8701|lslocks --noinaccessible@1:9201|ls --hide-control-chars@1:9401|ls "
+       "--show-control-chars@1:9501"},
+      {"x86_64-linux-gnu-dwp --verbos",
+       "x86_64-linux-gnu-dwp --verbose@1:101|x86_64-linux-gnu-dwp --version@1:301"},
+      {"pthread_mutex_consistant", "pthread_mutex_consistent@0:801"},
+      {"EXIT_SUCESS", "EXIT_SUCCESS@0:3601"},
+      {"strerror_", "strerror_r@0:5501|strerror_l@0:5601"},
+      {"zzzzzz", ""},
+  };
+  for (const auto& [topic_text, names] : cases)
+    EXPECT_EQ(nearest_names(look_around(fixture_sets(), topic_text)), names) << topic_text;
+}
+
+// The digests in the cache give the same names as the indexes, are made again
+// when an index changes, and one that is torn or not of this index is not read.
+TEST(look_around, digests_in_the_cache_serve_until_the_index_changes) {
+  testing::scratch_dir dir;
+  std::vector<help_set> sets;
+  for (const help_set& s : fixture_sets()) {
+    std::filesystem::copy(s.directory, s.name);
+    sets.push_back({s.name, s.name});
+  }
+  const std::string before = nearest_names(look_around(sets, "strcyp"));
+  ASSERT_EQ(nearest_names(look_around(sets, "strcyp", "cache")), before);
+  std::vector<std::string> digests;
+  for (const auto& e : std::filesystem::directory_iterator("cache"))
+    digests.push_back(e.path());
+  ASSERT_EQ(digests.size(), 2u) << "a digest for each set";
+  EXPECT_EQ(std::filesystem::status("cache").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  // A name changed in place in the digests shows that they, not the indexes, were read.
+  for (const std::string& d : digests) {
+    std::string bytes = testing::read_file(d);
+    for (std::size_t at = bytes.find("strcmp"); at != std::string::npos;
+         at = bytes.find("strcmp", at))
+      bytes.replace(at, 6, "strcmq");
+    testing::write_file(d, bytes);
+  }
+  EXPECT_NE(nearest_names(look_around(sets, "strcyp", "cache")).find("strcmq"), std::string::npos);
+  // A changed index makes its digest again.
+  testing::write_file("programming/NEBHELP.IDX", "strcyp_x\n1\nstrcmp\n7\n");
+  EXPECT_EQ(nearest_names(look_around(sets, "strcyp", "cache")),
+            nearest_names(look_around(sets, "strcyp")));
+  EXPECT_EQ(nearest_names(look_around(sets, "strcyp", "cache")).substr(0, 8), "strcmp@0");
+  // Torn digests are passed over and made again.
+  for (const std::string& d : digests)
+    std::filesystem::resize_file(d, std::filesystem::file_size(d) - 3);
+  EXPECT_EQ(nearest_names(look_around(sets, "strcyp", "cache")),
+            nearest_names(look_around(sets, "strcyp")));
+  EXPECT_EQ(nearest_names(look_around(sets, "strcyp", "cache")),
+            nearest_names(look_around(sets, "strcyp")));
+}
+
 }  // namespace
 }  // namespace nebhelp
