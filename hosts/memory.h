@@ -24,6 +24,7 @@ class memory_host : public host {
     return next_ < keys_.size() ? keys_[next_++] : end_of_keys;
   }
   void bell() override { ++bells; }
+  void draw_black_background() override { black_background = true; }
   bool window_size(int& c, int& r) override {
     c = window_columns;
     r = window_rows;
@@ -34,6 +35,7 @@ class memory_host : public host {
   int presents = 0;
   int key_reads = 0;
   int bells = 0;
+  bool black_background = false;
   // The window that a viewer fills; none while 0, as on a host that knows only its screen.
   int window_columns = 0, window_rows = 0;
 

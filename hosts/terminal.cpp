@@ -55,6 +55,12 @@ class terminal_host : public host {
 
   void bell() override { rang_ = true; }
 
+  // Every cell drawn again at the next present, black ones as black.
+  void draw_black_background() override {
+    style_.default_background = -1;
+    shown_ = false;
+  }
+
   bool window_size(int& columns, int& rows) override {
     terminal_size(tty_, columns_, rows_);
     columns = columns_;

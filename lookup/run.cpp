@@ -92,6 +92,8 @@ int run_help(const run_options& o) {
     chosen = q.found;
   }
   viewer_state view;
+  // Light colours on a light terminal's own background would hardly read.
+  if (o.viewer) draw_black_background();
   for (;;) {
     clear_screen();
     set_foreground(11);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ clang libclang-rt-dev clang-format git cmake scdoc lintian ninja-build libgtest-dev
   libgmock-dev libcli11-dev libpng-dev zlib1g-dev tmux hyperfine time python3 kbd man-db groff-base
-  manpages-dev cron bzip2 xz-utils zstd vim-tiny zsh fish vim neovim screen kitty xvfb xdotool
+  manpages-dev cron bzip2 xz-utils zstd vim-tiny zsh fish vim neovim screen kitty xvfb xdotool x11-apps netpbm
   libxml2-dev python3.11-doc cppreference-doc-en-html libstdc++-12-doc)
 missing=()
 for p in "${packages[@]}"; do

@@ -136,6 +136,10 @@ void resize_screen(int columns, int rows) {
   clear_screen();
 }
 
+void draw_black_background() {
+  if (the_host) the_host->draw_black_background();
+}
+
 void window_size(int& columns, int& rows) {
   columns = the_screen.columns;
   rows = the_screen.rows;

@@ -33,6 +33,9 @@ void set_attribute(unsigned char attribute);
 // cursor at column 1 of row 1; for a display that fills the host's window.
 void resize_screen(int columns, int rows);
 
+// Has the host draw black backgrounds as black, not as the terminal's own.
+void draw_black_background();
+
 // The host's window size, or the screen's where the host knows none.
 void window_size(int& columns, int& rows);
 

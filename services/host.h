@@ -20,6 +20,9 @@ class host {
   // One PC key code, 0-255: 0 and then a scan code for a key without a character.
   virtual int read_key() = 0;
   virtual void bell() {}
+  // From now on, draw the PC's black where it stands for the terminal's own
+  // background too, so that light colours read on a light theme.
+  virtual void draw_black_background() {}
   // The size of the whole window that the host draws on, where it knows one
   // beyond its start screen; the viewer fills it.
   virtual bool window_size(int& columns, int& rows) {

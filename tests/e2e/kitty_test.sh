@@ -8,6 +8,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_need kitty kitty
 e2e_need Xvfb xvfb
 e2e_need xdotool xdotool
+e2e_need xwd x11-apps
+e2e_need xwdtopnm netpbm
 cd "$work"
 mkdir project
 (cd project && e2e_c_help_set)
@@ -42,6 +44,8 @@ include $source_dir/contrib/nebhelp.kitty.conf
 remember_window_size no
 initial_window_width 60c
 initial_window_height 20c
+background #ffffff
+foreground #000000
 allow_remote_control yes
 EOF
 socket=unix:$work/kitty.sock
@@ -87,6 +91,38 @@ k send-text '/kill'
 e2e_until eval 'shown | grep -q "^/kill"'
 press_and_check "a word in less" "kill - send a signal to a process"
 k send-text '\rq'
+
+# On a white background the viewer draws its own black under the entry, as
+# the picture of the window shows: few white pixels, where the terminal's own
+# background would leave most of them white.
+white_share() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$window")
+  xwd -root -silent | xwdtopnm 2>/dev/null | python3 -c '
+import sys
+geometry = dict(line.split("=") for line in sys.argv[1].split())
+x0, y0, w, h = (int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:  # P6, width, height, most: blanks apart
+    while data[at:at + 1].isspace(): at += 1
+    end = at
+    while not data[end:end + 1].isspace(): end += 1
+    fields.append(data[at:end]); at = end
+width = int(fields[1]); pixels = data[at + 1:]
+white = sum(pixels[3 * (y * width + x):3 * (y * width + x) + 3] == b"\xff\xff\xff"
+            for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2))
+print(100 * white // ((w // 2) * (h // 2)))' "$geometry"
+}
+k send-text 'strcpy --help'
+e2e_until eval 'shown | grep -q "strcpy --help"'
+xdotool key --window "$window" F1
+e2e_until eval 'shown | grep -q "^NEBHELP strcpy"' || true
+share=$(white_share)
+check "a white background: the viewer's rows on black ($share% white)" test "$share" -lt 5
+xdotool key --window "$window" q
+e2e_until eval '! shown | grep -q NEBHELP' || true
+k send-text '\x15'
 
 # "str" ends the first row, "cpy(d, s)" begins the next; the cursor on each half.
 for at in '1;59' '2;2'; do

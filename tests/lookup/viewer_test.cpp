@@ -159,6 +159,20 @@ TEST(viewer, fills_a_window_of_any_size) {
   }
 }
 
+TEST(viewer, draws_black_as_black_where_the_terminal_has_its_own_background) {
+  scratch_dir dir;
+  write_file("NEBHELP.IDX", "ent\n0\n");
+  write_file("NEBHELP.TXT", numbered());
+  memory_host host(topic_screen("ent"), {});
+  init_console(host);
+  run_help({.sets = {}, .next_key = -1, .hints = false, .viewer = true});
+  EXPECT_TRUE(host.black_background);
+  memory_host exact(topic_screen("ent"), {});
+  init_console(exact);
+  run_help();
+  EXPECT_FALSE(exact.black_background) << "the exact display keeps the terminal's own";
+}
+
 TEST(viewer, a_host_without_a_window_size_keeps_the_screen) {
   scratch_dir dir;
   write_file("NEBHELP.IDX", "ent\n0\n");
