@@ -68,6 +68,9 @@ bool import_builtins(const builtins_options& options, builtins_report& report,
     if (read == shell_read::failed) {
       problems.push_back({"", 0, count.why, false});  // it names the shell
       all_read = false;
+    } else if (read == shell_read::done && entries.empty()) {
+      problems.push_back({"", 0, shell + " gave no builtin", false});
+      all_read = false;
     }
     for (shell_entry& e : entries) {
       std::vector<std::string> names;
@@ -88,9 +91,14 @@ bool import_builtins(const builtins_options& options, builtins_report& report,
     report.shells.push_back(std::move(count));
   }
   close_code_page_converter(to_cp437);
+  // Its builtins would be gone from the set.
+  if (!all_read) {
+    keep_old_pair("a shell gave nothing", problems);
+    return false;
+  }
   report.pair_written = write_imported_pair(text, entry_names, "no shell gave a builtin to import",
                                             report.written, problems);
-  return report.pair_written && all_read;
+  return report.pair_written;
 }
 
 }  // namespace nebhelp

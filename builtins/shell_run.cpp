@@ -1,5 +1,7 @@
 #include "builtins/shell_run.h"
 
+#include <cstdlib>
+
 #include "system/clock.h"
 #include "system/process.h"
 
@@ -14,9 +16,15 @@ constexpr std::size_t largest_output = 16 << 20;
 shell_read run_shell(std::vector<std::string> argv, std::vector<std::string> environment,
                      int deadline_ms, std::string& output, std::string& why) {
   const std::string program = argv.front();
+  // Nothing else of the caller's: an exported function in place of a
+  // builtin, SHELLOPTS or BASH_ENV would run in the shell.
+  for (const char* kept : {"PATH", "HOME", "MANPATH"})
+    if (const char* value = std::getenv(kept))
+      environment.push_back(std::string(kept) + "=" + value);
   environment.push_back("LC_ALL=C.UTF-8");
   process_result run = run_process({.argv = std::move(argv),
                                     .environment = std::move(environment),
+                                    .only_environment = true,
                                     .deadline_ms = monotonic_ms() + deadline_ms,
                                     .output_limit = largest_output});
   if (run.end == process_end::not_started) {

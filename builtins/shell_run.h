@@ -1,5 +1,6 @@
 // A shell, or a tool the shells' import needs, run from an argument vector
-// within a deadline, in the C locale's UTF-8 so that its text is English.
+// within a deadline, in the C locale's UTF-8 so that its text is English,
+// with only PATH, HOME and MANPATH of the caller's environment.
 #pragma once
 
 #include <string>

@@ -73,18 +73,14 @@ TEST(import_builtins, names_whole_words_and_says_what_each_shell_gave) {
   scratch_dir dir;
   fake_shells shells(dir.path() + "/bin");
   shells.add("bash", bash_answer({"cd", "kill", "read"}));
-  shells.add("fish", "exit 3\n");
   builtins_report report;
   diagnostics problems;
-  EXPECT_FALSE(import_builtins({.shells = {"bash", "zsh", "fish"}}, report, problems));
-  ASSERT_EQ(problems.size(), 1u) << testing::text_of(problems);
-  EXPECT_EQ(problems[0].message, "fish failed (status 3)");
-  ASSERT_EQ(report.shells.size(), 3u);
+  EXPECT_TRUE(import_builtins({.shells = {"bash", "zsh"}}, report, problems))
+      << testing::text_of(problems);
+  ASSERT_EQ(report.shells.size(), 2u);
   EXPECT_EQ(report.shells[0].entries, 3u);
   EXPECT_FALSE(report.shells[1].installed);
   EXPECT_EQ(report.shells[1].why, "zsh is not installed");
-  EXPECT_TRUE(report.shells[2].installed);
-  // What bash gave is written all the same.
   ASSERT_TRUE(report.pair_written);
   EXPECT_EQ(titles(read_file("NEBHELP.TXT")),
             "#cd (bash builtin) - The cd builtin.\n#kill (bash builtin) - The kill builtin.\n"
@@ -135,6 +131,60 @@ TEST(import_builtins, gives_a_shared_name_to_the_first_shell) {
   EXPECT_EQ(report.shells[1].left_out, 1u);  // bash's read
 }
 
+// A shell that is there but gives nothing would take its builtins out of
+// the set: the old set stays whole.
+TEST(import_builtins, keeps_the_old_set_when_a_shell_gives_nothing) {
+  const std::string bash = bash_answer({"cd"});
+  const struct {
+    std::string bash, fish;  // their scripts; "" for none
+    const char* why;
+  } cases[] = {{bash, "exit 3\n", "fish failed (status 3)"},
+               {bash, "echo /nowhere\n", "fish gave no builtin"},
+               {"exit 0\n", "", "bash gave no builtin"}};
+  for (const auto& c : cases) {
+    scratch_dir dir;
+    fake_shells shells(dir.path() + "/bin");
+    shells.add("bash", c.bash);
+    if (!c.fish.empty()) shells.add("fish", c.fish);
+    testing::write_old_pair();
+    builtins_report report;
+    diagnostics problems;
+    EXPECT_FALSE(import_builtins({.shells = {"bash", "fish"}}, report, problems));
+    EXPECT_EQ(testing::text_of(problems),
+              std::string(":0: ") + c.why +
+                  "\n:0: a shell gave nothing; NEBHELP.TXT and NEBHELP.IDX are left as they were\n")
+        << c.why;
+    EXPECT_EQ(read_file("NEBHELP.TXT"), testing::old_text) << c.why;
+  }
+}
+
+// The caller's environment reaches no shell: an exported function in place
+// of bash's help, or a trace whose prompt runs a command.
+TEST(import_builtins, runs_the_shells_with_a_clean_environment) {
+  if (!std::filesystem::exists("/bin/bash")) GTEST_SKIP() << "bash is not installed";
+  scratch_dir dir;
+  fake_shells shells(dir.path() + "/bin");
+  std::filesystem::create_symlink("/bin/bash", dir.path() + "/bin/bash");
+  const std::string mark = dir.path() + "/ran";
+  const std::pair<const char*, std::string> hostile[] = {
+      {"BASH_FUNC_help%%", "() { echo hijacked; }"},
+      {"SHELLOPTS", "xtrace"},
+      {"PS4", "$(echo >" + mark + ")"},
+      {"BASH_ENV", dir.path() + "/env.sh"}};
+  write_file(dir.path() + "/env.sh", "echo >" + mark + "\n");
+  for (const auto& [name, value] : hostile)
+    ::setenv(name, value.c_str(), 1);
+  builtins_report report;
+  diagnostics problems;
+  const bool imported = import_builtins({.shells = {"bash"}}, report, problems);
+  for (const auto& [name, value] : hostile)
+    ::unsetenv(name);
+  EXPECT_TRUE(imported) << testing::text_of(problems);
+  EXPECT_GT(report.shells.at(0).entries, 30u);
+  EXPECT_EQ(read_file("NEBHELP.TXT").find("hijacked"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(mark));
+}
+
 TEST(import_builtins, stops_a_shell_at_its_deadline_and_keeps_the_old_set) {
   scratch_dir dir;
   fake_shells shells(dir.path() + "/bin");
@@ -148,7 +198,7 @@ TEST(import_builtins, stops_a_shell_at_its_deadline_and_keeps_the_old_set) {
   ASSERT_EQ(problems.size(), 2u) << testing::text_of(problems);
   EXPECT_EQ(problems[0].message, "bash did not finish within 300 ms and was stopped");
   EXPECT_EQ(problems[1].message,
-            "no shell gave a builtin to import; NEBHELP.TXT and NEBHELP.IDX are left as they were");
+            "a shell gave nothing; NEBHELP.TXT and NEBHELP.IDX are left as they were");
   EXPECT_EQ(read_file("NEBHELP.TXT"), testing::old_text);
 }
 
