@@ -17,6 +17,7 @@
 #include "lookup/index.h"
 #include "man/man_files.h"
 #include "man/man_import.h"
+#include "man/man_record.h"
 #include "system/files.h"
 #include "system/help_set.h"
 
@@ -46,6 +47,12 @@ struct import_run {
 void print_report(const nebhelp::man_import_report& report, const import_run& run) {
   using nebhelp::count_of;
   const char* label = run.label.c_str();
+  if (!report.pair_written) {  // what was rendered is not in the set
+    std::printf("%s: %s%s rendered, none written\n", program, label,
+                count_of(report.imported, "page", "pages").c_str());
+    std::fflush(stdout);
+    return;
+  }
   std::printf("%s: %s%s imported, %s of them (links) folded in, %zu skipped", program, label,
               count_of(report.imported, "page", "pages").c_str(),
               count_of(report.aliases, "alias", "aliases").c_str(), report.skipped);
@@ -72,8 +79,13 @@ bool import_into(import_run& run, nebhelp::man_import_report& report) {
   if (!nebhelp::cli::enter_new_directory(run.directory, program)) return false;
   nebhelp::diagnostics problems;
   const bool imported = nebhelp::import_man_pages(run.options, report, problems);
+  // The set's own files are named in their folder.
   for (nebhelp::diagnostic& d : problems)
-    if (d.file.empty()) d.file = run.directory;
+    if (d.file.empty())
+      d.file = run.directory;
+    else if (d.file == nebhelp::text_file_name || d.file == nebhelp::index_file_name ||
+             d.file == nebhelp::man_record_name)
+      d.file = run.directory + "/" + d.file;
   if (run.verbose) nebhelp::cli::print(program, report.skipped_pages);
   nebhelp::cli::print(program, problems, run.verbose);
   std::fflush(stderr);
@@ -223,6 +235,12 @@ bool add_to_user_sets(const std::string& user, const import_run& given,
       if (nebhelp::section_option(s, set.sections, set.left_out) != std::string::npos)
         run.options.page_sections.push_back(s);
     if (!sections.empty() && run.options.page_sections.empty()) continue;
+    // A set whose folder cannot be made is not searched: that is said, and
+    // its pages are not said to be missing.
+    if (!nebhelp::cli::enter_new_directory(run.directory, program)) {
+      all = false;
+      continue;
+    }
     for (const std::string& s :
          run.options.page_sections.empty() ? set.sections : run.options.page_sections)
       searched.push_back(s);

@@ -101,7 +101,7 @@ bool write_help_pair(const std::string& text, help_pair& written, diagnostics& p
   }
   std::string text_temp, index_temp, error;
   if (!write_beside(text_file_name, text, text_temp, error)) {
-    problems.push_back({text_file_name, 0, error, false});
+    problems.push_back({text_file_name, 0, error + "; " + left_whole(), false});
     return false;
   }
   help_text scanned;
@@ -115,7 +115,7 @@ bool write_help_pair(const std::string& text, help_pair& written, diagnostics& p
   }
   if (!write_beside(index_file_name, format_index(built.records, scanned.crlf), index_temp,
                     error)) {
-    problems.push_back({index_file_name, 0, error, false});
+    problems.push_back({index_file_name, 0, error + "; " + left_whole(), false});
     remove_temporary(text_temp);
     return false;
   }

@@ -28,6 +28,25 @@ check "--check passes" "$build_dir/nebhelp-index" --check
 
 "$man_import" -C new/help tiny >/dev/null 2>&1 && status=0 || status=$?
 check "-C makes a missing folder" test "$status" = 0 -a -s new/help/NEBHELP.IDX
+
+# A write that fails, here at a file size limit as on a full disk: the
+# message names the file in its folder and that the old pair stays, and no
+# page is said to be imported.
+mkdir full && printf '#old - the old set\n' >full/NEBHELP.TXT
+out=$( (trap '' XFSZ && ulimit -f 1 && exec "$man_import" -C full boxed tiny) 2>err) && status=0 || status=$?
+check "a failed write: status 2" test "$status" = 2
+check "a failed write: the file named in its folder" grep -qx \
+  "nebhelp-man: full/NEBHELP.TXT: cannot write: File too large; NEBHELP.TXT and NEBHELP.IDX are left as they were" err
+check "a failed write: the old pair stays" test "$(cat full/NEBHELP.TXT)" = "#old - the old set"
+check "a failed write: no page said imported" test "$out" = "nebhelp-man: 2 pages rendered, none written"
+
+# A data directory that cannot be made: that said, and no page said missing.
+touch not-a-folder
+out=$(XDG_DATA_HOME=$work/not-a-folder/data "$man_import" tiny 2>&1) && status=0 || status=$?
+check "no data directory: status 2" test "$status" = 2
+check "no data directory: each set's folder named" \
+  test "$(grep -c "not-a-folder/data/nebhelp/.*: cannot be made: Not a directory" <<<"$out")" = 3
+check "no data directory: no page said missing" test -z "$(grep 'no such page' <<<"$out")"
 err=$("$man_import" -C NEBHELP.TXT/help tiny 2>&1 >/dev/null) && status=0 || status=$?
 check "-C under a file: status 2 and why" test "$status:$err" = \
   "2:nebhelp-man: NEBHELP.TXT/help: cannot be made: Not a directory"
