@@ -196,15 +196,19 @@ int main(int argc, char** argv) {
   std::jthread message;
   // Words given are looked up as the integrations look up theirs.
   const bool given = !o.words.empty() && !o.list;
-  nebhelp::run_options run{.sets = {},
-                           .next_key = !o.next_key.empty() ? std::stoi(o.next_key)
-                                       : given             ? 9
-                                                           : -1,
-                           .hints = o.hints || given,
-                           .qualified = o.context == "code" || !code_language(o.context).empty(),
-                           .match = o.whole_words || given ? nebhelp::match_rule::whole_words
-                                                           : nebhelp::match_rule::prefix,
-                           .viewer = o.viewer || given};
+  nebhelp::run_options run{
+      .sets = {},
+      .next_key = !o.next_key.empty() ? std::stoi(o.next_key)
+                  : given             ? 9
+                                      : -1,
+      .hints = o.hints || given,
+      .qualified = o.context == "code" || !code_language(o.context).empty(),
+      .match =
+          o.whole_words || given ? nebhelp::match_rule::whole_words : nebhelp::match_rule::prefix,
+      .viewer = o.viewer || given,
+      // A line of the caller's is no screen row: its topic
+      // takes the longest names that an index holds.
+      .topic_length = from_line ? nebhelp::line_topic_limit : nebhelp::topic_limit};
   if (!o.directory.empty()) {
     // The set is named by its path as given, so a miss says where it looked.
     const std::string directory = std::filesystem::absolute(o.directory).lexically_normal();

@@ -65,7 +65,7 @@ std::size_t earliest_prefix(const name_prefixes& names, std::string_view name) {
 }
 
 bool name_can_match(std::string_view name) {
-  return name.size() <= static_cast<std::size_t>(topic_limit) &&
+  return name.size() <= static_cast<std::size_t>(line_topic_limit) &&
          std::all_of(name.begin(), name.end(), [](char c) {
            return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
          });
@@ -89,7 +89,7 @@ std::string quoted_name(std::string_view name) {
 std::string too_long_to_match(std::string_view name) {
   return "name " + quoted_name(name) + " has " + std::to_string(name.size()) +
          " characters and can never match, since a topic holds at most " +
-         std::to_string(topic_limit);
+         std::to_string(line_topic_limit);
 }
 
 }  // namespace nebhelp

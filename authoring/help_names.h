@@ -41,8 +41,8 @@ void add_name(name_prefixes& names, std::string_view name, std::size_t place);
 // folded (the same name begins it too), or npos when none does.
 std::size_t earliest_prefix(const name_prefixes& names, std::string_view name);
 
-// Whether some topic can begin with the name: at most 30 characters, each
-// printable. The name rule never gives a blank, but a name of several words
+// Whether some topic can begin with the name: at most 36 characters (a
+// caller's line's topic; a screen's holds 30), each printable. The name rule never gives a blank, but a name of several words
 // (a command such as "git commit") holds them.
 bool name_can_match(std::string_view name);
 

@@ -15,9 +15,11 @@
 
 namespace nebhelp {
 
-// The room that the lookup's reads leave: a topic's length, and a name or
-// number line before its line feed.
-inline constexpr int longest_name = topic_limit;
+// The room that the lookup's reads leave: the longest topic, a caller's
+// line's (a screen's holds 30 of it), and a name or number line before its
+// line feed.
+inline constexpr int longest_name = line_topic_limit;
+static_assert(longest_name == name_read_limit - 2, "a name takes its whole line");
 inline constexpr int longest_name_line = name_read_limit - 2;
 inline constexpr int number_digits = number_read_limit - 2;
 

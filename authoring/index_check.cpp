@@ -287,10 +287,6 @@ struct checker {
       }
       return false;
     }
-    if (name.size() > static_cast<std::size_t>(longest_name)) {
-      report(line, too_long_to_match(name));
-      return false;
-    }
     if (!printable(name)) {
       report(line, "name " + quoted_name(written) +
                        " holds a byte that no topic can hold, so it never "

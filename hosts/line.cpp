@@ -22,7 +22,7 @@ terminal_start line_start(std::string_view line, int cursor, int rows) {
   row.cursor_x = cursor - 1;
   // A line longer than 80 characters, or a cursor past column 80, stands for
   // a wider screen, read through the same window as a wide tmux pane.
-  const screen window = window_of(row);
+  const screen window = window_of(row, line_topic_limit);
   // As on a terminal that cannot be read back, the blank under the cursor
   // counts as the terminal's default background.
   return {part_of(window, 0, topic_row_columns, rows, 0x07), render_style{0}};

@@ -7,13 +7,13 @@
 
 namespace nebhelp {
 
-int window_left(const screen& s) {
+int window_left(const screen& s, int topic) {
   if (s.columns <= topic_row_columns || s.cursor_y >= s.rows) return 0;
   int start = std::min(s.cursor_x, s.columns);
   while (start > 0 && start - 1 < s.columns && word_character(s.character(start - 1, s.cursor_y)))
     --start;
-  // The topic's last character, start + 29, must lie within column 79.
-  const bool fits = start + topic_limit <= topic_row_columns - 1 && s.cursor_x < topic_row_columns;
+  // The topic's last character, start + topic - 1, must lie within column 79.
+  const bool fits = start + topic <= topic_row_columns - 1 && s.cursor_x < topic_row_columns;
   return fits ? 0 : start;
 }
 
@@ -32,8 +32,8 @@ screen part_of(const screen& s, int left, int columns, int rows, unsigned char a
   return out;
 }
 
-screen window_of(const screen& s) {
-  return part_of(s, window_left(s), topic_row_columns, s.rows, 0x07);
+screen window_of(const screen& s, int topic) {
+  return part_of(s, window_left(s, topic), topic_row_columns, s.rows, 0x07);
 }
 
 screen join_cursor_line(const screen& s, const std::vector<bool>& wraps) {

@@ -8,14 +8,16 @@
 #include "hosts/command_help.h"
 
 #include "hosts/terminal.h"
+#include "lookup/topic.h"
 #include "services/screen.h"
 
 namespace nebhelp {
 
 // The first column (0-based) of the window onto s: column 1 while the word
-// under the cursor and the 29 characters after its start lie within column 79,
-// else the word's first column, so that the topic is never cut by the edge.
-int window_left(const screen& s);
+// under the cursor and the characters after its start that a topic of
+// `topic` characters takes lie within column 79, else the word's first
+// column, so that the topic is never cut by the edge.
+int window_left(const screen& s, int topic = topic_limit);
 
 // A screen of columns x rows cut from s from column left on; cells past s's
 // edges are blanks in attribute, and the cursor moves with the cells, kept
@@ -23,7 +25,7 @@ int window_left(const screen& s);
 screen part_of(const screen& s, int left, int columns, int rows, unsigned char attribute);
 
 // The 80-column view of s around its cursor, blanks past its right edge.
-screen window_of(const screen& s);
+screen window_of(const screen& s, int topic = topic_limit);
 
 // A screen read back from a multiplexer or a terminal, cursor included.
 struct captured_cells {

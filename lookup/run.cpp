@@ -79,7 +79,7 @@ int run_help() {
 
 int run_help(const run_options& o) {
   const std::vector<help_set>& sets = o.sets.empty() ? current_directory : o.sets;
-  const std::int16_t topic_length = capture_topic();
+  const std::int16_t topic_length = capture_topic(o.topic_length);
   std::string wanted(topic, static_cast<std::size_t>(topic_length));  // or a hint's name
   std::optional<set_entry> chosen;  // shown in place of the first match: the next, or a hint's
   std::vector<set_entry> matches;   // for the next key, found when first needed

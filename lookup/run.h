@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lookup/sets.h"
+#include "lookup/topic.h"
 
 namespace nebhelp {
 
@@ -18,6 +19,7 @@ struct run_options {
   bool qualified = false;       // in code: a name with its qualifiers, longest found first
   match_rule match = match_rule::prefix;  // whole words: a name must end a word of the topic
   bool viewer = false;                    // an entry is shown in the viewer, in the whole window
+  int topic_length = topic_limit;         // the longest topic: line_topic_limit for --line
 };
 
 // Needs init_console first. Gives the key code, 0-255.

@@ -6,7 +6,7 @@
 
 namespace nebhelp {
 
-char topic[topic_limit + 1];
+char topic[line_topic_limit + 1];
 
 namespace {
 
@@ -19,7 +19,7 @@ bool printable(unsigned char c) {
 
 }  // namespace
 
-std::int16_t capture_topic() {
+std::int16_t capture_topic(int limit) {
   const int x = cursor_column();
   const int y = cursor_row();
   // A refused read leaves the row all zero bytes, as at program start.
@@ -31,7 +31,7 @@ std::int16_t capture_topic() {
     --p;
   int n = 0;
   // Column 80 is never copied.
-  while (n < topic_limit && p < row_cells - 1 && printable(row[2 * p]))
+  while (n < limit && p < row_cells - 1 && printable(row[2 * p]))
     topic[n++] = static_cast<char>(row[2 * p++]);
   topic[n] = '\0';
   return static_cast<std::int16_t>(n);

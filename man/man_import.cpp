@@ -91,7 +91,7 @@ struct man_group {
   bool kept = false;  // from the set as it was, by a merge
 };
 
-constexpr const char* no_short_name = "have no name of 30 characters or fewer";
+constexpr const char* no_short_name = "have no name of 36 characters or fewer";
 
 struct skip {
   std::string file;
@@ -348,7 +348,7 @@ void group_pages(import_state& in) {
       in.groups.push_back(page_group(in, p));
     } else if (p.unnamed) {
       in.skipped.push_back(
-          {in.files[p.file].path, no_short_name, "none of its names has 30 characters or fewer"});
+          {in.files[p.file].path, no_short_name, "none of its names has 36 characters or fewer"});
     } else {
       in.skipped.push_back({in.files[p.file].path, "could not be rendered", p.why});
     }
@@ -487,7 +487,7 @@ std::string assemble_text(import_state& in, man_import_report& report,
     for (std::size_t e = 0; e < group.entries.size(); ++e) {
       recorded_entry& about = group.entries[e].about;
       const char* cause = no_short_name;
-      std::string why = "none of its names has 30 characters or fewer";
+      std::string why = "none of its names has 36 characters or fewer";
       std::vector<std::string> usable, names, file_sections;
       for (std::size_t n = 0; n < about.names.size(); ++n) {
         const std::string& name = about.names[n];

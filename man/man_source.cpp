@@ -200,7 +200,7 @@ bool names_surely_too_long(std::string_view source) {
       }
     }
     if (length == 0) return false;
-    if (length <= static_cast<std::size_t>(topic_limit)) return false;
+    if (length <= static_cast<std::size_t>(line_topic_limit)) return false;
     ++names;
     at = comma + 1;
   }

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     nebhelp::memory_host host(nebhelp::blank_screen(80, 25, ' ', 0x07), {});
     nebhelp::init_console(host);
     for (const auto& record : built.records) {
-      if (record.name.size() > nebhelp::topic_limit) std::abort();
+      if (record.name.size() > nebhelp::line_topic_limit) std::abort();
       std::strcpy(nebhelp::topic, record.name.c_str());
       if (nebhelp::find_topic() != record.number + 1) std::abort();
     }

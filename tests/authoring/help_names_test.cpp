@@ -33,8 +33,8 @@ TEST(entry_names, fold_only_letters) {
   EXPECT_TRUE(same_name("StrCpy", "strcpy"));
   EXPECT_FALSE(same_name("[x]", "{x}"));
   EXPECT_FALSE(same_name("str", "strcpy"));
-  EXPECT_TRUE(name_can_match(std::string(30, 'a')));
-  EXPECT_FALSE(name_can_match(std::string(31, 'a')));
+  EXPECT_TRUE(name_can_match(std::string(36, 'a'))) << "as long as a given line's topic";
+  EXPECT_FALSE(name_can_match(std::string(37, 'a')));
   EXPECT_FALSE(name_can_match("caf\x82"));
   EXPECT_FALSE(name_can_match("tab\there"));
   EXPECT_TRUE(name_can_match("git commit")) << "a command of several words";

@@ -156,15 +156,16 @@ TEST(build_index, longest_first_in_text_order_with_the_text_line_ends) {
 TEST(build_index, skips_names_that_cannot_match_and_says_where) {
   help_text text;
   text.file = "NEBHELP.TXT";
-  text.entries = {{0, 1, std::string(31, 'n') + ", ok - long"},
+  text.entries = {{0, 1, std::string(37, 'n') + ", " + std::string(36, 'm') + ", ok - long"},
                   {50, 4, "caf\x82 - a byte no topic holds"},
                   {90, 9, "OK - again"},
                   {120, 12, " - no names"}};
   const index_build built = build_index(text);
-  ASSERT_EQ(built.records.size(), 1u);
-  EXPECT_EQ(built.records[0].name, "ok");
+  ASSERT_EQ(built.records.size(), 2u);
+  EXPECT_EQ(built.records[0].name, std::string(36, 'm'));
+  EXPECT_EQ(built.records[1].name, "ok");
   const std::vector<std::pair<int, std::string>> expected = {
-      {1, "name '" + std::string(31, 'n') + "' has 31 characters and can never match"},
+      {1, "name '" + std::string(37, 'n') + "' has 37 characters and can never match"},
       {4, "name 'caf\\x82' holds a byte that no topic can hold"},
       {4, "this entry has no name"},
       {9, "name 'OK' already names the entry on line 1; skipped"},
@@ -188,7 +189,7 @@ TEST(build_index, takes_the_names_given_for_each_entry) {
   text.file = "NEBHELP.TXT";
   text.entries = {{0, 1, "git - the tool"}, {40, 3, "git-commit - record"}, {90, 5, "x - y"}};
   const std::vector<std::vector<std::string>> names = {
-      {"git"}, {"git-commit", "git commit", "GIT"}, {"tab\there", std::string(31, 'n')}};
+      {"git"}, {"git-commit", "git commit", "GIT"}, {"tab\there", std::string(37, 'n')}};
   const index_build built = build_index(text, [&](std::size_t e) { return names[e]; });
   std::vector<std::pair<std::string, std::int64_t>> records;
   for (const index_record& r : built.records)
@@ -200,7 +201,7 @@ TEST(build_index, takes_the_names_given_for_each_entry) {
   EXPECT_TRUE(
       built.warnings[0].message.starts_with("name 'GIT' already names the entry on line 1"));
   EXPECT_TRUE(built.warnings[1].message.starts_with("name 'tab\\x09here' holds a byte"));
-  EXPECT_TRUE(built.warnings[2].message.starts_with("name '" + std::string(31, 'n') + "' has 31"));
+  EXPECT_TRUE(built.warnings[2].message.starts_with("name '" + std::string(37, 'n') + "' has 37"));
   EXPECT_TRUE(built.warnings[3].message.starts_with("this entry has no name"));
 }
 

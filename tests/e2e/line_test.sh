@@ -26,6 +26,14 @@ check "Enter: status 13, on the row the cursor was on" test "$(e2e_capture | sed
 check "the caller's screen is back, colours included" test "$(rows_now)" = "$saved"
 check "terminal mode as before" cmp -s before after
 
+# A given line's topic holds the longest names that an index holds, 36
+# characters, where a screen's holds 30.
+mkdir long && (cd long && e2e_help_set <<<'#gcloud_beta_compute_instances_list - list the machines')
+e2e_run "clear; $nebhelp -C long --line='gcloud_beta_compute_instances_list --x' --cursor=3; echo status=\$?"
+check "a name of 34 characters from --line" e2e_wait_for 'list the machines'
+e2e_type Enter
+e2e_wait_for 'status=13'
+
 # Ended by a signal at the prompt: the caller's screen and mode come back all the same.
 printf 'stty -g >before\nprintf "kept 1\\nkept 2\\n"\nsh -c '\''echo $$ >pid; exec "$@"'\'' sh "$@"\ns=$?\nstty -g >after\necho status=$s\n' >killed.sh
 rm -f pid

@@ -65,6 +65,30 @@ TEST(line, makes_the_row_that_the_screen_would_show) {
   }
 }
 
+// A caller's line is no screen row: its topic holds a name as long as an
+// index holds, 36 characters, and the window moves so that all of them are
+// in it; a screen's capture of the same row still takes 30.
+TEST(line, takes_a_topic_as_long_as_an_index_name) {
+  const std::string name = std::string(33, 'g') + "_36";
+  const struct {
+    const char* name;
+    std::string line;
+    int cursor;
+    std::string topic;
+  } cases[] = {
+      {"from column 1", name + " --x", 1, name},
+      {"where 30 would fit and 36 would not", std::string(45, '.') + name, 46, name},
+  };
+  for (const auto& c : cases) {
+    memory_host host(line_start(c.line, c.cursor, 25).start, {});
+    init_console(host);
+    EXPECT_EQ(capture_topic(line_topic_limit), static_cast<int>(c.topic.size())) << c.name;
+    EXPECT_EQ(std::string(topic), c.topic) << c.name;
+    EXPECT_EQ(capture_topic(), topic_limit) << c.name;
+    EXPECT_EQ(std::string(topic), c.topic.substr(0, topic_limit)) << c.name;
+  }
+}
+
 TEST(line, stands_on_a_blank_screen_of_the_terminal_default_background) {
   const terminal_start start = line_start("strcpy", 3, 4);
   EXPECT_EQ(start.start.rows, 4);

@@ -117,7 +117,8 @@ TEST_F(man_import, gives_each_name_the_page_man_shows) {
 
   // Where pages share a name: a file of that name, page or link, wins over
   // a NAME line, in any section; between NAME lines, the section, then the
-  // page's name, however many names each lists. An option goes with the page its command's name gives.
+  // page's name, however many names each lists. An option goes with the page its command's name
+  // gives.
   page(tree + "/man1/tput.1", "tput, reset \\- query the terminal",
        ".SH OPTIONS\n.TP\n.B \\-x\nNo clearing.\n");
   page(tree + "/man1/tset.1", "tset, reset \\- initialize the terminal");
@@ -130,6 +131,9 @@ TEST_F(man_import, gives_each_name_the_page_man_shows) {
   page(tree + "/man1/yy.1", "yy, linked \\- lists the link");
   page(tree + "/man1/xx.1", "xx \\- has a link in section 8");
   link("../man1/xx.1", tree + "/man8/linked.8");
+  // A name of 31 to 36 characters, which a given line's topic holds.
+  page(tree + "/man1/cloud_beta_compute_instances_list.1",
+       "cloud beta compute instances list \\- list the machines");
   ASSERT_TRUE(import("commands", of_sections({"1", "8"}))) << testing::text_of(problems);
   EXPECT_EQ(report.aliases, 5u);
   const std::pair<const char*, const char*> commands[] = {
@@ -144,6 +148,8 @@ TEST_F(man_import, gives_each_name_the_page_man_shows) {
       {"shared", "#rr, shared, shared8 - r"},
       {"shared8", "#rr, shared, shared8 - r"},
       {"linked", "#xx - has a link in section 8"},
+      {"cloud beta compute instances list -x",
+       "#cloud beta compute instances list - list the machines"},
   };
   for (const auto& [topic_text, found] : commands)
     EXPECT_EQ(title("commands", topic_text), found) << topic_text;

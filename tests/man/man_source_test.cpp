@@ -221,13 +221,13 @@ TEST(names_surely_too_long, only_when_the_name_line_says_so_plainly) {
       {"one long name", ".SH \"NAME\"\n.HP\n" + long_name + " \\- manage bindings\n", true},
       {"and a short one", ".SH NAME\n" + long_name + ", gab \\- manage\n", false},
       {"NAME spelt Name", ".SH Name\n" + long_name + " \\- manage\n", true},
-      {"30 characters", ".SH NAME\n" + std::string(30, 'a') + " \\- fits\n", false},
-      {"31 characters", ".SH NAME\n" + std::string(31, 'a') + " \\- fits not\n", true},
+      {"36 characters", ".SH NAME\n" + std::string(36, 'a') + " \\- fits\n", false},
+      {"37 characters", ".SH NAME\n" + std::string(37, 'a') + " \\- fits not\n", true},
       {"fonts and specials count as shown",
-       ".SH NAME\n\\fB" + std::string(28, 'a') + "\\fR\\(em \\- fits\n", false},
+       ".SH NAME\n\\fB" + std::string(34, 'a') + "\\fR\\(em \\- fits\n", false},
       {"blanks as one", ".SH NAME\nab" + std::string(40, ' ') + "cd \\- fits\n", false},
       {"characters, not bytes",
-       ".SH NAME\n" + std::string(15, 'a') + "\xC3\xA9\xC3\xA9" + std::string(13, 'a') +
+       ".SH NAME\n" + std::string(15, 'a') + "\xC3\xA9\xC3\xA9" + std::string(19, 'a') +
            " \\- fits\n",
        false},
       {"a string could be short", ".SH NAME\n" + long_name + "\\*(xx \\- manage\n", false},
