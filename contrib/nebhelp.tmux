@@ -24,6 +24,7 @@
 #   set -g @nebhelp-dir /usr/local/share/nebhelp
 #   set -g @nebhelp-command /usr/local/bin/nebhelp
 #   set -g @nebhelp-context code
+#   set -g @nebhelp-pass-to '^(htop|mc|nano|vim)$'
 #
 # No text of the user's reaches a tmux command as a format or as tmux syntax:
 # - "##" hands the popup's position and its directory to display-popup, which
@@ -104,8 +105,17 @@ set -g @nebhelp-capture "capture-pane -t '#{pane_id}' -b 'nebhelp-#{client_pid}'
 set -g @nebhelp-uncapture " ; run-shell 'rm -f -- ##{@nebhelp-capture-dir}/nebhelp-#{client_pid} 2>/dev/null'"
 set -g @nebhelp-popup "#{?@nebhelp-capture-dir,#{E:@nebhelp-capture},}#{?#{&&:#{e|>=|:#{pane_width},80},#{e|>=|:#{pane_height},25}},#{E:@nebhelp-over},#{E:@nebhelp-large}}#{?@nebhelp-capture-dir,#{E:@nebhelp-uncapture},}"
 
+# Programs that use the key themselves (their help on F1) get it in the
+# pane, though not in copy mode, where the key still picks a word: those
+# whose name as run, tmux's pane_current_command, the regular expression in
+# @nebhelp-pass-to matches. Set it before or after this file is loaded; an
+# empty one gives the key to nebhelp everywhere. The key goes on by
+# send-keys, with no shell.
+set -go @nebhelp-pass-to '^(.*/)?(htop|btop|mc|mcedit|mcview|nano)$'
+set -g @nebhelp-pane-key "#{?#{?@nebhelp-pass-to,#{m/r:#{@nebhelp-pass-to},#{pane_current_command}},0},send-keys #{q:@nebhelp-bound},#{E:@nebhelp-popup}}"
+
 # The key, bound once in each of the three tables; a key bound by an earlier
 # load of this file is let go first, so it reaches the pane's program again.
 run-shell -C "#{?@nebhelp-bound,unbind-key -n \"#{q:@nebhelp-bound}\" ; unbind-key -T copy-mode \"#{q:@nebhelp-bound}\" ; unbind-key -T copy-mode-vi \"#{q:@nebhelp-bound}\",}"
 set -gF @nebhelp-bound "#{?@nebhelp-key,#{@nebhelp-key},F1}"
-run-shell -C "bind-key -n \"#{q:@nebhelp-bound}\" run-shell -C \"##{E:@nebhelp-popup}\" ; bind-key -T copy-mode \"#{q:@nebhelp-bound}\" run-shell -C \"##{E:@nebhelp-popup}\" ; bind-key -T copy-mode-vi \"#{q:@nebhelp-bound}\" run-shell -C \"##{E:@nebhelp-popup}\""
+run-shell -C "bind-key -n \"#{q:@nebhelp-bound}\" run-shell -C \"##{E:@nebhelp-pane-key}\" ; bind-key -T copy-mode \"#{q:@nebhelp-bound}\" run-shell -C \"##{E:@nebhelp-popup}\" ; bind-key -T copy-mode-vi \"#{q:@nebhelp-bound}\" run-shell -C \"##{E:@nebhelp-popup}\""

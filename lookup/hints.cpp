@@ -122,7 +122,10 @@ void write_miss_report(const miss_report& report, const std::vector<help_set>& s
   if (!read.empty())
     write_text("Topic: \"%s\"\n\r", shown_topic.c_str());
   else
-    write_text("No word under the cursor.\n\r");
+    // A program that shows no cursor on its words (htop, top) leaves only these.
+    write_text(
+        "No word under the cursor.\n\r"
+        "In tmux or GNU screen, copy mode's cursor can pick one: press the key there.\n\r");
   bool searched = false, any_index = false;
   for (std::size_t set = 0; set < report.errors.size(); ++set) {
     const int error = report.errors[set];

@@ -284,7 +284,10 @@ TEST_F(path_run, a_miss_with_hints_says_what_and_where_and_offers_names) {
   EXPECT_EQ(run_on(topic_screen("prinft"), {'3'}, options).status, '3') << "no third name";
   screen nothing = topic_screen("");
   nothing.cells[0] = 0;  // nothing printable under the cursor
-  EXPECT_EQ(rows_of(run_on(nothing, {enter}, options).shown)[2], "No word under the cursor.");
+  const auto miss = rows_of(run_on(nothing, {enter}, options).shown);
+  EXPECT_EQ(miss[2], "No word under the cursor.");
+  EXPECT_EQ(miss[3],
+            "In tmux or GNU screen, copy mode's cursor can pick one: press the key there.");
 }
 
 TEST_F(path_run, hints_name_what_cannot_be_read_and_how_to_make_a_set) {
