@@ -8,6 +8,8 @@
 # it is, backticks and all. K is nebhelp's only in the filetypes listed: in
 # a Python file it stays the editor's own until the user's Python set
 # exists. Each language's buffers pass its context. :help nebhelp finds its page.
+# A failing nebhelp's message stays; loaded late, the plugin maps K in the
+# buffers open; the README's lines work in a new ~/.vimrc.
 source "$(dirname "$0")/lib.sh"
 # The full Vim: the tiny one that may also be vim has no scripts.
 e2e_need vim.basic vim
@@ -95,6 +97,22 @@ try vim.basic 80x25 '^NEBHELP strcpy - the other help set +1/1 other `touch pwne
 check "vim.basic: a backtick in g:nebhelp_dir ran nothing" test ! -e pwned
 try nvim 100x30 '^.{10}NEBHELP strcpy - copy a string +1/1 \. │' 'Copies the string'
 
+# A nebhelp that fails: its message stays on the screen, where the editor's
+# redraw would wipe it or the float close over it.
+for editor in vim.basic nvim; do
+  e2e_start_command "$editor -u vimrc -i NONE -n --cmd \"let g:nebhelp_dir = '/nonexistent'\" demo.c" 100x30
+  e2e_wait_for 'return 0;'
+  e2e_type 4G ^ K
+  check "$editor: a failing nebhelp's message is shown" \
+    e2e_wait_for 'nebhelp: /nonexistent: cannot go there'
+  tm kill-session -t main
+done
+
+# Loaded after the buffers were opened, as a plugin manager may load it, or
+# :packadd: K is nebhelp's in them too, the current one and one in another
+# window. No vimrc turns on filetypes first, as in Neovim.
+printf 'set nocompatible\nfiletype plugin on\n' >vimrc_late
+
 in_editor() { $editor -u vimrc -i NONE "$@" -c cquit!; }
 for editor in "vim.basic -es" "nvim --headless"; do
   name=${editor%% *}
@@ -112,6 +130,9 @@ for editor in "vim.basic -es" "nvim --headless"; do
   check "$name: g:nebhelp_no_mappings leaves K alone" in_editor demo.c \
     --cmd 'let g:nebhelp_no_mappings = 1' \
     -c "if maparg('K', 'n') == '' && exists(':Nebhelp') == 2 | qall! | endif"
+  check "$name: loaded late, K mapped in the buffers open" $editor -u vimrc_late -i NONE -o demo.c demo.cpp \
+    -c "source $source_dir/contrib/vim/plugin/nebhelp.vim" -c "let here = maparg('K', 'n')" \
+    -c 'wincmd w' -c "if here =~# 'Nebhelp' && maparg('K', 'n') =~# 'Nebhelp' | qall! | endif" -c cquit!
   check "$name: :help nebhelp opens the plugin's page" in_editor \
     -c "help nebhelp | if expand('%:t') ==# 'nebhelp.txt' | qall! | endif"
 done
@@ -130,6 +151,13 @@ for use in "demo.c||code:c" "demo.cpp||code:cpp" "demo.py||code:python" "demo.sh
   check "vim: K in $file, $setting: --context=$context" grep -qx -- "--context=$context" nebhelp_ran
   check "vim: K in $file, $setting: Tab and hints" grep -qz -- '--next-key=9.--hints' nebhelp_ran
 done
+
+# The README's lines for Vim, alone in a new ~/.vimrc (which keeps Vim from
+# reading its defaults.vim): K is nebhelp's in a C file.
+sed -n '/^  ```vim$/,/^  ```$/p' "$source_dir/README.md" | sed '1d;$d;s/^  //' |
+  sed "s|/usr/share/nebhelp/contrib/vim|$source_dir/contrib/vim|" >readme_vimrc
+check "vim: the README's lines in a fresh ~/.vimrc map K" vim.basic -u readme_vimrc -i NONE -es \
+  -c "if maparg('K', 'n') =~# 'Nebhelp' | qall! | endif" -c cquit! demo.c
 
 # The tags file that comes with the plugin is the one :helptags makes.
 mkdir doc

@@ -20,7 +20,8 @@
 "   let g:nebhelp_command = '/opt/bin/nebhelp'
 " Load it by adding its folder to 'runtimepath' in ~/.vimrc or init.vim:
 "   set runtimepath+=/path/to/contrib/vim
-" and read :help nebhelp.
+" (a new ~/.vimrc of Vim's reads $VIMRUNTIME/defaults.vim first, for its
+" filetypes: see :help nebhelp-install) and read :help nebhelp.
 
 if exists('g:loaded_nebhelp')
   finish
@@ -78,19 +79,48 @@ function! s:arguments(words) abort
   return argv
 endfunction
 
-" Vim hands the terminal over for the command; each argument is quoted for
-" the shell, with Vim's own ! % # escaped, so no line content is read as code.
-function! s:run_on_terminal(argv) abort
-  execute 'silent !' . join(map(copy(a:argv), 'shellescape(v:val, 1)'))
-  redraw!
+" What nebhelp said when it could not show help, such as a g:nebhelp_dir
+" that is not there, kept on the message line, where the redraw after it
+" or the closing float would wipe it.
+function! s:show_messages(lines) abort
+  echohl ErrorMsg
+  for line in a:lines
+    echomsg line
+  endfor
+  echohl None
 endfunction
 
-function! s:close(window, buffer, ...) abort
+" Vim hands the terminal over for the command; each argument is quoted for
+" the shell, with Vim's own ! % # escaped, so no line content is read as code.
+" sh, not the user's shell, sends nebhelp's standard error to a file of
+" Vim's private temporary folder, as every shell would not.
+function! s:run_on_terminal(argv) abort
+  let errors = tempname()
+  let argv = ['sh', '-c', 'f=$1; shift; exec "$@" 2>"$f"', 'sh', errors] + a:argv
+  execute 'silent !' . join(map(argv, 'shellescape(v:val, 1)'))
+  redraw!
+  if filereadable(errors)
+    call s:show_messages(readfile(errors))
+    call delete(errors)
+  endif
+endfunction
+
+" nebhelp's messages are its lines that name it, when it ends with the
+" status of a failure (2) or of no terminal (255).
+function! s:close(window, buffer, job, status, ...) abort
+  let messages = []
+  if (a:status == 2 || a:status == 255) && nvim_buf_is_valid(a:buffer)
+    let messages = filter(getbufline(a:buffer, 1, '$'), 'v:val =~# "^nebhelp: "')
+  endif
   if nvim_win_is_valid(a:window)
     call nvim_win_close(a:window, v:true)
   endif
   if nvim_buf_is_valid(a:buffer)
     execute 'bwipeout!' a:buffer
+  endif
+  " Once the editor has redrawn what the float covered.
+  if !empty(messages)
+    call timer_start(0, {-> s:show_messages(messages)})
   endif
 endfunction
 
@@ -157,3 +187,14 @@ augroup nebhelp
   autocmd!
   autocmd FileType * call s:map_k()
 augroup END
+
+" Loaded after buffers were opened (by a plugin manager that loads it late,
+" or :packadd), whose FileType has passed: the current buffer gets K now,
+" each other one when it is next entered.
+call s:map_k()
+for s:buffer in getbufinfo({'bufloaded': 1})
+  if s:buffer.bufnr != bufnr('') && getbufvar(s:buffer.bufnr, '&filetype') !=# ''
+    execute 'autocmd nebhelp BufEnter <buffer=' . s:buffer.bufnr . '> ++once call s:map_k()'
+  endif
+endfor
+unlet! s:buffer
