@@ -25,7 +25,7 @@ namespace {
 constexpr const char* program = "nebhelp";
 
 struct options {
-  std::string line, directory, cursor = "1", context, next_key, names, kitty_window;
+  std::string line, directory, cursor = "1", context, next_key, names, kitty_window, shell;
   std::vector<std::string> words;
   bool list = false, hints = false, whole_words = false, list_options = false, viewer = false;
 };
@@ -76,6 +76,13 @@ void add_options(CLI::App& app, options& o) {
         return c == "prompt" || c == "code" || !code_language(c).empty()
                    ? ""
                    : "'" + c + "' is not prompt, code or code:LANG";
+      });
+  app.add_option("--shell", o.shell,
+                 "The shell at whose prompt the key was pressed (bash, zsh, fish...): its "
+                 "builtins come first, then the other shells'")
+      ->type_name("NAME")
+      ->check([](const std::string& s) {
+        return nebhelp::is_shell(s) ? "" : "'" + s + "' is not a shell's name";
       });
   app.add_option("--kitty-window", o.kitty_window,
                  "The kitty window under the overlay (kitty's @active-kitty-window-id), whose "
@@ -191,8 +198,10 @@ int main(int argc, char** argv) {
   // Where the bindings cannot say, the program of the window that nebhelp
   // was opened over does: a shell there waits at its prompt.
   if (o.context.empty() && !from_line && !o.list && !app.count("--names"))
-    if (const std::string program = nebhelp::window_program(o.kitty_window); !program.empty())
+    if (const std::string program = nebhelp::window_program(o.kitty_window); !program.empty()) {
       o.context = nebhelp::is_shell(program) ? "prompt" : "code";
+      if (o.shell.empty() && nebhelp::is_shell(program)) o.shell = program;
+    }
   std::jthread message;
   // Words given are looked up as the integrations look up theirs.
   const bool given = !o.words.empty() && !o.list;
@@ -224,7 +233,9 @@ int main(int argc, char** argv) {
                               .exe = nebhelp::own_program(),
                               .context = o.context == "prompt" ? nebhelp::help_context::prompt
                                                                : nebhelp::help_context::code,
-                              .language = code_language(o.context)});
+                              .language = code_language(o.context),
+                              .shell = o.shell,
+                              .login_shell = std::getenv("SHELL")});
   }
   if (o.hints)
     run.hint_cache =

@@ -93,10 +93,10 @@ bool import_into(import_run& run, nebhelp::man_import_report& report) {
   return imported;
 }
 
-void print_builtins(const nebhelp::builtins_report& report, const std::string& directory,
-                    bool verbose) {
+// What the shells gave, on one line.
+void print_builtins(const std::vector<nebhelp::shell_count>& counts) {
   std::string shells;
-  for (const nebhelp::shell_count& c : report.shells) {
+  for (const nebhelp::shell_count& c : counts) {
     shells += shells.empty() ? "" : ", ";
     if (!c.installed)
       shells += c.why;  // "zsh is not installed"
@@ -108,22 +108,55 @@ void print_builtins(const nebhelp::builtins_report& report, const std::string& d
       shells += " (" + std::to_string(c.left_out) + " left out: an earlier shell has their names)";
   }
   std::printf("%s: builtins: %s\n", program, shells.c_str());
-  if (report.pair_written) nebhelp::cli::print_written(program, report.written, directory, verbose);
-  std::fflush(stdout);
 }
 
-// The shells' builtins in their own set, for the shells' prompt.
-bool import_builtins_into(const std::string& directory, bool verbose) {
-  if (!nebhelp::cli::enter_new_directory(directory, program)) return false;
-  nebhelp::builtins_report report;
-  nebhelp::diagnostics problems;
-  const bool imported = nebhelp::import_builtins(
-      {.shells = nebhelp::shell_order(std::getenv("SHELL"))}, report, problems);
-  if (verbose) nebhelp::cli::print(program, report.skipped);
-  nebhelp::cli::print(program, problems, verbose);
+// The shells' builtins, for the shells' prompt. With -C, one set of them all
+// in that directory, the login shell's first where two share a name. The
+// user's sets have one set a shell, in the folder of the shell's name, so
+// that the shell where the key is pressed can come first; a shell that is
+// not installed makes none, and the set that an older import left in the
+// folder itself goes once they are all made.
+bool import_builtins_into(const std::string& directory, bool verbose, bool a_set_a_shell) {
+  const std::vector<std::string> order = nebhelp::shell_order("", std::getenv("SHELL"));
+  std::vector<std::vector<std::string>> runs;
+  for (const std::string& shell : order)
+    if (a_set_a_shell) runs.push_back({shell});
+  if (!a_set_a_shell) runs.push_back(order);
+  std::vector<nebhelp::shell_count> counts;
+  std::vector<std::pair<nebhelp::help_pair, std::string>> written;
+  bool all = true;
+  for (const std::vector<std::string>& shells : runs) {
+    const std::string dir = a_set_a_shell ? directory + "/" + shells[0] : directory;
+    const bool made = !std::filesystem::exists(dir);
+    if (!nebhelp::cli::enter_new_directory(dir, program)) {
+      all = false;
+      continue;
+    }
+    nebhelp::builtins_report report;
+    nebhelp::diagnostics problems;
+    const bool imported = nebhelp::import_builtins({.shells = shells}, report, problems);
+    counts.insert(counts.end(), report.shells.begin(), report.shells.end());
+    if (a_set_a_shell && !report.shells.empty() && !report.shells[0].installed) {
+      std::error_code kept;
+      if (made) std::filesystem::remove(dir, kept);
+      continue;
+    }
+    if (verbose) nebhelp::cli::print(program, report.skipped);
+    nebhelp::cli::print(program, problems, verbose);
+    all = imported && all;
+    if (report.pair_written) written.emplace_back(report.written, dir);
+  }
   std::fflush(stderr);
-  print_builtins(report, directory, verbose);
-  return imported;
+  print_builtins(counts);
+  for (const auto& [pair, dir] : written)
+    nebhelp::cli::print_written(program, pair, dir, verbose);
+  std::fflush(stdout);
+  if (a_set_a_shell && all && !written.empty())
+    for (const char* file : {nebhelp::text_file_name, nebhelp::index_file_name}) {
+      std::error_code gone;
+      std::filesystem::remove(directory + "/" + file, gone);
+    }
+  return all;
 }
 
 // Whether libstdc++'s man pages of section 3cxx are installed.
@@ -305,8 +338,8 @@ int main(int argc, char** argv) {
   app.add_option("-j,--jobs", run.options.workers, "Pages rendered at once (default: one a core)");
   bool builtins_only = false;
   app.add_flag("--builtins", builtins_only,
-               "Make only the set of the shells' builtins and keywords (default: in the folder "
-               "builtins of the user's help sets)")
+               "Make only the sets of the shells' builtins and keywords (default: one a shell, "
+               "in the folder builtins of the user's help sets)")
       ->excludes("PAGE")
       ->excludes("--section");
   bool cpp_only = false;
@@ -331,7 +364,7 @@ int main(int argc, char** argv) {
   }
   if (builtins_only)
     return import_builtins_into(run.directory.empty() ? user + "/builtins" : run.directory,
-                                run.verbose)
+                                run.verbose, run.directory.empty())
                ? nebhelp::cli::success
                : nebhelp::cli::failure;
   if (cpp_only)
@@ -355,7 +388,7 @@ int main(int argc, char** argv) {
     done = run.options.pages.empty() ? make_user_sets(user, run)
                                      : add_to_user_sets(user, run, sections);
     if (run.options.pages.empty()) {
-      done = import_builtins_into(user + "/builtins", run.verbose) && done;
+      done = import_builtins_into(user + "/builtins", run.verbose, true) && done;
       done = import_cpp_into(user + "/cpp", run, false) && done;
     }
   }

@@ -20,13 +20,16 @@ done
 
 namespace {
 
-// Keywords that only ever come inside a compound command, and that command.
+// Keywords that only ever come inside a compound command, and that command;
+// of the loops that "do" and "done" close, and the commands that "in" comes
+// in, "for", the first of them. A line gives the command it opened instead.
 struct part_of {
   const char* keyword;
   const char* command;
 };
-constexpr part_of parts[] = {{"then", "if"},   {"elif", "if"}, {"else", "if"}, {"fi", "if"},
-                             {"esac", "case"}, {"}", "{"},     {"]]", "[["}};
+constexpr part_of parts[] = {{"then", "if"}, {"elif", "if"}, {"else", "if"},  {"fi", "if"},
+                             {"in", "for"},  {"do", "for"},  {"done", "for"}, {"esac", "case"},
+                             {"}", "{"},     {"]]", "[["}};
 
 std::string_view first_word(std::string_view text) {
   const std::size_t start = std::min(text.find_first_not_of(' '), text.size());

@@ -20,7 +20,8 @@ extern const char* const bash_help_script;
 // The script's output as entries, the help of each turned into code page
 // 437 and fitted: the names that have help, in bash's order, and the
 // keywords without help of their own as names of the compound command they
-// belong to ("fi" of "if"). Control bytes dropped are added to dropped.
+// belong to ("fi" of "if", "done" of "for"). Control bytes dropped are added
+// to dropped.
 std::vector<shell_entry> bash_entries(std::string_view output, const code_page_converter& to_cp437,
                                       std::size_t& dropped);
 

@@ -35,15 +35,6 @@ shell_read read_shell(const std::string& shell, int deadline_ms,
 
 }  // namespace
 
-std::vector<std::string> shell_order(const char* login_shell) {
-  std::vector<std::string> order = {"bash", "zsh", "fish"};
-  std::string_view own = login_shell ? login_shell : "";
-  own.remove_prefix(own.rfind('/') == std::string_view::npos ? 0 : own.rfind('/') + 1);
-  const auto at = std::find(order.begin(), order.end(), own);
-  if (at != order.end()) std::rotate(order.begin(), at, at + 1);
-  return order;
-}
-
 bool import_builtins(const builtins_options& options, builtins_report& report,
                      diagnostics& problems) {
   std::signal(SIGPIPE, SIG_IGN);  // the pages are fed to groff through pipes

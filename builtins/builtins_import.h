@@ -16,14 +16,11 @@ namespace nebhelp {
 inline constexpr int shell_deadline_ms = 10'000;
 
 struct builtins_options {
-  // In the order that decides which shell a name that two share leads to.
+  // In the order that decides which shell a name that two share leads to
+  // (shell_order's).
   std::vector<std::string> shells{};
   int deadline_ms = shell_deadline_ms;
 };
-
-// The shells in the order of the import: the user's login shell (the path
-// in SHELL, which may be none) first, then bash, zsh and fish.
-std::vector<std::string> shell_order(const char* login_shell);
 
 struct shell_count {
   std::string shell;

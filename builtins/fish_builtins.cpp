@@ -14,7 +14,7 @@ struct other_name {
   const char* name;
   const char* of;
 };
-constexpr other_name other_names[] = {{".", "source"}, {"[", "test"}, {":", "true"}};
+constexpr other_name other_names[] = {{".", "source"}, {"[", "test"}, {":", "true"}, {"in", "for"}};
 
 }  // namespace
 
@@ -34,7 +34,6 @@ shell_read read_fish_builtins(int deadline_ms, const code_page_converter& to_cp4
     return shell_read::failed;
   }
   const std::string data(lines[0]);
-  std::vector<std::string> pageless;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::string name(lines[i]);
     // A name fit for a file name only: fish's answer is not to lead us elsewhere.
@@ -43,10 +42,7 @@ shell_read read_fish_builtins(int deadline_ms, const code_page_converter& to_cp4
     const auto path = so_file(data + "/man", "man1/" + name + ".1");
     diagnostics unread;
     const auto source = path ? read_man_source(*path, unread) : std::nullopt;
-    if (!source) {
-      pageless.push_back(name);
-      continue;
-    }
+    if (!source) continue;
     help_page page;
     std::string failed;
     if (!render_man_page(*source, data + "/man", to_cp437.cd, deadline_ms, page, failed)) {
@@ -60,7 +56,11 @@ shell_read read_fish_builtins(int deadline_ms, const code_page_converter& to_cp4
     entries.push_back(std::move(e));
   }
   for (const other_name& o : other_names) {
-    if (std::find(pageless.begin(), pageless.end(), o.name) == pageless.end()) continue;
+    // A name with a page of its own keeps it; "in" is no builtin of its own.
+    const bool own_page = std::any_of(entries.begin(), entries.end(), [&](const shell_entry& e) {
+      return e.names.front() == o.name;
+    });
+    if (own_page) continue;
     const auto of = std::find_if(entries.begin(), entries.end(),
                                  [&](const shell_entry& e) { return e.names.front() == o.of; });
     if (of != entries.end()) of->names.emplace_back(o.name);

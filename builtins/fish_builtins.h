@@ -13,8 +13,8 @@
 namespace nebhelp {
 
 // The builtins that the fish on the PATH lists, one entry for each that has a
-// page in its data directory; those without a page of their own that are
-// another's other name ("." of "source") name that entry. A page that cannot
+// page in its data directory; the other names of an entry that have no page
+// of their own ("." of "source", the keyword "in" of "for") name it too. A page that cannot
 // be read or rendered is added to skipped.
 shell_read read_fish_builtins(int deadline_ms, const code_page_converter& to_cp437,
                               std::vector<shell_entry>& entries, diagnostics& skipped,

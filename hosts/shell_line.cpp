@@ -369,9 +369,42 @@ void read_command(const std::vector<token>& tokens, std::size_t from, std::size_
     r.wrapper[i] = wrapped;
 }
 
+// The keywords that come only inside a compound command, and the word that
+// opens it ("" for any loop's: for, while, until, select).
+struct part_of_compound {
+  std::string_view keyword, opener;
+  bool closes;
+};
+constexpr part_of_compound compound_parts[] = {
+    {"then", "if", false}, {"elif", "if", false}, {"else", "if", false}, {"fi", "if", true},
+    {"do", "", false},     {"done", "", true},    {"esac", "case", true}};
+
+bool loop(std::string_view word) {
+  return any_of(word, {"for", "while", "until", "select"});
+}
+
+// A keyword inside a compound command stands for the command that the line
+// opened before it: "while" for the done of `while x; do y; done`, where the
+// open compounds are kept in `open`, innermost last. Other words as they are.
+std::string compound_of(const std::string& word, std::vector<std::string>& open) {
+  for (const part_of_compound& part : compound_parts) {
+    if (word != part.keyword) continue;
+    for (std::size_t i = open.size(); i-- > 0;)
+      if (part.opener.empty() ? loop(open[i]) : open[i] == part.opener) {
+        std::string opener = open[i];
+        if (part.closes) open.resize(i);
+        return opener;
+      }
+    return word;
+  }
+  if (any_of(word, {"if", "case"}) || loop(word)) open.push_back(word);
+  return word;
+}
+
 reading read_line_of(const std::vector<token>& tokens) {
   const std::vector<std::string> none(tokens.size());
   reading r{none, none, none, none};
+  std::vector<std::string> open;  // the compound commands the line has opened
   for (std::size_t from = 0; from < tokens.size();) {
     std::size_t to = from;
     while (to < tokens.size() && tokens[to].what != kind::separator)
@@ -379,7 +412,7 @@ reading read_line_of(const std::vector<token>& tokens) {
     std::size_t k = from;
     for (; k < to && reserved_word(tokens[k]); ++k) {
       const std::string& word = tokens[k].text;
-      r.own[k] = word;
+      r.own[k] = compound_of(word, open);
       if (takes_the_rest(word)) {
         for (++k; k < to; ++k)
           r.own[k] = r.command[k] = word;

@@ -19,7 +19,10 @@ namespace nebhelp {
 // - past wrappers (sudo, env, time, nohup, command, exec, xargs, ...), their
 //   options and leading assignments; on a wrapper's own word, the wrapper,
 //   and on its option, the wrapper and the option;
-// - on a reserved word (if, then, do, !, for ...), that word.
+// - on a reserved word (if, for, while, !, ...), that word; on one that comes
+//   only inside a compound command (then, else, fi, do, done, esac), the
+//   word that opened the command on the line before it ("while" for the
+//   done of `while x; do y; done`), or the word itself where none did.
 // Commands end at ; | || && & ( ) $( ` and new lines. Empty where the line
 // holds no command near the cursor (blanks only, or a comment), for the
 // line to be read as it is.

@@ -69,8 +69,16 @@ bool ends_a_word(const char* name, std::size_t length, const char* topic_text) {
 }
 
 bool name_matches(const char* name, std::size_t length, const char* topic_text, match_rule rule) {
-  return name_matches(name, length, topic_text) &&
-         (rule == match_rule::prefix || ends_a_word(name, length, topic_text));
+  if (name_matches(name, length, topic_text))
+    return rule == match_rule::prefix || ends_a_word(name, length, topic_text);
+  if (rule == match_rule::prefix) return false;
+  // The blank that ends a builtin's name takes its word whole at a prompt;
+  // in code the word ends as well where no part of a word follows: "cd(x)".
+  const auto compared = compared_length(name, length);
+  if (!compared || *compared < 2 || name[*compared - 1] != ' ' || name[*compared - 2] == ' ')
+    return false;
+  const auto next = static_cast<unsigned char>(topic_text[*compared - 1]);
+  return next != '\0' && !word_part(next) && name_matches(name, *compared, topic_text);
 }
 
 bool same_case(const char* name, std::size_t length, const char* topic_text) {

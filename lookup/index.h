@@ -77,6 +77,8 @@ bool name_matches(const char* name, const char* topic_text);
 // it is one of combined short options ("tar -x" in "tar -xzf").
 bool ends_a_word(const char* name, std::size_t length, const char* topic_text);
 
+// By whole words, a name that ends in a blank (a builtin's, "cd ") also
+// matches where its word ends in anything but a part of a word ("cd(x)").
 bool name_matches(const char* name, std::size_t length, const char* topic_text, match_rule rule);
 
 // Whether a matching name has the topic's own case, letter for letter.

@@ -52,8 +52,12 @@ void add_default(std::vector<help_set>& path, const path_settings& settings) {
       add(path, *user + "/" + set, set);
     }
     for (const std::string& kind :
-         settings.context == help_context::prompt ? prompt_kinds : code_kinds)
+         settings.context == help_context::prompt ? prompt_kinds : code_kinds) {
+      if (kind == "builtins")
+        for (const std::string& shell : shell_order(settings.shell, settings.login_shell))
+          add(path, *user + "/builtins/" + shell, "builtins/" + shell);
       add(path, *user + "/" + kind, kind);
+    }
     for (const std::string& other : other_sets(*user))
       add(path, *user + "/" + other, other);
     add(path, *user, "user");
@@ -62,6 +66,19 @@ void add_default(std::vector<help_set>& path, const path_settings& settings) {
 }
 
 }  // namespace
+
+std::vector<std::string> shell_order(std::string_view shell, const char* login_shell) {
+  std::vector<std::string> order = builtin_shells;
+  std::string_view login = login_shell ? login_shell : "";
+  login.remove_prefix(login.rfind('/') == std::string_view::npos ? 0 : login.rfind('/') + 1);
+  // The one named last goes to the front last.
+  for (std::string_view first : {login, shell}) {
+    if (first.starts_with('-')) first.remove_prefix(1);
+    const auto at = std::find(order.begin(), order.end(), first);
+    if (at != order.end()) std::rotate(order.begin(), at, at + 1);
+  }
+  return order;
+}
 
 std::string set_name(const std::string& directory) {
   const std::size_t end = directory.find_last_not_of('/');

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lookup/sets.h"
@@ -37,13 +38,30 @@ struct path_settings {
   // In code, the language written there: its set comes first ("python" the
   // user's set python, "c" the programming set); "" for none.
   std::string language = "";
+  // The shell whose prompt the key was pressed at ("" for none known), and
+  // the user's login shell (SHELL, a path or a name): their builtins come
+  // first among the builtins' sets.
+  std::string shell = "";
+  const char* login_shell = nullptr;
 };
+
+// The shells whose builtins the user's set of builtins holds, one set a
+// shell in the folder of its name, in the order that serves where no shell
+// is known.
+inline const std::vector<std::string> builtin_shells{"bash", "zsh", "fish"};
+
+// builtin_shells with the shell that runs where the key was pressed first,
+// then the login shell (a path or a name, "-" before a login shell's
+// name), each where it is one of them.
+std::vector<std::string> shell_order(std::string_view shell, const char* login_shell);
 
 // The search path. NEBHELP_PATH's directories, colon-separated, where an
 // empty element stands for the default path; without it, the default: ".",
 // the user's sets of each kind in the context's order (the prompt's:
 // builtins, commands, info, programming, conventions; code's: the
-// language's set, then programming, commands, info, builtins, conventions),
+// language's set, then programming, commands, info, builtins, conventions;
+// the builtins each shell's in shell_order, then those that an older import
+// left in the folder itself),
 // the user's other sets (the subdirectories that hold a NEBHELP.IDX, in name
 // order), the user's directory itself, the installed set. A directory that
 // comes twice counts where it comes first.

@@ -5,10 +5,10 @@
 # `set -o vi` or `set -o emacs` is given.
 #   NEBHELP_KEY      the key, in readline's notation (default '\eh', Alt-h);
 #                    set it before this file is sourced
-#   NEBHELP_CONTEXT  prompt (the default): the shells' builtins and the
-#                    commands come first, and the command at the cursor is
-#                    looked up; code: the programming set first, and the word
-#                    at the cursor
+#   NEBHELP_CONTEXT  prompt (the default): the shells' builtins, this
+#                    shell's first, and the commands come first, and the
+#                    command at the cursor is looked up; code: the
+#                    programming set first, and the word at the cursor
 # Tab at the end shows the next entry of the name, and a miss lists the
 # nearest names. Source it from ~/.bashrc:  source /path/to/contrib/shell/nebhelp.bash
 
@@ -18,7 +18,7 @@
 # from the terminal, whatever readline left on standard input.
 __nebhelp_line() {
   nebhelp --line="$READLINE_LINE" --cursor="$((READLINE_POINT + 1))" \
-    --context="${NEBHELP_CONTEXT:-prompt}" --next-key=9 --hints --whole-words --viewer </dev/tty
+    --context="${NEBHELP_CONTEXT:-prompt}" --shell=bash --next-key=9 --hints --whole-words --viewer </dev/tty
 }
 
 # Each mode has its own keymaps; set -o vi switches to them and keeps them.

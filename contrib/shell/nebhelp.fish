@@ -4,10 +4,10 @@
 # line, the cursor and the prompt are as they were.
 #   NEBHELP_KEY      the key, as bind takes it (default \eh, Alt-h); set it
 #                    before this file is sourced
-#   NEBHELP_CONTEXT  prompt (the default): the shells' builtins and the
-#                    commands come first, and the command at the cursor is
-#                    looked up; code: the programming set first, and the word
-#                    at the cursor
+#   NEBHELP_CONTEXT  prompt (the default): the shells' builtins, this
+#                    shell's first, and the commands come first, and the
+#                    command at the cursor is looked up; code: the
+#                    programming set first, and the word at the cursor
 # Tab at the end shows the next entry of the name, and a miss lists the
 # nearest names. Source it from ~/.config/fish/config.fish:
 #   source /path/to/contrib/shell/nebhelp.fish
@@ -21,7 +21,7 @@ function __nebhelp_line
     set -l context prompt
     test -n "$NEBHELP_CONTEXT"; and set context "$NEBHELP_CONTEXT"
     nebhelp --line="$line" --cursor=(math (commandline -C) + 1) \
-        --context="$context" --next-key=9 --hints --whole-words --viewer </dev/tty
+        --context="$context" --shell=fish --next-key=9 --hints --whole-words --viewer </dev/tty
     commandline -f repaint
 end
 

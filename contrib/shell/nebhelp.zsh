@@ -5,10 +5,10 @@
 # alike, whenever `bindkey -v` or `bindkey -e` is given.
 #   NEBHELP_KEY      the key, as bindkey takes it (default '^[h', Alt-h); set
 #                    it before this file is sourced
-#   NEBHELP_CONTEXT  prompt (the default): the shells' builtins and the
-#                    commands come first, and the command at the cursor is
-#                    looked up; code: the programming set first, and the word
-#                    at the cursor
+#   NEBHELP_CONTEXT  prompt (the default): the shells' builtins, this
+#                    shell's first, and the commands come first, and the
+#                    command at the cursor is looked up; code: the
+#                    programming set first, and the word at the cursor
 # Tab at the end shows the next entry of the name, and a miss lists the
 # nearest names. Source it from ~/.zshrc:  source /path/to/contrib/shell/nebhelp.zsh
 
@@ -18,7 +18,7 @@
 # standard input is not the terminal, so the keys come from it by name.
 nebhelp-line() {
   nebhelp --line="$BUFFER" --cursor="$((CURSOR + 1))" \
-    --context="${NEBHELP_CONTEXT:-prompt}" --next-key=9 --hints --whole-words --viewer </dev/tty
+    --context="${NEBHELP_CONTEXT:-prompt}" --shell=zsh --next-key=9 --hints --whole-words --viewer </dev/tty
   zle redisplay
 }
 

@@ -32,10 +32,15 @@ TEST(bash_entries, takes_each_name_with_its_own_topics) {
       "\x01"
       "kthen\n\x01"
       "kfi\n\x01"
+      "kin\n\x01"
+      "kdo\n\x01"
       "kdone\n" +
       "\x01"
       "kfor\n" +
       topic("for", "Execute commands for each member.") + topic("for ((", "Arithmetic for loop.") +
+      "\x01"
+      "kwhile\n" +
+      topic("while", "Execute commands as long as a test succeeds.") +
       "\x01"
       "k[[\n" +
       topic("[[ ... ]]", "Execute conditional command.") +
@@ -53,7 +58,9 @@ TEST(bash_entries, takes_each_name_with_its_own_topics) {
       {"read", "builtin", {"read"}, "Read a line."},
       {"cd", "builtin", {"cd"}, "Change the directory."},
       {"if", "keyword", {"if", "then", "fi"}, "Execute commands based on conditional."},
-      {"for", "keyword", {"for"}, "Execute commands for each member."},
+      // Of the loops that "do" and "done" close, the first.
+      {"for", "keyword", {"for", "in", "do", "done"}, "Execute commands for each member."},
+      {"while", "keyword", {"while"}, "Execute commands as long as a test succeeds."},
       {"[[ ... ]]", "keyword", {"[[", "]]"}, "Execute conditional command."},
   };
   ASSERT_EQ(entries.size(), std::size(expected));

@@ -202,19 +202,5 @@ TEST(import_builtins, stops_a_shell_at_its_deadline_and_keeps_the_old_set) {
   EXPECT_EQ(read_file("NEBHELP.TXT"), testing::old_text);
 }
 
-TEST(shell_order, puts_the_login_shell_first) {
-  struct row {
-    const char* shell;
-    std::vector<std::string> order;
-  };
-  const row rows[] = {{nullptr, {"bash", "zsh", "fish"}},
-                      {"/usr/bin/zsh", {"zsh", "bash", "fish"}},
-                      {"/usr/local/bin/fish", {"fish", "bash", "zsh"}},
-                      {"/bin/sh", {"bash", "zsh", "fish"}},
-                      {"", {"bash", "zsh", "fish"}}};
-  for (const row& r : rows)
-    EXPECT_EQ(shell_order(r.shell), r.order) << (r.shell ? r.shell : "no SHELL");
-}
-
 }  // namespace
 }  // namespace nebhelp

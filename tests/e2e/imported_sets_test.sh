@@ -20,10 +20,12 @@ sound_set() {
     ! LC_ALL=C grep -q '[[:cntrl:]]' "$1/NEBHELP.TXT"
 }
 
-check "nebhelp-man --builtins writes the user's builtins set" \
+check "nebhelp-man --builtins writes the user's builtins sets" \
   "$build_dir/nebhelp-man" --builtins
-check "the builtins set is sound" sound_set "$user/builtins"
-check "bash's builtins are in it" grep -qx 'read ' "$user/builtins/NEBHELP.IDX"
+for shell in bash zsh fish; do
+  check "$shell's builtins set is sound" sound_set "$user/builtins/$shell"
+done
+check "bash's builtins are in its set" grep -qx 'read ' "$user/builtins/bash/NEBHELP.IDX"
 
 have_info=no
 if compgen -G '/usr/share/info/*.info*' >/dev/null || compgen -G '/usr/local/share/info/*.info*' >/dev/null; then
@@ -59,11 +61,11 @@ help_on() {
 }
 
 check "cd at the prompt: bash's cd" \
-  help_on "$user/builtins" 'cd /tmp' 'cd (bash builtin) - Change the shell working directory.'
+  help_on "$user/builtins/bash" 'cd /tmp' 'cd (bash builtin) - Change the shell working directory.'
 check "export at the prompt: bash's export" \
-  help_on "$user/builtins" 'export A=1' 'export (bash builtin) - Set export attribute for shell variables.'
+  help_on "$user/builtins/bash" 'export A=1' 'export (bash builtin) - Set export attribute for shell variables.'
 check "read at the prompt: bash's read" \
-  help_on "$user/builtins" 'read -r line' \
+  help_on "$user/builtins/bash" 'read -r line' \
   'read (bash builtin) - Read a line from the standard input and split...'
 
 if [ $have_info = yes ] && grep -qx xargs "$user/info/NEBHELP.IDX"; then
@@ -108,6 +110,35 @@ if [ $have_info = yes ] && grep -qx ls "$user/info/NEBHELP.IDX" && man -w 1 ls >
 else
   e2e_skip "ls(1) or coreutils' info manual is not installed"
 fi
+
+# Each shell's own builtins first, as the integrations ask with --shell:
+# SHELL|CONTEXT|LINE|CURSOR|TITLE, each where that shell's set was made.
+# The keywords inside a compound command lead to the command that the line
+# opened; in code a builtin's whole name is found where its word ends in "(".
+builtin_on() {
+  local shell=$1 context=$2 line=$3 cursor=$4
+  e2e_run "cd && clear && nebhelp --context $context --shell $shell --whole-words --next-key 9 --line '$line' --cursor $cursor"
+}
+while IFS='|' read -r shell context line cursor title; do
+  if [ ! -f "$user/builtins/$shell/NEBHELP.IDX" ]; then
+    e2e_skip "$shell's builtins set was not made"
+    continue
+  fi
+  e2e_wait_for '^> ?$'
+  builtin_on "$shell" "$context" "$line" "$cursor"
+  check "$shell, $context: '$line' at $cursor: $title" shows_first "NEBHELP $title"
+  e2e_type C-c
+done <<'CASES'
+fish|prompt|set -gx FOO 1|1|set (fish builtin)
+bash|prompt|set -e|1|set (bash builtin)
+zsh|prompt|cd /tmp|1|cd (zsh builtin)
+fish|prompt|cd /tmp|1|cd (fish builtin)
+fish|prompt|for x in a b; echo $x; end|7|for (fish builtin)
+bash|prompt|while true; do sleep 1; done|25|while (bash keyword)
+bash|prompt|until false; do sleep 1; done|14|until (bash keyword)
+bash|prompt|for f in *.c; do gcc -c $f; done|7|for (bash keyword)
+bash|code|  cd(x);|3|cd (bash builtin)
+CASES
 
 # The build makes the repository's own set; the one at the repository's top
 # leads to the dev build's.

@@ -135,12 +135,12 @@ wanted() {
     option=""
     [[ $candidate != *' '* ]] || option=${candidate#* }
     if [ "$candidate" = builtin ]; then
-      [ -f "$sets/builtins/NEBHELP.IDX" ] || continue
+      [ -f "$sets/builtins/bash/NEBHELP.IDX" ] || continue
       offset=$(awk -v w="$word" 'NR % 2 == 1 { name = $0; sub(/ +$/, "", name) }
-        NR % 2 == 0 && name == w { print $1; exit }' "$sets/builtins/NEBHELP.IDX")
+        NR % 2 == 0 && name == w { print $1; exit }' "$sets/builtins/bash/NEBHELP.IDX")
       [ -n "$offset" ] || continue
-      k=$(head -c "$((offset + 1))" "$sets/builtins/NEBHELP.TXT" | grep -c '^#')
-      printf 'builtins\t%s\n' "$(entry_lines builtins "$k" | paste -sd '\t')"
+      k=$(head -c "$((offset + 1))" "$sets/builtins/bash/NEBHELP.TXT" | grep -c '^#')
+      printf 'builtins/bash\t%s\n' "$(entry_lines builtins/bash "$k" | paste -sd '\t')"
       return 0
     fi
     page=$(page_of "${candidate%% *}") || continue

@@ -27,31 +27,42 @@ TEST(search_path, from_the_settings) {
   for (const char* d : {"commands", "zeta", "alpha", ".hidden"})
     testing::write_file(user + "/" + d + "/NEBHELP.IDX", "");
   const std::string installed = "/opt/p/share/nebhelp";
-  const std::vector<help_set> code{{".", "."},
-                                   {user + "/programming", "programming"},
-                                   {user + "/commands", "commands"},
-                                   {user + "/info", "info"},
-                                   {user + "/builtins", "builtins"},
-                                   {user + "/conventions", "conventions"},
-                                   {user + "/alpha", "alpha"},
-                                   {user + "/zeta", "zeta"},
-                                   {user, "user"},
-                                   {installed, "installed"}};
   auto with = [](std::vector<help_set> before, const std::vector<help_set>& middle,
                  const std::vector<help_set>& after) {
     before.insert(before.end(), middle.begin(), middle.end());
     before.insert(before.end(), after.begin(), after.end());
     return before;
   };
-  std::vector<help_set> prompt = code;
-  prompt[1] = {user + "/builtins", "builtins"};
-  prompt[4] = {user + "/programming", "programming"};
+  const help_set here{".", "."}, programming{user + "/programming", "programming"},
+      commands{user + "/commands", "commands"}, info{user + "/info", "info"},
+      conventions{user + "/conventions", "conventions"}, alpha{user + "/alpha", "alpha"},
+      zeta{user + "/zeta", "zeta"}, python{user + "/python", "python"}, own{user, "user"},
+      installed_set{installed, "installed"};
+  // The builtins: a set a shell, then what an older import left in the folder.
+  auto builtins = [&](std::vector<std::string> shells) {
+    std::vector<help_set> sets;
+    for (const std::string& shell : shells)
+      sets.push_back({user + "/builtins/" + shell, "builtins/" + shell});
+    sets.push_back({user + "/builtins", "builtins"});
+    return sets;
+  };
+  const std::vector<help_set> others{alpha, zeta, own, installed_set};
+  auto in_code = [&](std::vector<std::string> shells) {
+    return with({here, programming, commands, info}, builtins(shells),
+                with({conventions}, others, {}));
+  };
+  auto at_prompt = [&](std::vector<std::string> shells) {
+    return with({here}, builtins(shells),
+                with({commands, info, programming, conventions}, others, {}));
+  };
+  const std::vector<help_set> code = in_code({"bash", "zsh", "fish"});
+  const std::vector<help_set> prompt = at_prompt({"bash", "zsh", "fish"});
   std::vector<help_set> code_after_here(code.begin() + 1, code.end());
   // In code, the language's set leads; the C library's is the programming set.
-  const help_set zeta{user + "/zeta", "zeta"}, python{user + "/python", "python"};
-  std::vector<help_set> in_zeta = with({code[0], zeta}, {code.begin() + 1, code.begin() + 7}, {});
-  in_zeta = with(in_zeta, {}, {code.begin() + 8, code.end()});
-  const std::vector<help_set> in_python = with({code[0], python}, code_after_here, {});
+  const std::vector<help_set> in_zeta =
+      with({here, zeta, programming, commands, info}, builtins({"bash", "zsh", "fish"}),
+           {conventions, alpha, own, installed_set});
+  const std::vector<help_set> in_python = with({here, python}, code_after_here, {});
   const help_set a{"/a", "a"}, b{"b/", "b"};
   struct {
     const char* name;
@@ -59,6 +70,8 @@ TEST(search_path, from_the_settings) {
     help_context context;
     std::vector<help_set> path;
     std::string language = "";
+    std::string shell = "";
+    const char* login_shell = nullptr;
   } cases[] = {
       {"default, in code", nullptr, help_context::code, code},
       {"default, at the prompt", nullptr, help_context::prompt, prompt},
@@ -67,12 +80,20 @@ TEST(search_path, from_the_settings) {
       {"an empty NEBHELP_PATH is the default", "", help_context::code, code},
       {"a leading colon", ":/a", help_context::code, with({}, code, {a})},
       {"a directory twice counts first", "/a:.:/a:", help_context::code,
-       with({a, {".", "."}}, code_after_here, {})},
+       with({a, here}, code_after_here, {})},
       {"a language's set first in code", nullptr, help_context::code, in_zeta, "zeta"},
       {"a language's set first before it is made", nullptr, help_context::code, in_python,
        "python"},
       {"C's is the programming set", nullptr, help_context::code, code, "c"},
       {"the prompt has no language", nullptr, help_context::prompt, prompt, "zeta"},
+      {"the shell's builtins first", nullptr, help_context::prompt,
+       at_prompt({"fish", "bash", "zsh"}), "", "fish"},
+      {"then the login shell's", nullptr, help_context::prompt, at_prompt({"fish", "zsh", "bash"}),
+       "", "fish", "/usr/bin/zsh"},
+      {"the login shell's where no shell is known", nullptr, help_context::code,
+       in_code({"zsh", "bash", "fish"}), "", "", "-zsh"},
+      {"a shell without builtins of its own", nullptr, help_context::prompt,
+       at_prompt({"bash", "zsh", "fish"}), "", "dash", "/bin/sh"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(search_path({.nebhelp_path = c.nebhelp_path,
@@ -80,7 +101,9 @@ TEST(search_path, from_the_settings) {
                            .home = "/home/u",
                            .exe = "/opt/p/bin/nebhelp",
                            .context = c.context,
-                           .language = c.language}),
+                           .language = c.language,
+                           .shell = c.shell,
+                           .login_shell = c.login_shell}),
               c.path)
         << c.name;
 }
