@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -69,7 +70,22 @@ struct page_names {
   std::string page;
   std::vector<std::string> names;  // as the index gives them, in its order
   std::size_t parts = 0;           // the fewest of its names
+  std::optional<cppref_page> page_read{};
 };
+
+// The HTML pages in a folder of the book and below it, by their paths under
+// the book's base, in name order.
+std::vector<std::string> pages_under(const std::string& base, const std::string& folder) {
+  std::vector<std::string> out;
+  std::error_code failed;
+  const std::filesystem::path root(base);
+  for (auto it = std::filesystem::recursive_directory_iterator(root / folder, failed);
+       !failed && it != std::filesystem::recursive_directory_iterator(); it.increment(failed))
+    if (it->path().extension() == ".html" && it->is_regular_file(failed))
+      out.push_back(it->path().lexically_relative(root).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 }  // namespace
 
@@ -96,11 +112,20 @@ std::optional<cppref_book> read_cppref_book(std::string_view xml, const std::str
 }
 
 std::vector<std::string> cppref_names(std::string_view name) {
-  std::vector<std::string> names{std::string(name)};
-  // Only the qualifiers before the name's own brackets or blanks count.
-  const std::size_t end = std::min(name.find_first_of("()<> "), name.size());
-  for (std::size_t at = name.find("::"); at < end; at = name.find("::", at + 2))
-    if (at + 2 < name.size()) names.emplace_back(name.substr(at + 2));
+  std::vector<std::string> names;
+  auto with_shorter = [&](std::string_view n) {
+    names.emplace_back(n);
+    // Only the qualifiers before the name's own brackets or blanks count.
+    const std::size_t end = std::min(n.find_first_of("()<> "), n.size());
+    for (std::size_t at = n.find("::"); at < end; at = n.find("::", at + 2))
+      if (at + 2 < n.size()) names.emplace_back(n.substr(at + 2));
+  };
+  with_shorter(name);
+  // "std::move (utility)": the index tells two pages of one name apart, and
+  // the name alone is what a programmer types.
+  const std::size_t told_apart = name.rfind(" (");
+  if (told_apart != std::string_view::npos && told_apart > 0 && name.ends_with(')'))
+    with_shorter(name.substr(0, told_apart));
   return names;
 }
 
@@ -129,28 +154,56 @@ bool import_cppref(const cppref_import_options& options, cppref_import_report& r
     p.names.push_back(k.name);
     p.parts = std::min(p.parts, parts_of(k.name));
   }
-  std::stable_sort(pages.begin(), pages.end(),
-                   [](const page_names& a, const page_names& b) { return a.parts < b.parts; });
   code_page_converter to_cp437 = open_code_page_converter("UTF-8");
-  std::string text;
-  std::vector<std::vector<std::string>> entry_names;
   bool in_time = true;
-  std::set<std::string> taken;  // folded
-  for (const page_names& p : pages) {
+  auto read_page = [&](page_names& p, bool indexed) {
     if (monotonic_ms() > deadline) {
       in_time = false;
-      break;
+      return;
     }
     const std::string path = book->base + "/" + p.page;
     diagnostics unread;
     const auto html = read_whole_file(path, page_limit, unread);
-    const auto page = html ? read_cppref_page(*html, to_cp437) : std::nullopt;
-    if (!page) {
+    p.page_read = html ? read_cppref_page(*html, to_cp437) : std::nullopt;
+    if (!p.page_read && indexed) {
       ++report.skipped;
       report.skipped_pages.push_back(
           {path, 0, unread.empty() ? "holds no page of the reference" : unread.back().message});
-      continue;
     }
+  };
+  for (page_names& p : pages)
+    read_page(p, true);
+  // Pages that the index leaves out (std::move of <utility>) by the
+  // qualified names of their headings ("std::cout, std::wcout").
+  for (const std::string& page : pages_under(book->base, "en/cpp")) {
+    if (!in_time) break;
+    if (page_at.contains(page)) continue;
+    page_names p{page, {}, 0};
+    read_page(p, false);
+    if (!p.page_read) continue;
+    const std::string& heading = p.page_read->heading;
+    for (std::size_t at = 0; at < heading.size();) {
+      const std::size_t end = std::min(heading.find(", ", at), heading.size());
+      const std::string item = heading.substr(at, end - at);
+      if (item.find("::") != std::string::npos && item.find(' ') == std::string::npos)
+        p.names.push_back(item);
+      at = end + 2;
+    }
+    if (p.names.empty()) continue;
+    p.parts = parts_of(p.names[0]);
+    for (const std::string& n : p.names)
+      p.parts = std::min(p.parts, parts_of(n));
+    pages.push_back(std::move(p));
+  }
+  std::stable_sort(pages.begin(), pages.end(),
+                   [](const page_names& a, const page_names& b) { return a.parts < b.parts; });
+  std::string text;
+  std::vector<std::vector<std::string>> entry_names;
+  std::set<std::string> taken;  // folded
+  for (const page_names& p : pages) {
+    if (!in_time || !p.page_read) continue;
+    const cppref_page& page = *p.page_read;
+    const std::string path = book->base + "/" + p.page;
     // Each name once in the set: an earlier page keeps it. A page whose
     // names are all taken (the algorithm std::move after the utility) is
     // told apart by its folder: "std::move (algorithm)".
@@ -171,7 +224,7 @@ bool import_cppref(const cppref_import_options& options, cppref_import_report& r
           {path, 0, "has no name of at most 30 characters that no earlier page has"});
       continue;
     }
-    std::string entry = "#" + entry_title(page->heading, page->summary) + "\n" + page->body;
+    std::string entry = "#" + entry_title(page.heading, page.summary) + "\n" + page.body;
     if (text.size() + entry.size() > largest_text) {
       ++report.skipped;
       report.skipped_pages.push_back({path, 0,

@@ -38,7 +38,8 @@ std::optional<cppref_book> read_cppref_book(std::string_view xml, const std::str
 // right ("std::chrono::steady_clock::now", "chrono::steady_clock::now",
 // "steady_clock::now", "now"); only the qualifiers before a name's own
 // brackets or blanks count (std::function::operator() gives operator(),
-// operator==(std::allocator) only itself).
+// operator==(std::allocator) only itself); a name that the index tells
+// apart, "std::move (utility)", gives std::move and move too.
 std::vector<std::string> cppref_names(std::string_view name);
 
 struct cppref_import_options {

@@ -25,8 +25,14 @@ constexpr std::array<std::string_view, 11> built_in_types = {
     "float", "object", "frozenset", "bytes", "bytearray"};
 
 // The ranks of python_name, each a band that leaves room for an order within it.
-constexpr int built_in_rank = 0, type_rank = 10, class_rank = 30, module_rank = 40, other_rank = 50,
+constexpr int built_in_rank = 0, type_rank = 10, class_rank = 30, module_rank = 45, other_rank = 50,
               c_rank = 60;
+
+// How deep a dotted owner lies, for the order among the rest: pathlib.Path
+// before importlib.resources.abc.Traversable.
+int depth_of(std::string_view owner) {
+  return static_cast<int>(std::min<std::size_t>(std::count(owner.begin(), owner.end(), '.'), 9));
+}
 
 python_name qualified(std::string_view owner, std::string_view name, int rank) {
   return {std::string(owner) + "." + std::string(name), std::string(name), rank, false};
@@ -71,8 +77,9 @@ std::optional<python_name> python_name_of(std::string_view term) {
     return python_name{std::string(name), "", built_in_rank, false};
   for (std::string_view in : {"in module ", "class in ", "exception in "})
     if (const auto owner = after(in))
-      return qualified(*owner, name,
-                       owner->find('.') == std::string_view::npos ? module_rank : other_rank);
+      return qualified(
+          *owner, name,
+          owner->find('.') == std::string_view::npos ? module_rank : other_rank + depth_of(*owner));
   for (std::string_view kind : {" class method", " static method", " method", " attribute"})
     if (what.ends_with(kind)) {
       std::string_view owner = what.substr(0, what.size() - kind.size());
@@ -82,8 +89,9 @@ std::optional<python_name> python_name_of(std::string_view term) {
       const auto type = std::find(built_in_types.begin(), built_in_types.end(), owner);
       if (type != built_in_types.end())
         return qualified(owner, name, type_rank + static_cast<int>(type - built_in_types.begin()));
-      return qualified(owner, name,
-                       owner.find('.') == std::string_view::npos ? class_rank : other_rank);
+      // A method's name after a dot is more often meant than a module's
+      // function: p.read_text() is pathlib.Path's.
+      return qualified(owner, name, class_rank + depth_of(owner));
     }
   // The C interface's names are C's own.
   if (what.starts_with("C ")) return python_name{std::string(name), "", c_rank, false};

@@ -14,7 +14,8 @@ struct python_name {
   std::string short_name;  // its last part where it has qualifiers: "join"; else ""
   // Which node of several that share a short name gets it, lowest first:
   // built-ins, methods of the built-in types (str's first), of other
-  // top-level classes, the functions of top-level modules, and the rest.
+  // classes (the shallower first), the functions of top-level modules, and
+  // the rest.
   int rank = 0;
   bool module = false;  // a module's term, which names the node that the module heads
 };

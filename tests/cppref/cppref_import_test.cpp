@@ -30,6 +30,7 @@ TEST(cppref_names, gives_each_shorter_name_from_the_right) {
        {"std::function::operator()", "function::operator()", "operator()"}},
       {"operator==(std::allocator)", {"operator==(std::allocator)"}},
       {"operator new", {"operator new"}},
+      {"std::move (utility)", {"std::move (utility)", "move (utility)", "std::move", "move"}},
   };
   for (const auto& c : cases)
     EXPECT_EQ(cppref_names(c.name), c.names) << c.name;
@@ -52,11 +53,12 @@ TEST(read_cppref_book, reads_the_keywords_in_order) {
 }
 
 TEST(import_cppref, names_each_page_qualified_and_short) {
+  // Pages of names in a namespace first, then members, each in the index's order.
   scratch_dir dir;
   cppref_import_report report;
   diagnostics problems;
   ASSERT_TRUE(import_cppref({.book = book}, report, problems));
-  EXPECT_EQ(report.pages, 6u);
+  EXPECT_EQ(report.pages, 7u);
   EXPECT_EQ(report.skipped, 1u);  // the page the package lacks
   const auto names = names_and_titles();
   const std::pair<const char*, const char*> cases[] = {
@@ -73,10 +75,14 @@ TEST(import_cppref, names_each_page_qualified_and_short) {
       {"max", "std::max - Returns the greater of the given values."},
       {"std::numeric_limits::max",
        "std::numeric_limits::max - Returns the maximum finite value of the..."},
-      // The first page of a name keeps it; the other is told apart by its folder.
+      // The index tells the two pages of std::move apart; the first keeps the name alone.
       {"std::move", "std::move - std::move is used to indicate that an object may be..."},
+      {"std::move (utility)", "std::move - std::move is used to indicate that an object may be..."},
       {"std::move (algorithm)", "std::move - Moves the elements in the range to another range."},
       {"move (algorithm)", "std::move - Moves the elements in the range to another range."},
+      // A page in no keyword, by its heading.
+      {"std::exchange", "std::exchange - Replaces the value of obj with new_value and returns..."},
+      {"exchange", "std::exchange - Replaces the value of obj with new_value and returns..."},
   };
   for (const auto& [name, title] : cases) {
     ASSERT_TRUE(names.contains(name)) << name;

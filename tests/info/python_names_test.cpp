@@ -51,10 +51,16 @@ TEST(python_name_of, gives_the_qualified_and_the_short_name) {
 
 TEST(python_name_of, ranks_the_built_in_types_first) {
   // Which node a shared short name goes to: str's split before bytes',
-  // a built-in type's before another class's, before a module's function.
-  const char* in_order[] = {"open() (built-in function)", "split() (str method)",
-                            "split() (bytes method)",     "get() (Queue method)",
-                            "split() (in module shlex)",  "split() (in module os.path)",
+  // a built-in type's before another class's (the shallower first), before
+  // a module's function.
+  const char* in_order[] = {"open() (built-in function)",
+                            "split() (str method)",
+                            "split() (bytes method)",
+                            "get() (Queue method)",
+                            "read_text() (pathlib.Path method)",
+                            "read_text() (importlib.resources.abc.Traversable method)",
+                            "split() (in module shlex)",
+                            "split() (in module os.path)",
                             "Py_Initialize (C function)"};
   for (std::size_t i = 1; i < std::size(in_order); ++i)
     EXPECT_LT(python_name_of(in_order[i - 1])->rank, python_name_of(in_order[i])->rank)
