@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
                               .shell = o.shell,
                               .login_shell = std::getenv("SHELL")});
   }
-  if (o.hints)
+  if (run.hints)
     run.hint_cache =
         nebhelp::user_cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")).value_or("");
   if (o.list) return list_entries(run.sets, o.words, o.list_options);

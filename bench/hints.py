@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A miss with hints over a big help set: `nebhelp --hints -C DIR WORD` on a
+"""A miss with hints over a big help set: `nebhelp --hints -C DIR --line WORD` on a
 pty of its own, from its start to the last byte of its screen, interleaved
 with the same miss without --hints (the peer), and with hints when the user
 has no cache (no HOME, no XDG_CACHE_HOME), which reads the whole index each
@@ -68,9 +68,9 @@ def main():
     cache = tempfile.mkdtemp()
     base = {"TERM": "xterm", "PATH": os.environ["PATH"]}
     cases = {
-        "hints": (["--hints", "-C", data, word], dict(base, XDG_CACHE_HOME=cache)),
-        "hints, no cache": (["--hints", "-C", data, word], base),
-        "no hints": (["-C", data, word], base),
+        "hints": (["--hints", "-C", data, "--line", word], dict(base, XDG_CACHE_HOME=cache)),
+        "hints, no cache": (["--hints", "-C", data, "--line", word], base),
+        "no hints": (["-C", data, "--line", word], base),
     }
     for argv, env in cases.values():  # warm the page cache, and make the digest
         run(args.nebhelp, argv, env)
