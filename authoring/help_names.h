@@ -42,8 +42,9 @@ void add_name(name_prefixes& names, std::string_view name, std::size_t place);
 std::size_t earliest_prefix(const name_prefixes& names, std::string_view name);
 
 // Whether some topic can begin with the name: at most 36 characters (a
-// caller's line's topic; a screen's holds 30), each printable. The name rule never gives a blank, but a name of several words
-// (a command such as "git commit") holds them.
+// caller's line's topic; a screen's holds 30), each printable. The name rule
+// never gives a blank, but a name of several words (a command such as "git
+// commit") holds them.
 bool name_can_match(std::string_view name);
 
 // A name as it may appear in a message: bytes outside 0x20-0x7E as \xNN.

@@ -22,7 +22,7 @@ index_build build_index(const help_text& text, const entry_names_of& names_of) {
   auto warn = [&](int line, std::string message) {
     out.warnings.push_back({text.file, line, std::move(message), true});
   };
-  std::unordered_map<std::string, int> first_line;  // folded name to its entry's line
+  std::unordered_map<std::string, int> first_line;  // name to its entry's line
   for (std::size_t e = 0; e < text.entries.size(); ++e) {
     const help_entry& entry = text.entries[e];
     // read_help_text refuses a text this large, but a text from elsewhere may be.
@@ -47,7 +47,9 @@ index_build build_index(const help_text& text, const entry_names_of& names_of) {
                              "match); skipped");
         continue;
       }
-      const auto [same, added] = first_line.emplace(name_key(name), entry.line);
+      // Names that differ only in case both stay: the exact rule finds the
+      // first, the whole-word rule the one in the topic's own case.
+      const auto [same, added] = first_line.emplace(name, entry.line);
       if (!added) {
         warn(entry.line, "name " + quoted_name(name) + " already names the entry on line " +
                              std::to_string(same->second) + "; skipped");

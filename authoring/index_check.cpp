@@ -223,6 +223,7 @@ std::string long_line_fault(const long_line& l) {
 struct first_name {
   std::string written;
   std::int64_t line;
+  std::string compared;  // what the match rule compares of it
 };
 
 struct checker {
@@ -258,7 +259,8 @@ struct checker {
     if (!check_name(r, name)) return;
     const std::size_t before = usable.first.size();
     add_name(usable, *compared_name(name.bytes), firsts.size());
-    if (usable.first.size() > before) firsts.push_back({without_line_feed(name.bytes), name.line});
+    if (usable.first.size() > before)
+      firsts.push_back({without_line_feed(name.bytes), name.line, *compared_name(name.bytes)});
     if (entry == none) check_number(number, value);
   }
 
@@ -295,6 +297,10 @@ struct checker {
     }
     if (empty_line) return true;
     const std::size_t hider = earliest_prefix(usable, name);
+    // A name that differs from an earlier one of its length only in case is
+    // reached by the whole-word rule, which takes the topic's own case.
+    if (hider != none && firsts[hider].compared != name && same_name(firsts[hider].compared, name))
+      return true;
     if (hider != none) {
       const first_name& h = firsts[hider];
       report(line, "record " + quoted_name(written) + " is never reached: the name " +

@@ -333,9 +333,8 @@ man_group page_group(const import_state& in, source_page& p) {
     std::string forms;
     for (const std::string& form : o.forms)
       forms += (forms.empty() ? "" : ", ") + form;
-    const char* of = o.twins ? ": two options of " : ": an option of ";
-    option.text =
-        "#" + fitted_title(option_name(command, forms) + of + about.page, "") + "\n" + o.text;
+    option.text = "#" + fitted_title(option_name(command, forms) + ": an option of " + about.page, "") +
+                  "\n" + o.text;
     g.entries.push_back(std::move(option));
   }
   g.entries.insert(g.entries.begin(), std::move(page));
@@ -445,7 +444,10 @@ claim_rank rank_of_claim(const recorded_entry& page, std::size_t name,
   return {!file, rank, std::move(section), page.root, page.page};
 }
 
-// The group whose page each name (by its key) goes to, as man -w gives it.
+// The group whose page each name goes to, as man -w gives it. Names that
+// differ only in case are names apart, as they are to man: HEAD(1p) is not
+// head(1), nor grep -V grep -v; the lookup by whole words takes the topic's
+// own case.
 std::map<std::string, std::size_t> claimed_names(const import_state& in) {
   std::map<std::string, std::pair<claim_rank, std::size_t>> best;
   for (std::size_t g = 0; g < in.groups.size(); ++g) {
@@ -453,7 +455,7 @@ std::map<std::string, std::size_t> claimed_names(const import_state& in) {
     for (std::size_t n = 0; n < page.names.size(); ++n) {
       if (!name_can_match(page.names[n])) continue;
       const claim_rank rank = rank_of_claim(page, n, *in.options);
-      const auto [at, added] = best.try_emplace(name_key(page.names[n]), rank, g);
+      const auto [at, added] = best.try_emplace(page.names[n], rank, g);
       if (!added && rank < at->second.first) at->second = {rank, g};
     }
   }
@@ -480,7 +482,7 @@ std::string assemble_text(import_state& in, man_import_report& report,
   std::vector<std::string> pages;  // of each group, which the loop moves into the record
   for (const man_group& group : in.groups)
     pages.push_back(group.entries[0].about.page);
-  std::set<std::string> taken;  // name keys
+  std::set<std::string> taken;
   std::string text;
   for (std::size_t g = 0; g < in.groups.size(); ++g) {
     man_group& group = in.groups[g];
@@ -494,13 +496,13 @@ std::string assemble_text(import_state& in, man_import_report& report,
         if (!name_can_match(name)) continue;
         names.push_back(name);
         if (n < about.file_sections.size()) file_sections.push_back(about.file_sections[n]);
-        const std::string key = name_key(name);
-        const auto page_owner = owner.find(key);
-        const auto command_owner = e == 0 ? page_owner : owner.find(name_key(command_of(name)));
+        const auto page_owner = owner.find(name);
+        const auto command_owner =
+            e == 0 ? page_owner : owner.find(std::string(command_of(name)));
         const std::size_t by = page_owner != owner.end()      ? page_owner->second
                                : command_owner != owner.end() ? command_owner->second
                                                               : g;
-        if ((e == 0 || page_owner == owner.end()) && by == g && taken.insert(key).second) {
+        if ((e == 0 || page_owner == owner.end()) && by == g && taken.insert(name).second) {
           usable.push_back(name);
         } else if (usable.empty() && by != g) {
           cause = "have all their names taken by other pages";

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <set>
 
 #include "authoring/entry_lines.h"
@@ -81,36 +80,6 @@ bool tag_line(std::string_view line, std::size_t indent) {
   return indent_of(line) == indent && !tag_forms(line.substr(indent), beside).empty();
 }
 
-std::string folded(std::string_view form) {
-  std::string out(form);
-  for (char& c : out)
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-// Each two forms of two paragraphs that differ only in case ("-r" and "-R")
-// taken from those to a paragraph of their own that holds both texts.
-void add_case_twins(std::vector<option_paragraph>& paragraphs) {
-  std::vector<option_paragraph> twins;
-  std::map<std::string, std::pair<std::size_t, std::string>>
-      first;  // folded form: where, as written
-  for (std::size_t j = 0; j < paragraphs.size(); ++j)
-    for (const std::string& form : paragraphs[j].forms) {
-      const auto [at, added] = first.emplace(folded(form), std::make_pair(j, form));
-      const auto& [i, other] = at->second;
-      if (added || i == j || other == form) continue;
-      twins.push_back({{other, form}, paragraphs[i].text + "\n" + paragraphs[j].text, true});
-    }
-  std::set<std::string> paired;
-  for (const option_paragraph& t : twins)
-    paired.insert(t.forms.begin(), t.forms.end());
-  for (option_paragraph& p : paragraphs)
-    std::erase_if(p.forms, [&](const std::string& f) { return paired.contains(f); });
-  std::erase_if(paragraphs, [](const option_paragraph& p) { return p.forms.empty(); });
-  for (option_paragraph& t : twins)
-    paragraphs.push_back(std::move(t));
-}
-
 }  // namespace
 
 std::vector<option_paragraph> option_paragraphs(std::string_view body) {
@@ -139,7 +108,6 @@ std::vector<option_paragraph> option_paragraphs(std::string_view body) {
     out.push_back(std::move(p));
     i = last;
   }
-  add_case_twins(out);
   return out;
 }
 

@@ -11,7 +11,6 @@ namespace nebhelp {
 struct option_paragraph {
   std::vector<std::string> forms;  // "-r", "--recursive": as the page spells them, no argument
   std::string text;                // its lines as the page shows them, each with its line feed
-  bool twins = false;              // the paragraphs of two options that differ only in case
 };
 
 // The option paragraphs of a rendered page body, in its order: a line whose
@@ -19,9 +18,9 @@ struct option_paragraph {
 // --regexp=PATTERNS", "-4      Forces IPv4"), then the blank lines and
 // lines indented deeper than it that follow. An option within such a
 // paragraph belongs to it; a paragraph with no form that a topic can name
-// ("-", "--", "-NUM") is left out. The lookup does not tell "-r" from "-R",
-// so two such forms of two paragraphs make one more of both, their twins,
-// which those forms name instead.
+// ("-", "--", "-NUM") is left out. Options that differ only in case ("-r"
+// and "-R") keep their own paragraphs: the lookup by whole words takes the
+// topic's own case.
 std::vector<option_paragraph> option_paragraphs(std::string_view body);
 
 // The names of an option for the command, "grep -r": the command, a blank

@@ -35,7 +35,8 @@ std::vector<std::pair<std::string, std::int64_t>> records_of(const std::string& 
 // counted as it is written.
 struct generated_text {
   std::string bytes;
-  std::map<std::string, std::pair<std::int64_t, std::string>> first_entry;  // name key
+  std::map<std::string, std::pair<std::int64_t, std::string>> first_entry;  // its record's
+  std::map<std::string, std::string> first_shown;  // name key: the title the exact run shows
 };
 
 generated_text generate(unsigned seed, bool crlf, std::size_t filler) {
@@ -77,8 +78,10 @@ generated_text generate(unsigned seed, bool crlf, std::size_t filler) {
     title += " - entry " + std::to_string(e);
     if (e % 7 == 3) title += " " + std::string(static_cast<std::size_t>(60 + pick(40)), 'w');
     const auto offset = static_cast<std::int64_t>(out.bytes.size());
-    for (const std::string& n : names)
-      out.first_entry.emplace(name_key(n), std::make_pair(offset, title));
+    for (const std::string& n : names) {
+      out.first_entry.emplace(n, std::make_pair(offset, title));
+      out.first_shown.emplace(name_key(n), title);
+    }
     out.bytes += "#" + title + end;
     for (int l = pick(15); l > 0; --l) {
       const int kind = pick(4);
@@ -118,8 +121,8 @@ TEST_P(round_trip, every_name_shows_its_own_entry) {
     const auto records = records_of(index);
     EXPECT_EQ(records.size(), text.first_entry.size()) << "one record for each distinct name";
     for (const auto& [name, number] : records) {
-      const auto& [offset, title] = text.first_entry.at(name_key(name));
-      EXPECT_EQ(number, offset) << name;
+      EXPECT_EQ(number, text.first_entry.at(name).first) << name;
+      const std::string& title = text.first_shown.at(name_key(name));
       EXPECT_LE(std::to_string(number).size(), 8u);
       const auto shown = testing::run_on(testing::topic_screen(name + " (x)"), {}).shown;
       EXPECT_EQ(testing::rows_of(shown)[0], ("NEBHELP " + title).substr(0, 80))
@@ -136,21 +139,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(build_index, longest_first_in_text_order_with_the_text_line_ends) {
   scratch_dir dir;
-  write_file("NEBHELP.TXT", "#s, str - a\r\nbody\r\n#strcpy, ab - b\r\n#cd, STR - c\r\n");
+  write_file("NEBHELP.TXT", "#s, str - a\r\nbody\r\n#strcpy, ab - b\r\n#cd, str, STR - c\r\n");
   index_build built;
   diagnostics problems;
   EXPECT_TRUE(write_index("NEBHELP.TXT", "NEBHELP.IDX", line_end::as_text, built, problems));
   EXPECT_EQ(read_file("NEBHELP.IDX"),
-            "strcpy\r\n19\r\nstr\r\n0\r\nab\r\n19\r\ncd\r\n36\r\ns\r\n0\r\n");
-  EXPECT_EQ(built.records.size(), 5u);
+            "strcpy\r\n19\r\nstr\r\n0\r\nSTR\r\n36\r\nab\r\n19\r\ncd\r\n36\r\ns\r\n0\r\n");
+  EXPECT_EQ(built.records.size(), 6u) << "names that differ only in case are names apart";
   ASSERT_EQ(problems.size(), 1u) << testing::text_of(problems);
   const diagnostic& d = problems[0];
   EXPECT_EQ(d.file, "NEBHELP.TXT");
   EXPECT_EQ(d.line, 4);
   EXPECT_TRUE(d.warning);
-  EXPECT_EQ(d.message, "name 'STR' already names the entry on line 1; skipped");
+  EXPECT_EQ(d.message, "name 'str' already names the entry on line 1; skipped");
   EXPECT_TRUE(write_index("NEBHELP.TXT", "NEBHELP.IDX", line_end::lf, built, problems));
-  EXPECT_EQ(read_file("NEBHELP.IDX"), "strcpy\n19\nstr\n0\nab\n19\ncd\n36\ns\n0\n");
+  EXPECT_EQ(read_file("NEBHELP.IDX"), "strcpy\n19\nstr\n0\nSTR\n36\nab\n19\ncd\n36\ns\n0\n");
 }
 
 TEST(build_index, skips_names_that_cannot_match_and_says_where) {
@@ -158,7 +161,7 @@ TEST(build_index, skips_names_that_cannot_match_and_says_where) {
   text.file = "NEBHELP.TXT";
   text.entries = {{0, 1, std::string(37, 'n') + ", " + std::string(36, 'm') + ", ok - long"},
                   {50, 4, "caf\x82 - a byte no topic holds"},
-                  {90, 9, "OK - again"},
+                  {90, 9, "ok - again"},
                   {120, 12, " - no names"}};
   const index_build built = build_index(text);
   ASSERT_EQ(built.records.size(), 2u);
@@ -168,7 +171,7 @@ TEST(build_index, skips_names_that_cannot_match_and_says_where) {
       {1, "name '" + std::string(37, 'n') + "' has 37 characters and can never match"},
       {4, "name 'caf\\x82' holds a byte that no topic can hold"},
       {4, "this entry has no name"},
-      {9, "name 'OK' already names the entry on line 1; skipped"},
+      {9, "name 'ok' already names the entry on line 1; skipped"},
       {9, "this entry has no name"},
       {12, "this entry has no name"}};
   ASSERT_EQ(built.warnings.size(), expected.size());
@@ -189,7 +192,7 @@ TEST(build_index, takes_the_names_given_for_each_entry) {
   text.file = "NEBHELP.TXT";
   text.entries = {{0, 1, "git - the tool"}, {40, 3, "git-commit - record"}, {90, 5, "x - y"}};
   const std::vector<std::vector<std::string>> names = {
-      {"git"}, {"git-commit", "git commit", "GIT"}, {"tab\there", std::string(37, 'n')}};
+      {"git"}, {"git-commit", "git commit", "git"}, {"tab\there", std::string(37, 'n')}};
   const index_build built = build_index(text, [&](std::size_t e) { return names[e]; });
   std::vector<std::pair<std::string, std::int64_t>> records;
   for (const index_record& r : built.records)
@@ -199,7 +202,7 @@ TEST(build_index, takes_the_names_given_for_each_entry) {
   EXPECT_EQ(records, expected);
   ASSERT_EQ(built.warnings.size(), 4u) << testing::text_of(built.warnings);
   EXPECT_TRUE(
-      built.warnings[0].message.starts_with("name 'GIT' already names the entry on line 1"));
+      built.warnings[0].message.starts_with("name 'git' already names the entry on line 1"));
   EXPECT_TRUE(built.warnings[1].message.starts_with("name 'tab\\x09here' holds a byte"));
   EXPECT_TRUE(built.warnings[2].message.starts_with("name '" + std::string(37, 'n') + "' has 37"));
   EXPECT_TRUE(built.warnings[3].message.starts_with("this entry has no name"));

@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "gives no entry position"},
         fault_case{"hidden_by_a_prefix", clean_text, "alpha\n0\nB\n@\nbeta\n@\n", "NEBHELP.IDX", 5,
                    "record 'beta' is never reached: the name 'B' on line 3 comes first"},
-        fault_case{"same_name_twice", clean_text, "alpha\n0\nbeta\n@\nALPHA\n@\n", "NEBHELP.IDX", 5,
-                   "record 'ALPHA' is never reached"},
+        fault_case{"same_name_twice", clean_text, "alpha\n0\nbeta\n@\nalpha\n@\n", "NEBHELP.IDX", 5,
+                   "record 'alpha' is never reached"},
         fault_case{"name_with_a_byte_no_topic_holds", clean_text, clean_index + "caf\x82\n0\n",
                    "NEBHELP.IDX", 7, "holds a byte that no topic can hold"},
         fault_case{"long_name_line", clean_text, long_name + "\n0\n" + clean_index, "NEBHELP.IDX",
@@ -178,6 +178,7 @@ TEST(check, passes_a_clean_pair) {
     std::string text, index;
   } cases[] = {
       {"lf", clean_text, clean_index},
+      {"names_that_differ_only_in_case", clean_text, "alpha\n0\nbeta\n@\nALPHA\n@\n"},
       {"a_name_of_36_that_a_given_line_reaches", clean_text,
        clean_index + std::string(36, 'q') + "\n0\n"},
       {"crlf", "#alpha - a\r\nbody\r\n#beta, b - b\r\nmore\r\n",

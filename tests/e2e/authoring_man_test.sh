@@ -80,8 +80,9 @@ for word in "${words[@]}"; do
 done
 check "git gives no Perl module in the programming" test -z "$(grep -l '^#Git' "$programming/NEBHELP.TXT")"
 if [[ " ${words[*]} " == *" grep "* ]]; then
-  # -r and -R, which the lookup does not tell apart, share one entry.
-  check "grep -r gives its option's paragraph" finds "$commands" "grep -rn x" '^#grep -r, -R:'
+  # -r and -R each have their own entry.
+  check "grep -r gives its option's paragraph" finds "$commands" "grep -rn x" '^#grep -r, --recursive:'
+  check "grep -R has an entry of its own" grep -q '^#grep -R, --dereference-recursive:' "$commands/NEBHELP.TXT"
 fi
 if [[ " ${words[*]} " == *" tar "* ]]; then
   check "tar -xzf gives the paragraph of -x" finds "$commands" 'tar -xzf f' '^#tar -x,'

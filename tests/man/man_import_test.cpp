@@ -13,6 +13,7 @@
 #include "hosts/memory.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
+#include "lookup/sets.h"
 #include "lookup/topic.h"
 #include "man/man_page.h"
 #include "man/man_record.h"
@@ -61,13 +62,20 @@ class man_import : public ::testing::Test {
     return done;
   }
 
-  // The entry that nebhelp shows for the topic from the set: its header and
-  // body, or "Not found".
-  std::string shown(const std::string& set, const std::string& topic_text) {
+  // The entry that nebhelp shows for the topic from the set, by the exact
+  // rule or by whole words as the integrations look: its header and body, or
+  // "Not found".
+  std::string shown(const std::string& set, const std::string& topic_text,
+                    match_rule rule = match_rule::prefix) {
     fs::current_path(set);
     init_console(host);
     std::strcpy(topic, topic_text.c_str());
-    const std::int32_t at = find_topic();
+    std::int32_t at = 0;
+    if (rule == match_rule::prefix) {
+      at = find_topic();
+    } else if (const path_lookup found = find_in_sets({{".", "."}}, topic, rule); found.found) {
+      at = found.found->entry_position;
+    }
     const std::string text = at > 0 ? read_file(text_file_name) : "";
     fs::current_path(dir.path());
     if (at <= 0) return "Not found";
@@ -76,8 +84,9 @@ class man_import : public ::testing::Test {
                        end + 1 - static_cast<std::size_t>(at - 1));
   }
 
-  std::string title(const std::string& set, const std::string& topic_text) {
-    const std::string entry = shown(set, topic_text);
+  std::string title(const std::string& set, const std::string& topic_text,
+                    match_rule rule = match_rule::prefix) {
+    const std::string entry = shown(set, topic_text, rule);
     return entry.substr(0, entry.find('\n'));
   }
 
@@ -134,8 +143,12 @@ TEST_F(man_import, gives_each_name_the_page_man_shows) {
   // A name of 31 to 36 characters, which a given line's topic holds.
   page(tree + "/man1/cloud_beta_compute_instances_list.1",
        "cloud beta compute instances list \\- list the machines");
+  // Names that differ only in case are names apart, as to man.
+  page(tree + "/man1/head.1", "head \\- output the first part");
+  page(tree + "/man1/lwp-request.1p", "lwp-request \\- simple WWW user agent");
+  link("lwp-request.1p", tree + "/man1/HEAD.1p");
   ASSERT_TRUE(import("commands", of_sections({"1", "8"}))) << testing::text_of(problems);
-  EXPECT_EQ(report.aliases, 5u);
+  EXPECT_EQ(report.aliases, 6u);
   const std::pair<const char*, const char*> commands[] = {
       {"awk -f prog", "#mawk - pattern scanning and text processing language"},
       {"editor file", "#vim - Vi IMproved, a programmer's text editor"},
@@ -153,6 +166,10 @@ TEST_F(man_import, gives_each_name_the_page_man_shows) {
   };
   for (const auto& [topic_text, found] : commands)
     EXPECT_EQ(title("commands", topic_text), found) << topic_text;
+  EXPECT_EQ(title("commands", "HEAD http://x", match_rule::whole_words),
+            "#lwp-request - simple WWW user agent");
+  EXPECT_EQ(title("commands", "head -n 1", match_rule::whole_words),
+            "#head - output the first part");
 
   man_import_options programming = of_sections(user_man_sets()[1].sections);
   programming.left_out = user_man_sets()[1].left_out;
@@ -163,7 +180,8 @@ TEST_F(man_import, gives_each_name_the_page_man_shows) {
 }
 
 // A command's page gets an entry for each option, which the option's names
-// find before the command's own; "tool -xzf" finds -x. Pages of other
+// find before the command's own; "tool -xzf" finds -x, and "tool -R" its
+// own -R by whole words. Pages of other
 // sections keep their lists in the page.
 TEST_F(man_import, gives_each_option_of_a_command_an_entry) {
   page(tree + "/man1/tool.1", "tool \\- the tool",
@@ -175,18 +193,26 @@ TEST_F(man_import, gives_each_option_of_a_command_an_entry) {
   ASSERT_TRUE(import("set", of_sections({"1", "3"}))) << testing::text_of(problems);
   EXPECT_EQ(report.imported, 3u);
   EXPECT_EQ(report.options, 4u);
-  const std::pair<const char*, const char*> cases[] = {
-      {"tool -r x", "#tool -r, -R: two options of tool(1)"},
-      {"tool -R x", "#tool -r, -R: two options of tool(1)"},
-      {"tool --recursive x", "#tool --recursive: an option of tool(1)"},
-      {"tool -xzf f", "#tool -x: an option of tool(1)"},
-      {"tool -q", "#tool - the tool"},
-      {"tool sub -m x", "#tool sub -m: an option of tool-sub(1)"},
-      {"tool-sub -m x", "#tool sub -m: an option of tool-sub(1)"},
-      {"lib -o", "#lib - a library"},
+  const match_rule exact = match_rule::prefix, words = match_rule::whole_words;
+  const struct {
+    const char* topic;
+    const char* found;
+    match_rule rule;
+  } cases[] = {
+      // Options that differ only in case: each its own, by whole words; the
+      // exact rule takes the first.
+      {"tool -r x", "#tool -r, --recursive: an option of tool(1)", words},
+      {"tool -R x", "#tool -R: an option of tool(1)", words},
+      {"tool -R x", "#tool -r, --recursive: an option of tool(1)", exact},
+      {"tool --recursive x", "#tool -r, --recursive: an option of tool(1)", exact},
+      {"tool -xzf f", "#tool -x: an option of tool(1)", exact},
+      {"tool -q", "#tool - the tool", exact},
+      {"tool sub -m x", "#tool sub -m: an option of tool-sub(1)", exact},
+      {"tool-sub -m x", "#tool sub -m: an option of tool-sub(1)", exact},
+      {"lib -o", "#lib - a library", exact},
   };
-  for (const auto& [topic_text, found] : cases)
-    EXPECT_EQ(title("set", topic_text), found) << topic_text;
+  for (const auto& c : cases)
+    EXPECT_EQ(title("set", c.topic, c.rule), c.found) << c.topic;
   EXPECT_NE(shown("set", "tool -x").find("Extract."), std::string::npos);
   const std::string text = read_file("set/NEBHELP.TXT");
   for (std::size_t at = 0; at < text.size(); at = text.find('\n', at) + 1)

@@ -72,13 +72,12 @@ TEST(option_paragraphs, take_each_tag_with_its_paragraph) {
     SCOPED_TRACE(expected[i].forms);
     EXPECT_EQ(forms_of(paragraphs[i]), expected[i].forms);
     EXPECT_EQ(paragraphs[i].text, expected[i].text);
-    EXPECT_FALSE(paragraphs[i].twins);
   }
 }
 
-// "ls -R" is "ls -r" to the lookup: each of the two gets the paragraphs of
-// both, its long form stays its own.
-TEST(option_paragraphs, give_case_twins_one_paragraph_of_both) {
+// "ls -R" is not "ls -r": each keeps its own paragraph, which the lookup by
+// whole words opens for the topic in its case.
+TEST(option_paragraphs, keep_options_that_differ_only_in_case_apart) {
   const std::string body =
       "       -r, --reverse\n"
       "              reverse order while sorting\n"
@@ -91,22 +90,22 @@ TEST(option_paragraphs, give_case_twins_one_paragraph_of_both) {
       "       -C     list entries by columns\n";
   const auto paragraphs = option_paragraphs(body);
   ASSERT_EQ(paragraphs.size(), 4u);
-  EXPECT_EQ(forms_of(paragraphs[0]), "--reverse");
-  EXPECT_EQ(forms_of(paragraphs[1]), "--recursive");
-  EXPECT_EQ(forms_of(paragraphs[2]), "-r -R");
-  EXPECT_TRUE(paragraphs[2].twins);
-  EXPECT_EQ(paragraphs[2].text,
-            "       -r, --reverse\n              reverse order while sorting\n\n"
-            "       -R, --recursive\n              list subdirectories recursively\n");
-  EXPECT_EQ(forms_of(paragraphs[3]), "-c -C");
-  EXPECT_EQ(paragraphs[3].text,
-            "       -c     with -lt: sort by ctime\n\n       -C     list entries by columns\n");
+  const std::pair<const char*, const char*> expected[] = {
+      {"-r --reverse", "       -r, --reverse\n              reverse order while sorting\n"},
+      {"-R --recursive", "       -R, --recursive\n              list subdirectories recursively\n"},
+      {"-c", "       -c     with -lt: sort by ctime\n"},
+      {"-C", "       -C     list entries by columns\n"},
+  };
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    EXPECT_EQ(forms_of(paragraphs[i]), expected[i].first);
+    EXPECT_EQ(paragraphs[i].text, expected[i].second);
+  }
 }
 
 TEST(option_paragraphs, take_time_in_proportion_to_the_page) {
-  // Each pair of twins once looked through every paragraph, and each form of
-  // a tag through the forms before it: minutes for these, which ctest's
-  // timeout stops.
+  // Each pair of options that differ only in case once looked through every
+  // paragraph, and each form of a tag through the forms before it: minutes
+  // for these, which ctest's timeout stops.
   constexpr std::size_t pairs = 200'000, forms = 400'000;
   std::string twins, tag = "       ";
   for (std::size_t i = 0; i < pairs; ++i)
@@ -122,7 +121,7 @@ TEST(option_paragraphs, take_time_in_proportion_to_the_page) {
     std::string last;  // form of the last paragraph
   };
   const row rows[] = {
-      {"options that differ only in case", twins, pairs, 2 * pairs, "-X199999"},
+      {"options that differ only in case", twins, 2 * pairs, 2 * pairs, "-X199999"},
       {"one tag of many forms", tag, 1, forms, "-o399999"},
   };
   for (const row& r : rows) {
