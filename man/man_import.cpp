@@ -333,7 +333,8 @@ man_group page_group(const import_state& in, source_page& p) {
     std::string forms;
     for (const std::string& form : o.forms)
       forms += (forms.empty() ? "" : ", ") + form;
-    option.text = "#" + fitted_title(option_name(command, forms) + ": an option of " + about.page, "") +
+    option.text = "#" +
+                  fitted_title(option_name(command, forms) + ": an option of " + about.page, "") +
                   "\n" + o.text;
     g.entries.push_back(std::move(option));
   }
@@ -497,8 +498,7 @@ std::string assemble_text(import_state& in, man_import_report& report,
         names.push_back(name);
         if (n < about.file_sections.size()) file_sections.push_back(about.file_sections[n]);
         const auto page_owner = owner.find(name);
-        const auto command_owner =
-            e == 0 ? page_owner : owner.find(std::string(command_of(name)));
+        const auto command_owner = e == 0 ? page_owner : owner.find(std::string(command_of(name)));
         const std::size_t by = page_owner != owner.end()      ? page_owner->second
                                : command_owner != owner.end() ? command_owner->second
                                                               : g;
