@@ -12,7 +12,12 @@ namespace {
 TEST(man_record, reads_back_for_its_own_text_only) {
   const std::string text = "#grep - print lines\nbody\n#grep -r: an option of grep(1)\n  -r\n";
   const std::vector<recorded_entry> entries = {
-      {"grep(1)", false, true, 4, {"grep", "egrep", "fgrep", "rgrep"}, "/usr/share/man",
+      {"grep(1)",
+       false,
+       true,
+       4,
+       {"grep", "egrep", "fgrep", "rgrep"},
+       "/usr/share/man",
        {"1", "1", "", "8"}},
       {"grep(1)", true, false, 0, {"grep -r", "egrep -r"}, "", {}},
   };
@@ -33,7 +38,8 @@ TEST(man_record, reads_back_for_its_own_text_only) {
   // A record of the first format, which knew no claims: a page claims its
   // own name as its file.
   const std::string mark = record.substr(0, record.find('\n'));
-  const std::string first = "nebhelp-man pages 1" + mark.substr(std::strlen("nebhelp-man pages 2")) +
+  const std::string first = "nebhelp-man pages 1" +
+                            mark.substr(std::strlen("nebhelp-man pages 2")) +
                             "\ngrep(1)\to\t2\tgrep\tegrep\ngrep(1)\tx\t0\tgrep -r\n";
   ASSERT_TRUE(parse_man_record(first, text, 2, back, why)) << why;
   EXPECT_EQ(back[0].names, (std::vector<std::string>{"grep", "egrep"}));
