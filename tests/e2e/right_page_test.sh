@@ -166,7 +166,7 @@ shown() {
   local line=$1 cursor=$2 context=$3 rows title first set
   runs=$((runs + 1))
   e2e_run "clear; $build_dir/nebhelp --line=$(printf %q "$line") --cursor=$cursor --context=$context --next-key=9 --hints; clear; echo run $runs"
-  e2e_until e2e_capture_first NEBHELP || true
+  e2e_until e2e_settled || true
   rows=$(e2e_capture)
   e2e_type Escape
   e2e_wait_for "^run $runs\$" >/dev/null
@@ -180,7 +180,13 @@ shown() {
   first=$(tail -n +2 <<<"$rows" | grep -m1 '[^ ]')
   printf '%s\t%s\t%s\n' "$set" "$title" "$first"
 }
-e2e_capture_first() { e2e_capture | head -1 | grep -q "^$1"; }
+# The help is on the screen with its mark, which comes once the entry is
+# drawn, or the miss is.
+e2e_settled() {
+  local rows
+  rows=$(e2e_capture | head -2)
+  grep -q '^NEBHELP ' <<<"$rows" && grep -qE 'Not found|[0-9]+/[0-9]+ [^ ]+$' <<<"$rows"
+}
 
 declare -A right wrong missed skipped
 # Counts and names a case of WHERE for which no page wanted is installed.
