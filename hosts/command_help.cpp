@@ -1,23 +1,17 @@
 #include "hosts/command_help.h"
 
+#include <algorithm>
+
 #include "lookup/index.h"
 #include "services/text_file.h"
 
 namespace nebhelp {
 namespace {
 
-bool begins_with_folded(std::string_view text, std::string_view start) {
-  if (text.size() < start.size()) return false;
-  for (std::size_t i = 0; i < start.size(); ++i)
-    if (fold_case(static_cast<unsigned char>(text[i])) !=
-        fold_case(static_cast<unsigned char>(start[i])))
-      return false;
-  return true;
-}
-
 // "COMMAND SUB" made whole from a beginning of SUB: the name itself where a
 // set holds it, else the first in name order of the two-word names that it
-// begins; "" where none does.
+// begins, in its own case (another set's "IP Addresses" is no subcommand);
+// "" where none does.
 std::string whole_subcommand(const std::string& begun, const std::vector<help_set>& sets) {
   const line_start first_letters = topic_start(begun.c_str());
   std::string best;
@@ -26,7 +20,7 @@ std::string whole_subcommand(const std::string& begun, const std::vector<help_se
     index_read record;
     while (!exact && index && read_record(index, record, &first_letters)) {
       const std::string_view name = listed_name(record.name, record.length);
-      if (record.entry_position <= 0 || !begins_with_folded(name, begun)) continue;
+      if (record.entry_position <= 0 || !name.starts_with(begun)) continue;
       if (name.size() == begun.size()) exact = true;
       // One more word, and no option: "ip address", not "ip address show".
       const bool one_word = name.find(' ', begun.size()) == std::string_view::npos;

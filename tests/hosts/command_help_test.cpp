@@ -27,7 +27,7 @@ TEST(command_help, makes_subcommands_whole_and_falls_back_to_the_wrapper) {
   scratch_dir dir;
   make_index("commands", {"ip addrlabel", "ip neighbour", "ip address", "ip route", "ip rule",
                           "git commit", "sudo", "make", "ip", "git"});
-  make_index("builtins", {"cd "});
+  make_index("builtins", {"cd ", "IP Addresses"});
   const std::vector<help_set> sets{{"commands", "commands"}, {"builtins", "builtins"}};
   struct {
     const char* name;
