@@ -165,7 +165,7 @@ runs=0
 shown() {
   local line=$1 cursor=$2 context=$3 rows title first set
   runs=$((runs + 1))
-  e2e_run "clear; $build_dir/nebhelp --line=$(printf %q "$line") --cursor=$cursor --context=$context --next-key=9 --hints; clear; echo run $runs"
+  e2e_run "clear; $build_dir/nebhelp --line=$(printf %q "$line") --cursor=$cursor --context=$context --next-key=9 --hints --whole-words; clear; echo run $runs"
   e2e_until e2e_settled || true
   rows=$(e2e_capture)
   e2e_type Escape
