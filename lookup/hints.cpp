@@ -119,7 +119,7 @@ void write_miss_report(const miss_report& report, const std::vector<help_set>& s
   // The blanks that the rest of the row gives the topic are left out.
   const std::string_view read(topic_text);
   const std::string shown_topic(read.substr(0, read.find_last_not_of(' ') + 1));
-  if (!read.empty())
+  if (!shown_topic.empty())
     write_text("Topic: \"%s\"\n\r", shown_topic.c_str());
   else
     // A program that shows no cursor on its words (htop, top) leaves only these.

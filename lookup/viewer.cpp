@@ -15,6 +15,9 @@ namespace {
 // costs beyond its bytes; a larger entry is shown cut there.
 constexpr std::size_t kept_bytes_limit = 64u << 20;
 
+// The most of a line that a note's node name is looked for in.
+constexpr std::size_t node_name_limit = 256;
+
 // The longest word typed on the status row.
 constexpr std::size_t typed_limit = 60;
 
@@ -71,7 +74,7 @@ bool name_byte(unsigned char c) {
 
 // name(section) from `at`, where a name ends and a section that begins with
 // a digit follows; its length, or 0.
-std::size_t man_reference_at(std::string_view line, std::size_t at, std::size_t& name_end) {
+std::size_t man_reference_at(std::string_view line, std::size_t at) {
   std::size_t i = at;
   while (i < line.size() && name_byte(static_cast<unsigned char>(line[i])))
     ++i;
@@ -87,7 +90,6 @@ std::size_t man_reference_at(std::string_view line, std::size_t at, std::size_t&
          std::isalnum(static_cast<unsigned char>(line[close])))
     ++close;
   if (close >= line.size() || line[close] != ')') return 0;
-  name_end = i;
   return close + 1 - at;
 }
 
@@ -95,6 +97,9 @@ std::size_t man_reference_at(std::string_view line, std::size_t at, std::size_t&
 // "* ": "NODE::" or "LABEL: NODE." (or "," or ")" or a tab); its end in
 // text, or npos when the text does not complete one.
 std::size_t info_target(std::string_view text, std::string& node) {
+  // Node names are short: a line of many notes and no colon costs no more
+  // than its length.
+  text = text.substr(0, node_name_limit);
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::string_view::npos;
   if (colon + 1 < text.size() && text[colon + 1] == ':') {
@@ -285,7 +290,7 @@ void draw_status(const view& v, std::string_view typed) {
     row += v.message;
   } else {
     // The page's name first, then as many keys as fit.
-    const std::size_t room = width - 4 - std::min(where.size(), width - 4);
+    const std::size_t room = width > 4 + where.size() ? width - 4 - where.size() : 0;
     row += v.name.substr(0, room) + "  ";
     if (!mark_on_title_row(v)) row += set_mark(v) + "  ";
     row += key_help(v, room - std::min(room, row.size() - 1));
@@ -453,10 +458,9 @@ std::string page_name(const std::vector<std::string>& lines) {
   // A man page's header begins with its name and section, as "KILL(1)".
   for (std::size_t l = 1; l < lines.size() && l < 3; ++l) {
     const std::string& line = lines[l];
-    std::size_t name_end = 0;
     const std::size_t at = line.find_first_not_of(' ');
     if (at == std::string::npos) continue;
-    if (const std::size_t length = man_reference_at(line, at, name_end)) {
+    if (const std::size_t length = man_reference_at(line, at)) {
       std::string name = line.substr(at, length);
       if (!std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
         std::transform(name.begin(), name.end(), name.begin(),
@@ -534,8 +538,7 @@ std::vector<text_reference> line_references(const std::vector<std::string>& line
   }
   for (std::size_t at = 0; at < text.size(); ++at) {
     if (at > 0 && name_byte(static_cast<unsigned char>(text[at - 1]))) continue;
-    std::size_t name_end = 0;
-    if (const std::size_t length = man_reference_at(text, at, name_end)) {
+    if (const std::size_t length = man_reference_at(text, at)) {
       out.push_back({line, at, length, text.substr(at, length)});
       at += length - 1;
     }

@@ -286,6 +286,9 @@ TEST_F(path_run, a_miss_with_hints_says_what_and_where_and_offers_names) {
   nothing.cells[0] = 0;  // nothing printable under the cursor
   const auto miss = rows_of(run_on(nothing, {enter}, options).shown);
   EXPECT_EQ(miss[2], "No word under the cursor.");
+  EXPECT_EQ(rows_of(run_on(topic_screen("   "), {enter}, options).shown)[2],
+            "No word under the cursor.")
+      << "blanks under the cursor, as a program that shows no cursor on a word leaves";
   EXPECT_EQ(miss[3],
             "In tmux or GNU screen, copy mode's cursor can pick one: press the key there.");
 }

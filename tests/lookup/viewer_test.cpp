@@ -440,6 +440,16 @@ TEST(viewer, references_in_lines) {
       {{"t", "*note ls: (find)Invoking find, and more"}, "x", {"(find)Invoking find"}},
       {{"t", "* ls invocation::    List"}, "coreutils", {"(coreutils)ls invocation"}},
       {{"t", "printf(3) in an info node"}, "m", {}},
+      // Many notes whose node never ends: each looks no further than a node name goes.
+      {{"t",
+        [] {
+          std::string many;
+          for (int i = 0; i < 100000; ++i)
+            many += "*note x: y ";
+          return many;
+        }()},
+       "m",
+       {}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> names;
