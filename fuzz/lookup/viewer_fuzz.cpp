@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   host.window_columns = columns;
   host.window_rows = rows;
   nebhelp::init_console(host);
-  const int status =
-      nebhelp::run_help({.sets = {}, .next_key = 9, .hints = true, .viewer = true});
+  const int status = nebhelp::run_help({.sets = {}, .next_key = 9, .hints = true, .viewer = true});
   const nebhelp::screen& shown = nebhelp::console_screen();
   files.leave();
 
