@@ -45,10 +45,19 @@ shown() { row1 | grep -q '^NEBHELP '; }
 closed() { ! e2e_capture | grep -q '^NEBHELP '; }
 cursor_x_is() { [ "$(ti display-message -p '#{cursor_x}')" = "$1" ]; }
 
+# The title row as it settles: the "1/N" mark comes just after the entry.
+settled_row1() {
+  local before
+  before=$(row1)
+  sleep 0.1
+  [ "$(row1)" = "$before" ]
+}
+
 # The title row that KEY shows, after which q closes the help.
 title_for() {
   e2e_type "$1"
   e2e_until shown || true
+  e2e_until settled_row1 || true
   row1
   e2e_type q
   e2e_until closed || true
