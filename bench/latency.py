@@ -6,7 +6,9 @@ that client. Run by hand, not in CI, after `scripts/build.sh release`.
 The cases, interleaved press by press: nebhelp through contrib/nebhelp.tmux
 on the bundled set alone; nebhelp over the full default import (a plain
 nebhelp-man's sets) with the word in the first set (strcpy, programming), in
-the last (shopt, builtins) and missed (strcpz, which the hints answer); a
+the last (shopt, builtins), missed (strcpz, which the hints answer) and a
+qualified C++ name (std::vector::push_back, from the C++ set, which a
+plain nebhelp-man makes where cppreference-doc-en-html is installed); a
 bare display-popup of the same size running a tiny C program that prints and
 waits; and `man -P cat 3 strcpy | head -40` in that popup. Two times for each
 press: "shown", the read that brought the case's marker (the entry's title,
@@ -46,10 +48,12 @@ CASES = {
     "import, first set": (b"\033OP", "first", b"stpcpy", True),
     "import, last set": (b"\033OP", "last", b"builtin)", True),
     "import, missed": (b"\033OP", "missed", b"Nearest", True),
+    "import, C++ name": (b"\033OP", "cpp", b"Appends the given", True),
     "bare popup": (b"\033OQ", "bundled", b"tiny program", False),
     "man": (b"\033OR", "bundled", b"NAME", False),
 }
-WORDS = {"bundled": "strcpy", "first": "strcpy", "last": "shopt", "missed": "strcpz"}
+WORDS = {"bundled": "strcpy", "first": "strcpy", "last": "shopt", "missed": "strcpz",
+         "cpp": "std::vector::push_back"}
 TINY = '#include <stdio.h>\nint main(void) { puts("tiny program"); fflush(stdout); getchar(); }\n'
 
 
