@@ -4,8 +4,8 @@
 # one that sets the prompt marks of OSC 133, F1 with the cursor on the
 # command line shows what the shell's own widget, Alt-h, shows for that
 # line and cursor: the command with its subcommand, the option under the
-# cursor. On the output above the prompt (in copy mode) F1 still takes the
-# word under the cursor.
+# cursor, the builtin of the pane's own shell. On the output above the
+# prompt (in copy mode) F1 still takes the word under the cursor.
 source "$(dirname "$0")/lib.sh"
 e2e_need zsh zsh
 e2e_need fish fish
@@ -36,6 +36,13 @@ r|r - redo the last command
 la|la - the word under the cursor
 strcpy|strcpy - copy a string
 NAMES
+
+# Each shell's builtins in a set of the user's: the pane's shell's come first.
+for shell in bash zsh fish; do
+  mkdir -p "$HOME/.local/share/nebhelp/builtins/$shell"
+  (cd "$HOME/.local/share/nebhelp/builtins/$shell" && printf 'set \n0\n' >NEBHELP.IDX &&
+    printf '#set (%s builtin) - set options\n' "$shell" >NEBHELP.TXT)
+done
 
 e2e_inner 80x25 source-file "$source_dir/contrib/nebhelp.tmux"
 ti set -g @nebhelp-dir "$work"
@@ -114,6 +121,7 @@ try() {
   at "$shell" "$mark" 'grep -r word .' 8 'grep -r, --recursive'
   at "$shell" "$mark" 'ls -la' 2 'ls -l - use a long listing format'
   at "$shell" "$mark" 'sudo make install' 10 'make - maintain'
+  at "$shell" "$mark" 'set -e' 0 "set ($shell builtin)"
 }
 
 osc_a=$'\e]133;A\a' osc_b=$'\e]133;B\a'
