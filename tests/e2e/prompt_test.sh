@@ -47,10 +47,12 @@ done
 e2e_inner 80x25 source-file "$source_dir/contrib/nebhelp.tmux"
 ti set -g @nebhelp-dir "$work"
 
-row1() { e2e_capture | head -1 | sed 's/ *$//'; }
+# The title row without the mark of Tab's next match, which may come later.
+row1() { e2e_capture | head -1 | sed -E 's/ +[0-9]+\/[0-9]+( [^ ]+)?$//; s/ *$//'; }
 shown() { row1 | grep -q '^NEBHELP '; }
 closed() { ! e2e_capture | grep -q '^NEBHELP '; }
 cursor_x_is() { [ "$(ti display-message -p '#{cursor_x}')" = "$1" ]; }
+line_back() { [ "$(ti capture-pane -p | grep . | tail -1)" = "$1" ] && cursor_x_is "$2"; }
 
 # The title row as it settles: the "1/N" mark comes just after the entry.
 settled_row1() {
@@ -94,8 +96,11 @@ at() {
   ((lefts == 0)) || ti send-keys -N "$lefts" Left
   e2e_until cursor_x_is $((${#mark} + 1 + ${#line} - lefts)) || true
   alt_h=$(title_for M-h)
+  # F1 reads the pane once the shell has drawn its line again.
+  e2e_until line_back "$mark $line" $((${#mark} + 1 + ${#line} - lefts)) || true
   f1=$(title_for F1)
   check "$what: Alt-h shows $title" grep -q "^NEBHELP $title" <<<"$alt_h"
+  [ "$f1" = "$alt_h" ] || echo "F1 showed '$f1', Alt-h '$alt_h'" >&2
   check "$what: F1 shows what Alt-h shows" test "$f1" = "$alt_h"
 }
 
@@ -114,8 +119,9 @@ try() {
     ti send-keys -l "$setup"
     ti send-keys Enter
   done
-  ti send-keys -l "source $widgets/nebhelp.$shell"
+  ti send-keys -l "source $widgets/nebhelp.$shell; echo widget-loaded"
   ti send-keys Enter
+  e2e_until eval 'ti capture-pane -p | grep -q "^widget-loaded"' || true
   at "$shell" "$mark" 'git commit -m x' 8 'git-commit - record changes'
   at "$shell" "$mark" 'tar -xzf a.tar' 9 'tar -x, --extract'
   at "$shell" "$mark" 'grep -r word .' 8 'grep -r, --recursive'
