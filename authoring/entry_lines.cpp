@@ -1,6 +1,7 @@
 #include "authoring/entry_lines.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "system/clock.h"
 
@@ -90,10 +91,11 @@ namespace {
 // How many rows are fitted between looks at the clock.
 constexpr std::size_t rows_between_looks = 4096;
 
-// add_fitted_line, giving up once monotonic_ms() passes deadline_ms, where
-// that is not no_deadline; `rows` counts the rows fitted towards a look.
+// add_fitted_line, keeping rows only while `rows`, which counts every row
+// fitted, is below keep, and giving up once monotonic_ms() passes
+// deadline_ms, where that is not no_deadline.
 bool fit_line(std::string& body, std::string_view line, std::size_t& dropped, std::size_t hanging,
-              long long deadline_ms, std::size_t& rows) {
+              long long deadline_ms, std::size_t keep, std::size_t& rows) {
   const std::string text = expanded(line, dropped);
   std::size_t under = blanks_from(text, 0) + hanging;
   if (under > deepest_indent) under = 0;
@@ -125,10 +127,9 @@ bool fit_line(std::string& body, std::string_view line, std::size_t& dropped, st
     piece.append(text, at, end - at);
     while (!piece.empty() && piece.back() == ' ')
       piece.pop_back();
-    body += piece;
-    body += '\n';
+    if (rows++ < keep) body.append(piece).append("\n");
     at = next;
-    if (deadline_ms != no_deadline && ++rows % rows_between_looks == 0 &&
+    if (deadline_ms != no_deadline && rows % rows_between_looks == 0 &&
         monotonic_ms() > deadline_ms)
       return false;
   } while (at < text.size());
@@ -140,12 +141,12 @@ bool fit_line(std::string& body, std::string_view line, std::size_t& dropped, st
 void add_fitted_line(std::string& body, std::string_view line, std::size_t& dropped,
                      std::size_t hanging) {
   std::size_t rows = 0;
-  fit_line(body, line, dropped, hanging, no_deadline, rows);
+  fit_line(body, line, dropped, hanging, no_deadline, SIZE_MAX, rows);
 }
 
-bool fit_body_by(std::string_view text, long long deadline_ms, std::string& body,
-                 std::size_t& dropped) {
-  std::size_t rows = 0;
+bool fit_body_by(std::string_view text, long long deadline_ms, std::size_t keep_rows,
+                 std::string& body, std::size_t& rows, std::size_t& dropped) {
+  rows = 0;
   bool gap = false;
   // Line by line in place: a list of a text's lines would take many times
   // the text's own size for one of empty lines.
@@ -155,19 +156,20 @@ bool fit_body_by(std::string_view text, long long deadline_ms, std::string& body
     text.remove_prefix(std::min(end + 1, text.size()));
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (line.find_first_not_of(" \t") == std::string_view::npos) {
-      gap = !body.empty();
+      gap = rows > 0;
       continue;
     }
-    if (gap) body += '\n';
+    if (gap && rows++ < keep_rows) body += '\n';
     gap = false;
-    if (!fit_line(body, line, dropped, 0, deadline_ms, rows)) return false;
+    if (!fit_line(body, line, dropped, 0, deadline_ms, keep_rows, rows)) return false;
   }
   return true;
 }
 
 std::string fitted_body(std::string_view text, std::size_t& dropped) {
   std::string body;
-  fit_body_by(text, no_deadline, body, dropped);
+  std::size_t rows = 0;
+  fit_body_by(text, no_deadline, SIZE_MAX, body, rows, dropped);
   return body;
 }
 

@@ -48,10 +48,11 @@ std::string fitted_body(std::string_view text, std::size_t& dropped);
 // No deadline, for fit_body_by.
 inline constexpr long long no_deadline = -1;
 
-// fitted_body into body, looking at the clock every few thousand rows: false,
-// with body cut short, once monotonic_ms() has passed deadline_ms, so that a
-// huge text cannot keep an import past its deadline.
-bool fit_body_by(std::string_view text, long long deadline_ms, std::string& body,
-                 std::size_t& dropped);
+// fitted_body into body, but only its first keep_rows rows, all of them
+// counted in rows; looking at the clock every few thousand rows: false, with
+// body cut short, once monotonic_ms() has passed deadline_ms, so that a huge
+// text can keep an import neither past its deadline nor in its memory.
+bool fit_body_by(std::string_view text, long long deadline_ms, std::size_t keep_rows,
+                 std::string& body, std::size_t& rows, std::size_t& dropped);
 
 }  // namespace nebhelp

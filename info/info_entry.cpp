@@ -71,18 +71,11 @@ node_entry entry_of_node(const info_manual& manual, const info_node& node,
                         to_code_page(from_coding, described));
   std::string text = to_code_page(from_coding, plain);
   std::string().swap(plain);  // a node may be as large as a manual: one copy at a time
-  e.late = !fit_body_by(text, deadline_ms, e.body, e.dropped);
+  std::size_t rows = 0;
+  e.late = !fit_body_by(text, deadline_ms, line_limit, e.body, rows, e.dropped);
   if (e.late) return e;
-  std::string().swap(text);
-  std::size_t at = 0, lines = 0;
-  while (at < e.body.size() && lines < line_limit) {
-    at = e.body.find('\n', at) + 1;
-    ++lines;
-  }
-  if (at < e.body.size()) {
-    e.lines_left = static_cast<std::size_t>(
-        std::count(e.body.begin() + static_cast<long>(at), e.body.end(), '\n'));
-    e.body.resize(at);
+  if (rows > line_limit) {
+    e.lines_left = rows - line_limit;
     // One row at most, however long the node's name.
     const std::string more = "[" + count_of(e.lines_left, "line", "lines") +
                              " more in the manual: info '(" + manual.name + ")" + node.name + "']";
