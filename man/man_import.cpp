@@ -325,10 +325,11 @@ man_group page_group(const import_state& in, source_page& p) {
     man_entry option;
     option.about.page = about.page;
     option.about.option = true;
+    const std::vector<std::string> named = named_forms(o);
     for (const std::string& name : about.names)
-      for (const std::string& form : o.forms)
-        if (const std::string named = option_name(name, form); name_can_match(named))
-          add_name(option.about.names, named);
+      for (const std::string& form : named)
+        if (const std::string option_named = option_name(name, form); name_can_match(option_named))
+          add_name(option.about.names, option_named);
     if (option.about.names.empty()) continue;
     std::string forms;
     for (const std::string& form : o.forms)

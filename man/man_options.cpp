@@ -34,6 +34,8 @@ std::string form_of(std::string_view piece) {
   const std::size_t start = piece.find_first_not_of(' ');
   if (start == std::string_view::npos || piece[start] != '-') return "";
   piece.remove_prefix(start);
+  // "-#", a digit for a level: gzip -9.
+  if (piece.starts_with("-#") && (piece.size() == 2 || piece[2] == ' ')) return "-#";
   std::size_t end = piece.starts_with("--") ? 2 : 1;
   if (end >= piece.size() || !std::isalnum(static_cast<unsigned char>(piece[end]))) return "";
   while (end < piece.size() && option_char(piece[end]))
@@ -46,6 +48,28 @@ std::string form_of(std::string_view piece) {
         return std::isupper(static_cast<unsigned char>(c));
       });
   return placeholder ? "" : std::string(form);
+}
+
+// The forms of a tag of forms parted by single blanks, each but the last
+// perhaps with one argument ("-S .suf --suffix .suf", "-# --fast --best");
+// none where the words are anything else, such as a sentence beside a form.
+std::vector<std::string> spaced_forms(std::string_view text) {
+  std::vector<std::string> forms;
+  bool argument = false;  // the word before was one
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (end == at) return {};
+    if (std::string form = form_of(text.substr(at, end - at)); !form.empty()) {
+      forms.push_back(std::move(form));
+      argument = false;
+    } else if (text[at] == '-' || argument || forms.empty()) {
+      return {};
+    } else {
+      argument = true;
+    }
+    at = end + 1;
+  }
+  return forms.size() > 1 ? forms : std::vector<std::string>{};
 }
 
 // The forms of a tag line's text, and where the text beside them begins
@@ -67,6 +91,7 @@ std::vector<std::string> tag_forms(std::string_view text, std::size_t& beside) {
     if (seen.insert(form).second) forms.push_back(form);
     if (at == 0 && comma == text.size() && form.size() < text.size() && text[form.size()] == ' ' &&
         beside == std::string_view::npos) {
+      if (std::vector<std::string> spaced = spaced_forms(text); !spaced.empty()) return spaced;
       beside = form.size() + 1;
       return forms;
     }
@@ -75,9 +100,88 @@ std::vector<std::string> tag_forms(std::string_view text, std::size_t& beside) {
   return forms;
 }
 
+// A tag as the forms' reader takes it: past a list's bullet ("o   -r",
+// which code page 437 may show as "?"), "/" and "or" between forms read as
+// commas, and no colon at its end ("--raw-output / -r:", "--slurp/-s:").
+std::string tag_text(std::string_view text) {
+  static constexpr std::string_view bullets = "?o*+\xF9\xFA\xFE";
+  if (text.size() > 3 && bullets.find(text[0]) != std::string_view::npos && text[1] == ' ' &&
+      text[2] == ' ')
+    text.remove_prefix(text.find_first_not_of(' ', 1));
+  std::string out(text);
+  for (const std::string_view between : {" / -", "/-", "  or  -", " or -"})
+    for (std::size_t at = 0; (at = out.find(between, at)) != std::string::npos; at += 3)
+      out.replace(at, between.size(), ", -");
+  if (const std::size_t end = out.find("  "); (end == std::string::npos ? out.size() : end) > 0) {
+    const std::size_t last = (end == std::string::npos ? out.size() : end) - 1;
+    if (out[last] == ':') out.erase(last, 1);
+  }
+  return out;
+}
+
+// The forms of a tag as written, each "-pNUM" or "-pnum" (patch's, where
+// the tag also holds "--strip=num") as "-p", the form a topic holds.
+std::vector<std::string> line_forms(std::string_view line, std::size_t& beside) {
+  const std::string tag = tag_text(line);
+  std::vector<std::string> forms = tag_forms(tag, beside);
+  std::set<std::string_view> arguments;  // of the long forms: "num" of "--strip=num"
+  for (std::size_t at = tag.find('='); at != std::string::npos; at = tag.find('=', at + 1))
+    arguments.insert(std::string_view(tag).substr(
+        at + 1, std::min(tag.find_first_of(" ,]", at), tag.size()) - at - 1));
+  for (std::string& form : forms) {
+    if (form.size() <= 2 || form[1] == '-') continue;
+    const std::string_view rest = std::string_view(form).substr(2);
+    const bool placeholder =
+        std::all_of(rest.begin(), rest.end(),
+                    [](char c) { return std::isupper(static_cast<unsigned char>(c)); }) ||
+        (arguments.contains(rest) && tag.find(form + "=") == std::string::npos);
+    if (placeholder) form.resize(2);
+  }
+  return forms;
+}
+
 bool tag_line(std::string_view line, std::size_t indent) {
   std::size_t beside;
-  return indent_of(line) == indent && !tag_forms(line.substr(indent), beside).empty();
+  return indent_of(line) == indent && !line_forms(line.substr(indent), beside).empty();
+}
+
+// The form that a paragraph of prose is about: "The -e option is used...",
+// "If the -u option is given...", its blanks of justification as one.
+std::string prose_form(std::string_view line) {
+  std::string words;
+  for (const char c : line)
+    if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+  for (const std::string_view start : {"The ", "If the "}) {
+    if (!words.starts_with(start)) continue;
+    const std::size_t end = words.find(' ', start.size());
+    // "The -P option to xargs(1)" is another program's.
+    if (end == std::string::npos || words.compare(end, 8, " option ") != 0 ||
+        words.compare(end + 8, 3, "to ") == 0 || words.compare(end + 8, 3, "of ") == 0)
+      return "";
+    const std::string form =
+        form_of(std::string_view(words).substr(start.size(), end - start.size()));
+    return form.size() == end - start.size() ? form : "";
+  }
+  return "";
+}
+
+// The paragraphs of prose that describe one option each, for options that
+// no tag gives.
+void add_prose_paragraphs(const std::vector<std::string_view>& lines,
+                          std::vector<option_paragraph>& out) {
+  std::set<std::string> tagged;
+  for (const option_paragraph& p : out)
+    tagged.insert(p.forms.begin(), p.forms.end());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (blank(lines[i]) || (i > 0 && !blank(lines[i - 1]))) continue;
+    const std::size_t indent = indent_of(lines[i]);
+    std::string form = prose_form(lines[i].substr(indent));
+    if (form.empty() || !tagged.insert(form).second) continue;
+    option_paragraph p{{std::move(form)}, ""};
+    for (; i < lines.size() && !blank(lines[i]) && indent_of(lines[i]) == indent; ++i)
+      p.text.append(lines[i]).append("\n");
+    out.push_back(std::move(p));
+  }
 }
 
 }  // namespace
@@ -88,8 +192,27 @@ std::vector<option_paragraph> option_paragraphs(std::string_view body) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::size_t indent = indent_of(lines[i]);
     std::size_t beside;
-    std::vector<std::string> forms = tag_forms(lines[i].substr(indent), beside);
+    std::vector<std::string> forms = line_forms(lines[i].substr(indent), beside);
     if (forms.empty()) continue;
+    // Tags that have their lines to themselves, with at most an argument,
+    // one under the other, name one paragraph: "-O file" over
+    // "--output-document=file".
+    const std::size_t first = i;
+    auto alone = [&](std::size_t line, std::size_t at) {
+      const std::string_view text = lines[line].substr(indent);
+      return at == std::string_view::npos ||
+             (at < text.size() && text.find(' ', at) == std::string_view::npos);
+    };
+    for (std::size_t more_beside;
+         alone(i, beside) && i + 1 < lines.size() && indent_of(lines[i + 1]) == indent;) {
+      std::vector<std::string> more = line_forms(lines[i + 1].substr(indent), more_beside);
+      if (more.empty() || !alone(i + 1, more_beside)) break;
+      for (std::string& form : more)
+        if (std::find(forms.begin(), forms.end(), form) == forms.end())
+          forms.push_back(std::move(form));
+      ++i;
+      beside = more_beside;
+    }
     std::size_t end = i + 1, last = i;  // past the paragraph; its last line with text
     for (; end < lines.size() && (blank(lines[end]) || indent_of(lines[end]) > indent); ++end)
       if (!blank(lines[end])) last = end;
@@ -98,15 +221,27 @@ std::vector<option_paragraph> option_paragraphs(std::string_view body) {
     // text is followed by the next.
     const bool apart =
         i + 1 == lines.size() || blank(lines[i + 1]) || tag_line(lines[i + 1], indent);
-    const std::string_view text = lines[i].substr(indent);
+    const std::string text = tag_text(lines[i].substr(indent));
     const bool hanging = beside < text.size() && beside >= hanging_text && apart &&
                          std::isalpha(static_cast<unsigned char>(text[beside]));
     if (last == i && !hanging) continue;
     option_paragraph p{std::move(forms), ""};
-    for (std::size_t k = i; k <= last; ++k)
+    for (std::size_t k = first; k <= last; ++k)
       p.text.append(lines[k]).append("\n");
     out.push_back(std::move(p));
     i = last;
+  }
+  add_prose_paragraphs(lines, out);
+  return out;
+}
+
+std::vector<std::string> named_forms(const option_paragraph& p) {
+  std::vector<std::string> out;
+  for (const std::string& form : p.forms) {
+    out.push_back(form);
+    if (form == "-#")
+      for (char digit = '1'; digit <= '9'; ++digit)
+        out.push_back(std::string("-") + digit);
   }
   return out;
 }

@@ -45,9 +45,10 @@ check "a path is not a page name" test "$status" = 2 -a -n "$(grep 'is not a pag
 
 # Whether nebhelp-preview on the set DIR shows, for TOPIC, the entry whose
 # header matches the extended regex: that entry's last line stays on screen.
-finds() {  # DIR TOPIC HEADER
+# With a fourth argument "i", the header's letters match in either case.
+finds() {  # DIR TOPIC HEADER [i]
   local last shown
-  last=$(LC_ALL=C awk -v re="$3" '/^#/ { if (on) exit; on = ($0 ~ re) } on { last = $0 } END { print last }' "$1/NEBHELP.TXT")
+  last=$(LC_ALL=C awk -v re="$3" -v fold="${4:-}" '/^#/ { if (on) exit; on = (fold ? tolower($0) ~ tolower(re) : $0 ~ re) } on { last = $0 } END { print last }' "$1/NEBHELP.TXT")
   shown=$("$preview" -C "$1" --topic "$2" --output text)
   [ -n "$last" ] && grep -qxF -- "$last" <<<"$shown"
 }
@@ -64,7 +65,8 @@ done
 # Pages added one run after another: each goes to the set of its section,
 # which keeps what it had. Words whose page is not installed are skipped.
 words=()
-for word in git chmod kill awk vi sh pager editor grep tar select write passwd crontab signal time; do
+for word in git chmod kill awk vi sh pager editor grep tar select write passwd crontab signal time \
+  wget jq gzip patch; do
   man -w -- "$word" >/dev/null 2>&1 && words+=("$word") || e2e_skip "$word has no page here"
 done
 for word in "${words[@]}"; do "$man_import" "$word" >/dev/null 2>&1; done
@@ -75,7 +77,8 @@ for word in "${words[@]}"; do
   for set in commands:1,8,6 programming:3,2 conventions:5,7; do
     page=$(e2e_man_page "$word" "${set#*:}") || continue
     [[ $page != *\(3pm\) && $page != *\(3perl\) ]] || continue  # not the programming's
-    check "$word gives $page in the ${set%:*}" finds "$user/${set%:*}" "$word" "^#${page%(*}[ ,]"
+    # Its NAME line may spell it otherwise ("Wget").
+    check "$word gives $page in the ${set%:*}" finds "$user/${set%:*}" "$word" "^#${page%(*}[ ,]" i
   done
 done
 check "git gives no Perl module in the programming" test -z "$(grep -l '^#Git' "$programming/NEBHELP.TXT")"
@@ -86,6 +89,24 @@ if [[ " ${words[*]} " == *" grep "* ]]; then
 fi
 if [[ " ${words[*]} " == *" tar "* ]]; then
   check "tar -xzf gives the paragraph of -x" finds "$commands" 'tar -xzf f' '^#tar -x,'
+fi
+# Options in the other shapes that pages write them in: the long form on
+# the next line, a list's bullets, -#, -pNUM, and prose.
+while IFS='|' read -r word topic header; do
+  [[ " ${words[*]} " == *" $word "* ]] || continue
+  check "'$topic' gives its option's paragraph" finds "$commands" "$topic" "$header"
+done <<'CASES'
+wget|wget --output-document=out.html http://x|^#wget -O, --output-document:
+wget|wget -q http://x|^#wget -q, --quiet:
+wget|wget -c http://x|^#wget -c, --continue:
+jq|jq --raw-output .a|^#jq --raw-output, -r:
+jq|jq --slurp .|^#jq --slurp, -s:
+gzip|gzip -9 file|^#gzip -#, --fast, --best:
+patch|patch -p1 <x.diff|^#patch -p, --strip:
+crontab|crontab -e|^#crontab -e:
+CASES
+if [[ " ${words[*]} " == *" wget "* ]]; then
+  check "wget -O has its name, beside wget -o" grep -qx 'Wget -O' "$commands/NEBHELP.IDX"
 fi
 if man -w 2 select_tut >/dev/null 2>&1; then
   "$man_import" -C select --section 2 select select_tut >/dev/null

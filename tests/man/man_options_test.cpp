@@ -102,6 +102,62 @@ TEST(option_paragraphs, keep_options_that_differ_only_in_case_apart) {
   }
 }
 
+// The shapes in which pages write their options beyond "-r, --recursive":
+// each gives one paragraph under the forms a topic holds.
+TEST(option_paragraphs, read_the_shapes_that_pages_use) {
+  const struct {
+    const char* shape;
+    std::string body;
+    std::string forms;  // of each paragraph, "|" between them
+    std::string first_text;
+  } cases[] = {
+      {"the long form on the next line",
+       "       -O file\n       --output-document=file\n           Writes to file.\n"
+       "       -q\n       --quiet\n           Turns off output.\n",
+       "-O --output-document|-q --quiet",
+       "       -O file\n       --output-document=file\n           Writes to file.\n"},
+      {"a list's bullets, forms parted by /",
+       "       ?   --raw-output / -r:\n\n           Writes strings.\n\n"
+       "       o   -f filename / --from-file filename:\n\n           Reads the filter.\n"
+       "       ?   --slurp/-s:\n\n           Reads all inputs.\n",
+       "--raw-output -r|-f --from-file|--slurp -s",
+       "       ?   --raw-output / -r:\n\n           Writes strings.\n"},
+      {"forms parted by blanks, -# among them",
+       "       -# --fast --best\n              Regulate the speed.\n"
+       "       -S .suf --suffix .suf\n              Use suffix .suf.\n",
+       "-# --fast --best|-S --suffix",
+       "       -# --fast --best\n              Regulate the speed.\n"},
+      {"a letter and its argument in one, parted by or",
+       "       -pnum  or  --strip=num\n              Strip the prefix.\n"
+       "       -dDIR\n              Change to DIR.\n"
+       "       -mabi=abi\n              Its own argument: the form stays.\n",
+       "-p --strip|-d|-mabi", "       -pnum  or  --strip=num\n              Strip the prefix.\n"},
+      {"prose, for options that no tag gives",
+       "       crontab [ -u user ] { -e | -l }\n\n"
+       "       If  the  -u  option  is  given, it specifies the user.\n\n"
+       "       The  -e  option  is  used  to edit the current crontab\n"
+       "       using the editor.\n\n"
+       "       The -x option here is told twice.\n\n"
+       "       The -P option to xargs(1) is another program's.\n\n"
+       "       -x     Told by its tag.\n\n"
+       "       The option -l is not how these begin.\n",
+       "-x|-u|-e", "       -x     Told by its tag.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const auto paragraphs = option_paragraphs(c.body);
+    std::string forms;
+    for (const option_paragraph& p : paragraphs)
+      forms += (forms.empty() ? "" : "|") + forms_of(p);
+    EXPECT_EQ(forms, c.forms);
+    ASSERT_FALSE(paragraphs.empty());
+    EXPECT_EQ(paragraphs[0].text, c.first_text);
+  }
+  const std::vector<std::string> level = {"-#", "-1", "-2", "-3", "-4",    "-5",
+                                          "-6", "-7", "-8", "-9", "--fast"};
+  EXPECT_EQ(named_forms({{"-#", "--fast"}, ""}), level) << "-# stands for each digit";
+}
+
 TEST(option_paragraphs, take_time_in_proportion_to_the_page) {
   // Each pair of options that differ only in case once looked through every
   // paragraph, and each form of a tag through the forms before it: minutes
