@@ -161,10 +161,54 @@ code_page_converter converter_for(const info_manual& manual, const std::vector<i
   return open_code_page_converter(utf8 ? "UTF-8" : "ISO-8859-1");
 }
 
+// Where the Python manual tells of a name inside a node: the entry made
+// from that line on.
+struct section {
+  std::size_t node = 0;
+  std::size_t line = 0;   // as the index counts it, the node's header line 1
+  std::size_t entry = 0;  // of the manual's entries, after the nodes'
+};
+
 struct imported {
   info_manual manual;               // its names, terms and directory entries in code page 437
-  std::vector<node_entry> entries;  // one for each node
+  std::vector<node_entry> entries;  // one for each node, then one for each section
+  std::vector<section> sections;
 };
+
+// The lines of each node at which the Python manual's index tells of a
+// function, class, method or attribute, in order; a module's name heads its
+// node, and a line near the top is the node's own.
+std::map<std::size_t, std::vector<std::size_t>> python_sections(const info_manual& manual) {
+  std::map<std::size_t, std::vector<std::size_t>> lines;
+  for (const info_name& t : manual.terms)
+    if (const auto p = python_name_of(t.name); p && !p->module && t.line > 3)
+      lines[t.node].push_back(t.line);
+  for (auto& [node, at] : lines) {
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+  }
+  return lines;
+}
+
+// A node's lines from one index line to the next (or its end), as a node of
+// their own named by their first line: "print (*objects, sep=' ', ...)" of
+// " -- Function: print (*objects, sep=' ', ...)".
+info_node section_of(const info_node& node, std::size_t from, std::size_t to) {
+  info_node out{node.name, "", "", node.file, false};
+  std::size_t line = 2;  // node.text begins after the header line
+  for (std::size_t at = 0; at < node.text.size() && line < to; ++line) {
+    const std::size_t end = std::min(node.text.find('\n', at), node.text.size());
+    if (line >= from) out.text.append(node.text, at, std::min(end + 1, node.text.size()) - at);
+    at = end + 1;
+  }
+  const std::string_view text = out.text;
+  const std::string_view first = text.substr(0, text.find('\n'));
+  std::string_view head = first.substr(std::min(first.find_first_not_of(' '), first.size()));
+  if (head.starts_with("-- ") && head.find(": ") != std::string_view::npos)
+    head.remove_prefix(head.find(": ") + 2);
+  if (!head.empty()) out.name = std::string(head);
+  return out;
+}
 
 // Reads and renders one manual within the deadline; false with why.
 bool import_manual(const manual_file& m, const info_import_options& options, imported& out,
@@ -188,7 +232,22 @@ bool import_manual(const manual_file& m, const info_import_options& options, imp
   for (info_name& t : out.manual.terms)
     t.name = to_code_page(from, t.name);
   std::size_t dropped = 0;
+  const auto sections = is_python_manual(m.name)
+                            ? python_sections(out.manual)
+                            : std::map<std::size_t, std::vector<std::size_t>>{};
+  std::vector<node_entry> section_entries;
   for (info_node& node : out.manual.nodes) {
+    const auto n = static_cast<std::size_t>(&node - out.manual.nodes.data());
+    if (const auto lines = sections.find(n); lines != sections.end())
+      for (std::size_t k = 0; k < lines->second.size() && monotonic_ms() <= deadline; ++k) {
+        const std::size_t to = k + 1 < lines->second.size() ? lines->second[k + 1] : SIZE_MAX;
+        node_entry e = entry_of_node(out.manual, section_of(node, lines->second[k], to), from,
+                                     options.line_limit, deadline);
+        dropped += e.dropped;
+        out.sections.push_back(
+            {n, lines->second[k], out.manual.nodes.size() + section_entries.size()});
+        section_entries.push_back(std::move(e));
+      }
     node_entry e;
     if (monotonic_ms() <= deadline)
       e = entry_of_node(out.manual, node, from, options.line_limit, deadline);
@@ -208,6 +267,8 @@ bool import_manual(const manual_file& m, const info_import_options& options, imp
     node.name = to_code_page(from, node.name);
     node.text.clear();  // rendered
   }
+  for (node_entry& e : section_entries)
+    out.entries.push_back(std::move(e));
   close_code_page_converter(from);
   if (dropped)
     notes.push_back(
@@ -237,8 +298,9 @@ std::vector<std::string> manuals_of_old_set() {
 // the lowest rank that has it (split to str.split before bytes.split), then
 // the terms of other shapes as they are. A module's name leads to the node
 // that heads it, not to the first that its index lists (the tutorial's).
-void give_python_names(const info_manual& manual,
-                       const std::function<void(std::size_t node, const std::string&)>& give) {
+void give_python_names(const imported& m,
+                       const std::function<void(std::size_t entry, const std::string&)>& give) {
+  const info_manual& manual = m.manual;
   struct short_name {
     std::string name;
     int rank;
@@ -249,6 +311,9 @@ void give_python_names(const info_manual& manual,
     const auto p = python_name_of(t.name);
     if (!p) continue;
     std::size_t node = t.node;
+    // A name told of inside its node leads to its own section.
+    for (const section& sec : m.sections)
+      if (sec.node == t.node && sec.line == t.line) node = sec.entry;
     if (p->module) {
       const auto head =
           std::find_if(manual.nodes.begin(), manual.nodes.end(),
@@ -273,7 +338,7 @@ std::vector<std::vector<std::vector<std::string>>> name_nodes(
     const std::vector<imported>& manuals) {
   std::vector<std::vector<std::vector<std::string>>> names(manuals.size());
   for (std::size_t m = 0; m < manuals.size(); ++m)
-    names[m].resize(manuals[m].manual.nodes.size());
+    names[m].resize(manuals[m].entries.size());
   std::set<std::string> taken;
   auto give = [&](std::size_t m, std::size_t node, const std::string& name) {
     if (!name.empty() && name_can_match(name) && taken.insert(name_key(name)).second)
@@ -290,14 +355,14 @@ std::vector<std::vector<std::vector<std::string>>> name_nodes(
   }
   for (std::size_t m = 0; m < manuals.size(); ++m) {
     if (is_python_manual(manuals[m].manual.name))
-      give_python_names(manuals[m].manual,
+      give_python_names(manuals[m],
                         [&](std::size_t node, const std::string& name) { give(m, node, name); });
     else
       for (const info_name& t : manuals[m].manual.terms)
         give(m, t.node, t.name);
   }
   for (std::size_t m = 0; m < manuals.size(); ++m)
-    for (std::size_t n = 0; n < names[m].size(); ++n)
+    for (std::size_t n = 0; n < manuals[m].manual.nodes.size(); ++n)
       if (names[m][n].empty()) give(m, n, manuals[m].manual.nodes[n].name);
   return names;
 }

@@ -87,9 +87,22 @@ bool menu_entry(std::string_view line, std::string& target, std::string& text) {
   return !target.empty();
 }
 
+// The N of "(line   N)", which follows an index entry's node on its line or
+// the next; 0 for none.
+std::size_t line_mark(std::string_view text) {
+  text = trimmed(text);
+  if (!text.starts_with("(line ") || !text.ends_with(')')) return 0;
+  const std::string_view digits = trimmed(text.substr(6, text.size() - 7));
+  if (digits.empty() || digits.size() > 8 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return std::stoul(std::string(digits));
+}
+
 // An index line "* TERM: NODE.  (line 12)": the term is all before the last
 // ": " (a term may hold one, "* : (label) command:"), the node after it.
-bool index_entry(std::string_view line, std::string& term, std::string& target) {
+bool index_entry(std::string_view line, std::string& term, std::string& target,
+                 std::size_t& at_line) {
   if (!line.starts_with("* ")) return false;
   line = trimmed(line.substr(2));
   std::size_t colon = std::string_view::npos;
@@ -103,6 +116,7 @@ bool index_entry(std::string_view line, std::string& term, std::string& target) 
   term = node_name_at(line.substr(0, colon), "", rest);
   if (trimmed(line.substr(colon + 1)).starts_with('(')) return false;  // into another manual
   target = target_at(line.substr(colon + 1), rest);
+  at_line = line_mark(rest.substr(std::min(rest.find('('), rest.size())));
   // "sort stability <1>": the second entry of one term.
   if (term.ends_with('>')) {
     const std::size_t open = term.rfind(" <");
@@ -259,9 +273,19 @@ struct reader {
       if (!n.index) continue;
       std::size_t lost = 0;
       std::string lost_term, lost_target;
+      // The term whose line mark may come on the next line, where a long
+      // entry wraps.
+      std::size_t waiting = std::string::npos;
       for (std::string_view line : lines_of(n.text)) {
         std::string term, target;
-        if (!index_entry(line, term, target)) continue;
+        std::size_t at_line = 0;
+        if (waiting != std::string::npos && !line.starts_with("* ")) {
+          if (const std::size_t mark = line_mark(line)) manual.terms[waiting].line = mark;
+          waiting = std::string::npos;
+          continue;
+        }
+        waiting = std::string::npos;
+        if (!index_entry(line, term, target, at_line)) continue;
         const std::size_t node = node_named(target, anchors);
         if (node == std::string::npos) {
           if (lost++ == 0) {
@@ -271,10 +295,12 @@ struct reader {
           continue;
         }
         const auto [at, added] = term_at.emplace(name_key(term), manual.terms.size());
-        if (added)
-          manual.terms.push_back({std::move(term), node});
-        else
-          manual.terms[at->second].node = std::min(manual.terms[at->second].node, node);
+        info_name& kept = added
+                              ? manual.terms.emplace_back(info_name{std::move(term), node, at_line})
+                              : manual.terms[at->second];
+        const bool this_entry = added || node < kept.node;
+        if (node < kept.node) kept = {kept.name, node, at_line};
+        if (this_entry && !at_line) waiting = at->second;
       }
       if (lost == 1)
         warn(n.file, "node " + quoted_text(n.name) + ": the entry " + lost_term + " names " +

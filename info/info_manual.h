@@ -31,6 +31,9 @@ struct info_node {
 struct info_name {
   std::string name;
   std::size_t node = 0;
+  // Where in the node an index entry says the term is told of: its "(line
+  // N)", counted from the node's header line as 1; 0 where it says none.
+  std::size_t line = 0;
 };
 
 struct info_manual {

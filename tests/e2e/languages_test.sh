@@ -13,41 +13,41 @@ cd "$work"
 
 # LANGUAGE|LINE|NAME IN THE LINE|NAME IN THE SET|WORDS OF ITS TITLE
 cat >cases <<'CASES'
-python|print("hello", x)|print|print|Built-in Functions
-python|n = len(items)|len|len|Built-in Functions
-python|with open(path) as f:|open|open|Built-in Functions
-python|for k in sorted(d):|sorted|sorted|Built-in Functions
-python|if isinstance(x, int):|isinstance|isinstance|Built-in Functions
-python|for i, v in enumerate(xs):|enumerate|enumerate|Built-in Functions
-python|for a, b in zip(xs, ys):|zip|zip|Built-in Functions
-python|parts = line.split(",")|line.split|split|String Methods
-python|s = ", ".join(names)|join|join|String Methods
-python|word = w.strip()|w.strip|strip|String Methods
-python|t = s.replace("a", "b")|s.replace|replace|String Methods
-python|if name.startswith("_"):|name.startswith|startswith|String Methods
-python|msg = "{}".format(x)|format|format|Built-in Functions
-python|x = str.lower(s)|str.lower|str.lower|String Methods
-python|for k, v in d.items():|d.items|items|dict
-python|n = self.items()|self.items|items|dict
-python|v = d.get(k, 0)|d.get|get|dict
-python|ks = dict.keys(d)|dict.keys|dict.keys|dict
-python|xs.append(x)|xs.append|append|Mutable Sequence Types
-python|xs.sort(key=len)|xs.sort|sort|Lists
-python|here = os.getcwd()|os.getcwd|os.getcwd|Files and Directories
-python|names = os.listdir(p)|os.listdir|os.listdir|Files and Directories
-python|p = os.path.join(a, b)|os.path.join|os.path.join|os path
-python|if os.path.exists(p):|os.path.exists|os.path.exists|os path
-python|home = os.environ["HOME"]|os.environ|os.environ|Process Parameters
+python|print("hello", x)|print|print|print
+python|n = len(items)|len|len|len
+python|with open(path) as f:|open|open|open
+python|for k in sorted(d):|sorted|sorted|sorted
+python|if isinstance(x, int):|isinstance|isinstance|isinstance
+python|for i, v in enumerate(xs):|enumerate|enumerate|enumerate
+python|for a, b in zip(xs, ys):|zip|zip|zip
+python|parts = line.split(",")|line.split|split|split
+python|s = ", ".join(names)|join|join|join
+python|word = w.strip()|w.strip|strip|strip
+python|t = s.replace("a", "b")|s.replace|replace|replace
+python|if name.startswith("_"):|name.startswith|startswith|startswith
+python|msg = "{}".format(x)|format|format|format
+python|x = str.lower(s)|str.lower|str.lower|lower
+python|for k, v in d.items():|d.items|items|items
+python|n = self.items()|self.items|items|items
+python|v = d.get(k, 0)|d.get|get|get
+python|ks = dict.keys(d)|dict.keys|dict.keys|keys
+python|xs.append(x)|xs.append|append|Operation
+python|xs.sort(key=len)|xs.sort|sort|sort
+python|here = os.getcwd()|os.getcwd|os.getcwd|getcwd
+python|names = os.listdir(p)|os.listdir|os.listdir|listdir
+python|p = os.path.join(a, b)|os.path.join|os.path.join|join
+python|if os.path.exists(p):|os.path.exists|os.path.exists|exists
+python|home = os.environ["HOME"]|os.environ|os.environ|environ
 python|p = pathlib.Path(name)|pathlib.Path|pathlib.Path|paths
-python|text = p.read_text()|p.read_text|read_text|Methods
-python|r = subprocess.run(cmd)|subprocess.run|subprocess.run|subprocess
-python|out = subprocess.check_output(cmd)|subprocess.check_output|subprocess.check_output|Older high-level API
+python|text = p.read_text()|p.read_text|read_text|read_text
+python|r = subprocess.run(cmd)|subprocess.run|subprocess.run|run
+python|out = subprocess.check_output(cmd)|subprocess.check_output|subprocess.check_output|check_output
 python|p = subprocess.Popen(cmd)|subprocess.Popen|subprocess.Popen|Popen
-python|s = re.sub(r"\s+", " ", s)|re.sub|re.sub|Functions
-python|m = re.match(p, s)|re.match|re.match|Functions
-python|rx = re.compile(p)|re.compile|re.compile|Functions
-python|data = json.loads(text)|json.loads|json.loads|Basic Usage
-python|text = json.dumps(obj)|json.dumps|json.dumps|Basic Usage
+python|s = re.sub(r"\s+", " ", s)|re.sub|re.sub|sub
+python|m = re.match(p, s)|re.match|re.match|match
+python|rx = re.compile(p)|re.compile|re.compile|compile
+python|data = json.loads(text)|json.loads|json.loads|loads
+python|text = json.dumps(obj)|json.dumps|json.dumps|dumps
 python|args = sys.argv[1:]|sys.argv|sys.argv|sys
 python|import subprocess|subprocess|subprocess|subprocess
 python|import argparse|argparse|argparse|argparse

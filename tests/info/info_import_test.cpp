@@ -24,7 +24,9 @@ using testing::write_file;
 const std::string fixtures = NEBHELP_SOURCE_DIR "/tests/fixtures/info";
 
 // A manual of one file: a preamble with directory entries, then its nodes,
-// "NAME\nTEXT" each, and an index of terms "TERM=NODE" as the last.
+// "NAME\nTEXT" each, and an index of terms "TERM=NODE" as the last, each at
+// line 1 of its node, or "TERM=NODE@N" at line N, "TERM=NODE@@N" with the
+// line on the next line of the index, as a long entry wraps.
 std::string manual(const std::string& name, const std::vector<std::string>& directory,
                    const std::vector<std::string>& nodes, const std::vector<std::string>& terms) {
   std::string out = "This is " + name + ".info.\n\nSTART-INFO-DIR-ENTRY\n";
@@ -36,8 +38,14 @@ std::string manual(const std::string& name, const std::vector<std::string>& dire
            n.substr(n.find('\n') + 1) + "\n";
   out += "\x1f\nFile: " + name + ".info,  Node: Index,  Up: Top\n\n";
   out += std::string("\0\b[index\0\b]\n* Menu:\n\n", 20);
-  for (const std::string& t : terms)
-    out += "* " + t.substr(0, t.find('=')) + ":   " + t.substr(t.find('=') + 1) + ".  (line 1)\n";
+  for (const std::string& t : terms) {
+    const std::string target = t.substr(t.find('=') + 1);
+    const std::size_t at = target.find('@');
+    const bool wraps = target.find("@@") != std::string::npos;
+    const std::string line = at == std::string::npos ? "1" : target.substr(target.rfind('@') + 1);
+    out += "* " + t.substr(0, t.find('=')) + ":   " + target.substr(0, at) + "." +
+           (wraps ? "\n                  " : "  ") + "(line " + line + ")\n";
+  }
   return out;
 }
 
@@ -175,7 +183,8 @@ TEST(import_info_manuals, gives_the_python_manual_the_names_a_programmer_types) 
   const std::vector<std::string> nodes = {
       "Top\nThe library.",
       "Saving structured data with json\nimport json",
-      "Built-in Functions\nprint(*objects)",
+      "Built-in Functions\nThe functions.\n\n -- Function: abs (x)\n\n     The absolute value.\n\n"
+      " -- Function: print (*objects)\n\n     Prints them.",
       "Bytes and Bytearray Operations\nbytes.join(iterable)",
       "String Methods<2>\nstr.join(iterable)",
       "Mapping Types \u2014 dict\nitems()",
@@ -185,7 +194,8 @@ TEST(import_info_manuals, gives_the_python_manual_the_names_a_programmer_types) 
   write_file("info/python3.11.info",
              manual("python3.11", {}, nodes,
                     {"built-in function; abs=Saving structured data with json",
-                     "built-in function; print()=Built-in Functions",
+                     "built-in function; abs()=Built-in Functions@5",
+                     "built-in function; print()=Built-in Functions@@9",
                      "items() (dict method)=Mapping Types \u2014 dict",
                      "join() (bytes method)=Bytes and Bytearray Operations",
                      "join() (in module os.path)=os path \u2014 Common pathname manipulations",
@@ -206,7 +216,9 @@ TEST(import_info_manuals, gives_the_python_manual_the_names_a_programmer_types) 
       << messages(problems);
   const auto names = names_and_titles();
   const std::pair<const char*, const char*> cases[] = {
-      {"print", "(python3.11)Built-in Functions"},
+      // A name told of inside a node leads to its own part of it.
+      {"print", "(python3.11)print (*objects)"},
+      {"abs", "(python3.11)abs (x)"},
       {"os.path.join", "(python3.11)os path -- Common pathname manipulations"},
       {"join", "(python3.11)String Methods<2>"},
       {"str.join", "(python3.11)String Methods<2>"},
@@ -221,7 +233,7 @@ TEST(import_info_manuals, gives_the_python_manual_the_names_a_programmer_types) 
     ASSERT_TRUE(names.contains(name)) << name;
     EXPECT_EQ(names.at(name), title) << name;
   }
-  EXPECT_FALSE(names.contains("abs")) << "where abs is used is not where it is told of";
+  EXPECT_TRUE(names.contains("Built-in Functions")) << "the node itself stays whole";
   // The info set of a plain run leaves the Python manuals to their own set.
   report = {};
   ASSERT_TRUE(import_info_manuals({.folders = folders, .python_apart = true}, report, problems));
