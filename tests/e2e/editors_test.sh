@@ -70,6 +70,7 @@ try() {
   e2e_type K
   check "$editor: K shows the entry of the word at the cursor" e2e_wait_for "$text"
   check "$editor: the entry's first row" grep -qE "$row" <<<"$(e2e_capture)"
+  check "$editor: in the viewer, its keys on the status row" grep -qE ' [^ ]+  q quit( |$)' <<<"$(e2e_capture)"
   if [ "$editor" = nvim ]; then
     check "nvim: the float has a border" \
       grep -qF "int main(┌$(printf '─%.0s' {1..80})┐" <<<"$(e2e_capture)"

@@ -69,6 +69,7 @@ press_and_check() {
   e2e_type F1
   e2e_wait_for "^NEBHELP $title" || true
   check "$what: the entry in a window of its own" grep -q "^NEBHELP $title" <<<"$(e2e_capture)"
+  check "$what: in the viewer, its keys on the status row" grep -qE ' [^ ]+  q quit( |$)' <<<"$(e2e_capture)"
   check "$what: nothing of the window written" nothing_written
   e2e_type q
   e2e_until e2e_no_popup || true
