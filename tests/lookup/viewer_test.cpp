@@ -173,6 +173,34 @@ TEST(viewer, draws_black_as_black_where_the_terminal_has_its_own_background) {
   EXPECT_FALSE(exact.black_background) << "the exact display keeps the terminal's own";
 }
 
+// A window that becomes 60x12 after the first key, as a resize makes it.
+class resized_host : public memory_host {
+ public:
+  using memory_host::memory_host;
+  int read_key() override {
+    if (key_reads == 1) {
+      window_columns = 60;
+      window_rows = 12;
+    }
+    return memory_host::read_key();
+  }
+};
+
+TEST(viewer, a_new_window_size_lays_the_entry_out_again_at_the_next_key) {
+  scratch_dir dir;
+  write_file("NEBHELP.IDX", "ent\n0\n");
+  write_file("NEBHELP.TXT", numbered());
+  resized_host host(topic_screen("ent"), {' ', 12});
+  host.window_columns = 40;
+  host.window_rows = 10;
+  init_console(host);
+  run_help({.sets = {}, .next_key = -1, .hints = false, .viewer = true});
+  EXPECT_EQ(console_screen().columns, 60);
+  EXPECT_EQ(console_screen().rows, 12);
+  EXPECT_EQ(rows_of(console_screen())[1], "L9") << "the same line at the top";
+  EXPECT_EQ(rows_of(console_screen())[10], "L18");
+}
+
 TEST(viewer, a_host_without_a_window_size_keeps_the_screen) {
   scratch_dir dir;
   write_file("NEBHELP.IDX", "ent\n0\n");
