@@ -399,6 +399,7 @@ std::string first_sentence(const xmlNode* content, const code_page_converter& to
     r.walk(c);
     std::string text = r.paragraph;
     std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), kept_blank, ' ');
     trim(text);
     if (text.empty()) continue;
     const std::size_t stop = text.find(". ");
@@ -427,6 +428,7 @@ std::optional<cppref_page> read_cppref_page(std::string_view html,
   title.walk(heading);
   page.heading = title.paragraph;
   std::replace(page.heading.begin(), page.heading.end(), '\n', ' ');
+  std::replace(page.heading.begin(), page.heading.end(), kept_blank, ' ');
   trim(page.heading);
   page.summary = first_sentence(content, to_cp437);
   renderer body{to_cp437};
