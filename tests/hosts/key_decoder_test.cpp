@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -233,6 +234,92 @@ INSTANTIATE_TEST_SUITE_P(
                  {0, 59, 0, 68, 0, 76, 0, 83},
                  key_table::linux_console},
         key_case{"sequence_broken_by_a_control", {{0, "\x1b[1\r"}}, false, {13}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Keys that terminals send in more than one form, or number past the PC's
+// keys: each sequence of a family must give what the form it stands for gives,
+// so the expectations come from the terminals, not from the decoder's rows.
+std::vector<int> decode_one(const std::string& bytes, key_table table) {
+  return decode(key_case{"", {{0, bytes}}, true, {}, table});
+}
+
+// xterm's F1 to F12 with the modifier parameter m (1: none), as xterm sends them.
+std::vector<std::string> xterm_f_keys(int m) {
+  const std::string held = m == 1 ? "" : ";" + std::to_string(m);
+  std::vector<std::string> out;
+  for (char c : std::string("PQRS"))
+    out.push_back(m == 1 ? std::string("\x1bO") + c : "\x1b[1" + held + c);
+  for (int n : {15, 17, 18, 19, 20, 21, 23, 24})
+    out.push_back("\x1b[" + std::to_string(n) + held + "~");
+  return out;
+}
+
+std::vector<std::string> numbered(std::initializer_list<int> numbers) {
+  std::vector<std::string> out;
+  for (int n : numbers)
+    out.push_back("\x1b[" + std::to_string(n) + "~");
+  return out;
+}
+
+std::vector<std::string> first(std::vector<std::string> v, std::size_t n) {
+  v.resize(n);
+  return v;
+}
+
+std::vector<std::string> prefixed(const char* prefix, const char* finals) {
+  std::vector<std::string> out;
+  for (const char* f = finals; *f; ++f)
+    out.push_back(prefix + std::string(1, *f));
+  return out;
+}
+
+struct same_keys_case {
+  const char* name;
+  std::vector<std::string> sent;
+  std::vector<std::string> same_as;
+  key_table table = key_table::xterm;
+};
+
+void PrintTo(const same_keys_case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class same_keys : public ::testing::TestWithParam<same_keys_case> {};
+
+TEST_P(same_keys, give_what_the_form_they_stand_for_gives) {
+  const same_keys_case& c = GetParam();
+  ASSERT_EQ(c.sent.size(), c.same_as.size());
+  std::set<std::vector<int>> seen;
+  for (std::size_t i = 0; i < c.sent.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "key " << i + 1 << " of the family");
+    const std::vector<int> keys = decode_one(c.sent[i], c.table);
+    EXPECT_FALSE(keys.empty());
+    EXPECT_EQ(keys, decode_one(c.same_as[i], c.table));
+    EXPECT_TRUE(seen.insert(keys).second) << "two keys of the family give the same code";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    families, same_keys,
+    ::testing::Values(same_keys_case{"xterm_f13_to_f24_are_f1_to_f12_with_shift",
+                                     numbered({25, 26, 28, 29, 31, 32, 33, 34, 42, 43, 44, 45}),
+                                     xterm_f_keys(2)},
+                      same_keys_case{"xterm_f25_to_f35_are_f1_to_f11_with_ctrl",
+                                     numbered({46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56}),
+                                     first(xterm_f_keys(5), 11)},
+                      same_keys_case{"rxvt_numbered_f1_to_f12",
+                                     numbered({11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24}),
+                                     xterm_f_keys(1)},
+                      same_keys_case{"linux_console_f1_to_f5", prefixed("\x1b[[", "ABCDE"),
+                                     first(xterm_f_keys(1), 5)},
+                      same_keys_case{"csi_f1_to_f4_without_a_modifier", prefixed("\x1b[", "PQRS"),
+                                     first(xterm_f_keys(1), 4)},
+                      same_keys_case{"application_cursor_keys", prefixed("\x1bO", "ABCDHF"),
+                                     prefixed("\x1b[", "ABCDHF")},
+                      same_keys_case{"application_keypad_gives_the_characters_on_its_keys",
+                                     prefixed("\x1bO", "pqrstuvwxynlXkmjoM"),
+                                     {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ".", ",",
+                                      "=", "+", "-", "*", "/", "\r"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(key_decoder, waits_out_the_escape_timeout) {
