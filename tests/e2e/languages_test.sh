@@ -5,8 +5,9 @@
 # --line with the language's context runs with the cursor on each part of
 # the name and just right of it; every run must show the entry that the set
 # gives the name (the whole qualified name, or the shorter one a programmer
-# means), whose title holds the words given. What the machine lacks is
-# skipped.
+# means), whose title holds the words given. Without a Python manual the
+# plain import says which package gives one; --context takes only the
+# contexts it names. What the machine lacks is skipped.
 source "$(dirname "$0")/lib.sh"
 user=$HOME/.local/share/nebhelp
 cd "$work"
@@ -183,4 +184,23 @@ EOF_PY
 cat results
 check "every name shows its entry with the cursor on each of its parts" \
   grep -q ' 0 failed$' results
+
+# Without a Python manual, the plain import says which package gives one.
+mkdir -p no_python/info
+cp "$source_dir/tests/fixtures/info/notags.info" no_python/info/
+INFOPATH=$work/no_python/info HOME=$work/no_python "$build_dir/nebhelp-info" >no_python/out 2>&1 || true
+check "no Python manual: nebhelp-info names python3-doc in a line" \
+  grep -qx 'nebhelp-info: python: no Python manual in the info folders; the package python3-doc gives it' \
+  no_python/out
+check "no Python manual: the info set is still made" test -s no_python/.local/share/nebhelp/info/NEBHELP.IDX
+# A context is prompt, code or code:LANG of small letters, digits and "+";
+# with no terminal (setsid: none to open), a good one ends in 255.
+for bad in code: code:Py 'code:a b' python; do
+  check "--context $bad is refused" setsid -w bash -c '"$1" --context "$2" x 2>/dev/null </dev/null; [ $? = 2 ]' _ \
+    "$build_dir/nebhelp" "$bad"
+done
+for good in code code:cpp code:c++ code:python3 prompt; do
+  check "--context $good is taken (no terminal here: 255)" \
+    setsid -w bash -c '"$1" --context "$2" x 2>/dev/null </dev/null; [ $? = 255 ]' _ "$build_dir/nebhelp" "$good"
+done
 e2e_done
