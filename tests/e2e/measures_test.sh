@@ -36,9 +36,9 @@ fi
 pages_of() { ls "/usr/share/man/man$1" 2>/dev/null | sed -n "s/\.$1\(\.gz\)\{0,1\}\$//p"; }
 { pages_of 1; pages_of 8; } | sort -u >command_pages
 ls /usr/bin /usr/sbin | sort -u >installed
-comm -12 installed command_pages | awk -v n="$every" 'NR % n == 1' >commands
-comm -23 installed command_pages | grep -E '^[a-z][a-z0-9_+-]*$' | awk -v n="$((every / 4 + 1))" 'NR % n == 1' >no_page_candidates
-{ pages_of 2; pages_of 3; } | grep -E '^[a-z_][a-z0-9_]*$' | sort -u | awk -v n="$((every * 2))" 'NR % n == 1' >functions
+comm -12 installed command_pages | awk -v n="$every" '(NR - 1) % n == 0' >commands
+comm -23 installed command_pages | grep -E '^[a-z][a-z0-9_+-]*$' | awk -v n="$((every / 4 + 1))" '(NR - 1) % n == 0' >no_page_candidates
+{ pages_of 2; pages_of 3; } | grep -E '^[a-z_][a-z0-9_]*$' | sort -u | awk -v n="$((every * 2))" '(NR - 1) % n == 0' >functions
 
 # COMMAND OPTION: options whose entries the pages give, those that differ
 # only in case among them.
@@ -197,7 +197,7 @@ export -f ask at_marker judge_title
 export build_dir MEASURE_RULE
 
 {
-  whatis_of() { whatis -l -s "$2" -- "$1" 2>/dev/null | head -1 | sed 's/^[^(]*([^)]*) *- //'; }
+  whatis_of() { { whatis -l -s "$2" -- "$1" 2>/dev/null || true; } | head -1 | sed 's/^[^(]*([^)]*) *- //'; }
   while read -r name; do
     page=$(e2e_man_page "$name" 1,8) || continue
     what=$(whatis_of "$name" 1,8)
