@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "system/clock.h"
@@ -127,10 +128,10 @@ pid_t start_guard(void*& stack) {
   return -1;
 }
 
-// Starts the program reading `input` (or /dev/null when -1) and writing to
-// `output`, in the process group `group`, or in a new one that it leads
+// Starts the program reading `input` (or /dev/null when -1), writing to
+// `output` and its errors to `errors`, in the process group `group`, or in a new one that it leads
 // for 0; -1 when it cannot start.
-pid_t spawn(const process_request& request, pid_t group, int input, int output) {
+pid_t spawn(const process_request& request, pid_t group, int input, int output, int errors) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (input >= 0)
@@ -138,7 +139,7 @@ pid_t spawn(const process_request& request, pid_t group, int input, int output) 
   else
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // We may ignore SIGPIPE; the program should still end on a broken pipe.
@@ -165,7 +166,7 @@ struct launch {
   const char* path;  // of the program, PATH searched
   char* const* argv;
   char* const* envp;
-  int input, output;  // -1 for /dev/null as input
+  int input, output, errors;  // -1 for /dev/null as input
   pid_t group;
   int ruleset;
   long error = 0;  // set where it cannot run the program
@@ -189,7 +190,7 @@ __attribute__((no_sanitize("address", "undefined"))) int launch_confined(void* d
   else
     null_onto(STDIN_FILENO, O_RDONLY);
   ::syscall(SYS_dup3, l->output, STDOUT_FILENO, 0);
-  null_onto(STDERR_FILENO, O_WRONLY);
+  ::syscall(SYS_dup3, l->errors, STDERR_FILENO, 0);
   struct {
     void* handler;
     unsigned long flags;
@@ -207,13 +208,13 @@ __attribute__((no_sanitize("address", "undefined"))) int launch_confined(void* d
 
 // spawn for a confined program under the ruleset: -1 when it cannot start.
 pid_t spawn_confined(const process_request& request, int ruleset, pid_t group, int input,
-                     int output) {
+                     int output, int errors) {
   const std::string path = request.argv.empty() ? "" : program_path(request.argv[0]);
   if (path.empty()) return -1;
   std::vector<std::string> args = request.argv, environment = environment_with(
                                                     request.environment, request.only_environment);
   std::vector<char*> arg_ptrs = pointers(args), env_ptrs = pointers(environment);
-  launch l{path.c_str(), arg_ptrs.data(), env_ptrs.data(), input, output, group, ruleset};
+  launch l{path.c_str(), arg_ptrs.data(), env_ptrs.data(), input, output, errors, group, ruleset};
   void* stack = ::mmap(nullptr, guard_stack_size, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
   if (stack == MAP_FAILED) return -1;
@@ -236,32 +237,41 @@ struct child {
   pid_t group = -1;  // the guard's, or else its own
   int pidfd = -1;    // readable once it has ended, so the wait needs no sleep
   std::atomic<pid_t>* slot = nullptr;
-  int in = -1, out = -1;  // our ends of its standard input and output
+  int in = -1, out = -1, err = -1;  // our ends of its standard input, output and error
 };
 
 // Starts the program with pipes to it; pid -1 when it cannot start.
 child start(const process_request& request) {
   child c;
-  int to[2] = {-1, -1}, from[2];
+  int to[2] = {-1, -1}, from[2], errors[2];
   if (::pipe2(from, O_CLOEXEC) != 0) return c;
-  if (!request.input.empty() && ::pipe2(to, O_CLOEXEC) != 0) {
+  if (::pipe2(errors, O_CLOEXEC | O_NONBLOCK) != 0) {
     ::close(from[0]);
     ::close(from[1]);
     return c;
   }
+  if (!request.input.empty() && ::pipe2(to, O_CLOEXEC) != 0) {
+    for (const int fd : {from[0], from[1], errors[0], errors[1]})
+      ::close(fd);
+    return c;
+  }
+  // The program's end of its error pipe blocks like any standard error.
+  ::fcntl(errors[1], F_SETFL, 0);
   c.guard = start_guard(c.guard_stack);
   if (c.guard > 0) c.slot = track(c.guard);
   const int ruleset = request.confined ? landlock_ruleset(*request.confined) : -1;
   const pid_t group = c.guard > 0 ? c.guard : 0;
-  c.pid = ruleset >= 0 ? spawn_confined(request, ruleset, group, to[0], from[1])
-                       : spawn(request, group, to[0], from[1]);
+  c.pid = ruleset >= 0 ? spawn_confined(request, ruleset, group, to[0], from[1], errors[1])
+                       : spawn(request, group, to[0], from[1], errors[1]);
   if (ruleset >= 0) ::close(ruleset);
   c.group = c.guard > 0 ? c.guard : c.pid;
   if (c.guard <= 0 && c.pid > 0) c.slot = track(c.pid);
   if (to[0] >= 0) ::close(to[0]);
   ::close(from[1]);
+  ::close(errors[1]);
   c.in = to[1];
   c.out = from[0];
+  c.err = errors[0];
   if (c.in >= 0) ::fcntl(c.in, F_SETFL, O_NONBLOCK);
   if (c.pid > 0) {
     // glibc 2.36's <sys/pidfd.h> cannot be used from C++ (no extern "C").
@@ -270,15 +280,34 @@ child start(const process_request& request) {
   return c;
 }
 
+// The most of a program's standard error kept while it runs: enough for the
+// last lines that a failure quotes, however much it writes.
+constexpr std::size_t kept_errors = 4096;
+
+// Reads what is ready on a program's error pipe into the end of `errors`;
+// false once the pipe has ended.
+bool keep_errors(int fd, std::string& errors) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 && errno == EAGAIN;
+    errors.append(buffer, static_cast<std::size_t>(n));
+    if (errors.size() > kept_errors) errors.erase(0, errors.size() - kept_errors);
+  }
+}
+
 // Feeds the input and drains the output at once, so that neither side waits
 // on a full pipe. Gives `exited` when the output has ended, as the program
 // ends, or why it is to be stopped.
-process_end exchange(child& c, const process_request& request, std::string& output) {
+process_end exchange(child& c, const process_request& request, process_result& result) {
+  std::string& output = result.output;
   std::size_t fed = 0;
   char buffer[1 << 16];
   for (;;) {
-    pollfd fds[2] = {{c.out, POLLIN, 0}, {c.in, POLLOUT, 0}};  // a closed input (-1) is skipped
-    const int ready = ::poll(fds, 2, left_ms(request.deadline_ms));
+    // A closed descriptor (-1) is skipped.
+    pollfd fds[3] = {{c.out, POLLIN, 0}, {c.in, POLLOUT, 0}, {c.err, POLLIN, 0}};
+    const int ready = ::poll(fds, 3, left_ms(request.deadline_ms));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return process_end::past_deadline;
     if (fds[1].revents) {
@@ -288,6 +317,10 @@ process_end exchange(child& c, const process_request& request, std::string& outp
         ::close(c.in);  // all given, or it reads no more
         c.in = -1;
       }
+    }
+    if (fds[2].revents && !keep_errors(c.err, result.errors)) {
+      ::close(c.err);
+      c.err = -1;
     }
     if (fds[0].revents) {
       const ssize_t n = ::read(c.out, buffer, sizeof buffer);
@@ -340,10 +373,15 @@ process_result run_process(const process_request& request) {
   if (request.argv.empty()) return result;
   child c = start(request);
   // Without a pidfd (before Linux 5.3) the wait could not keep the deadline.
-  if (c.pid > 0 && c.pidfd >= 0) result.end = exchange(c, request, result.output);
+  if (c.pid > 0 && c.pidfd >= 0) result.end = exchange(c, request, result);
   for (const int fd : {c.in, c.out})
     if (fd >= 0) ::close(fd);
   if (c.group > 0) reap(c, request.deadline_ms, result);
+  // What it wrote to its standard error after its output ended.
+  if (c.err >= 0) {
+    keep_errors(c.err, result.errors);
+    ::close(c.err);
+  }
   if (c.pidfd >= 0) ::close(c.pidfd);
   return result;
 }
@@ -369,6 +407,49 @@ void kill_running_processes() {
     if (const pid_t group = slot.load(); group > 0) ::kill(-group, SIGKILL);
 }
 
+std::string error_tail(std::string_view errors) {
+  constexpr std::size_t lines = 4, bytes = 512;
+  std::vector<std::string_view> last;
+  while (!errors.empty() && last.size() < lines) {
+    const std::size_t cut = errors.find_last_of('\n');
+    const std::string_view line = cut == std::string_view::npos ? errors : errors.substr(cut + 1);
+    errors = errors.substr(0, cut == std::string_view::npos ? 0 : cut);
+    if (line.find_first_not_of(" \t\r") != std::string_view::npos) last.insert(last.begin(), line);
+  }
+  std::string out;
+  for (const std::string_view line : last) {
+    if (!out.empty()) out += "; ";
+    for (const char ch : line) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c == '\t') {
+        out += ' ';
+      } else if (c < 0x20 || c == 0x7F) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        out += hex;
+      } else {
+        out += ch;
+      }
+    }
+  }
+  if (out.size() <= bytes) return out;
+  // The end says most; the cut falls between characters.
+  std::size_t from = out.size() - bytes;
+  while (from < out.size() && (static_cast<unsigned char>(out[from]) & 0xC0) == 0x80)
+    ++from;
+  return "..." + out.substr(from);
+}
+
+namespace {
+
+// The tail of a failed program's errors, for its message.
+std::string said(const std::string& errors) {
+  const std::string tail = error_tail(errors);
+  return tail.empty() ? "" : ": " + tail;
+}
+
+}  // namespace
+
 std::string run_failure(const process_result& result, const std::string& program, int deadline_ms,
                         std::size_t output_limit) {
   switch (result.end) {
@@ -382,12 +463,13 @@ std::string run_failure(const process_result& result, const std::string& program
     case process_end::too_much_output:
       return program + " printed more than " + std::to_string(output_limit >> 20) + " MB";
     case process_end::signalled:
-      return program + " failed (killed by a signal)";
+      return program + " failed (killed by a signal)" + said(result.errors);
     case process_end::exited:
       break;
   }
   return result.status == 0 ? ""
-                            : program + " failed (status " + std::to_string(result.status) + ")";
+                            : program + " failed (status " + std::to_string(result.status) + ")" +
+                                  said(result.errors);
 }
 
 }  // namespace nebhelp

@@ -32,13 +32,14 @@ struct process_result {
   process_end end = process_end::not_started;
   int status = -1;     // the exit status, when it exited
   std::string output;  // what it printed, also when it was stopped
+  std::string errors;  // the end of what it wrote to its standard error
 };
 
 // Runs it in a process group of its own, so that the programs it starts are
 // killed with it at the deadline or the limit. The group ends with this
-// process too, however it ends, even by SIGKILL. Its standard error is
-// discarded. A caller that gives input ignores SIGPIPE, for a program that
-// stops reading.
+// process too, however it ends, even by SIGKILL. Only the end of its standard
+// error is kept, for the message of a failure. A caller that gives input ignores SIGPIPE, for a
+// program that stops reading.
 process_result run_process(const process_request& request);
 
 // Whether it ran to the end with status 0.
@@ -46,10 +47,15 @@ inline bool succeeded(const process_result& result) {
   return result.end == process_end::exited && result.status == 0;
 }
 
+// The last lines (at most 4, and 512 bytes) of a program's standard error,
+// on one line: "; " between them, tabs as blanks and other control bytes as
+// \xNN, so none reaches a terminal; "" when it wrote only blanks.
+std::string error_tail(std::string_view errors);
+
 // Why a run of `program` gave nothing, as a message: it could not be
 // started, did not finish within deadline_ms and was stopped, printed more
-// than output_limit, was killed by a signal, or failed with its status; ""
-// for one that succeeded.
+// than output_limit, was killed by a signal, or failed with its status and
+// then what error_tail quotes; "" for one that succeeded.
 std::string run_failure(const process_result& result, const std::string& program, int deadline_ms,
                         std::size_t output_limit);
 

@@ -121,6 +121,60 @@ TEST(run_process, confined_it_reads_only_what_it_is_given) {
   }
 }
 
+TEST(run_process, a_failure_says_the_end_of_what_it_wrote_to_its_errors) {
+  const std::string long_line(100'000, 'x');  // past a pipe's buffer: drained while it runs
+  struct row {
+    const char* what;
+    std::string script;
+    std::string message;
+  };
+  const row rows[] = {
+      {"its last four lines, blank ones left out",
+       "printf 'one\\ntwo\\n\\nthree\\n \\nfour\\nfive\\n' >&2; exit 1",
+       "sh failed (status 1): two; three; four; five"},
+      {"a line without its newline", "printf 'no such page' >&2; exit 2",
+       "sh failed (status 2): no such page"},
+      {"control bytes shown, tabs as blanks", "printf 'bad\\033[31m\\tred\\r\\n' >&2; exit 1",
+       "sh failed (status 1): bad\\x1B[31m red\\x0D"},
+      {"nothing said", "exit 3", "sh failed (status 3)"},
+      {"only blanks said", "printf ' \\n\\n' >&2; exit 3", "sh failed (status 3)"},
+      {"killed after saying why", "echo dying >&2; kill -9 $$",
+       "sh failed (killed by a signal): dying"},
+      {"errors after its output closed", "exec >&-; echo late >&2; exit 4",
+       "sh failed (status 4): late"},
+      {"much said: its last 512 bytes",
+       "head -c 100000 /dev/zero | tr '\\0' x >&2; echo >&2; echo last >&2; exit 5",
+       "sh failed (status 5): ..." + long_line.substr(0, 512 - 6) + "; last"},
+      {"a success says nothing", "echo warned >&2", ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const process_result out = run({"sh", "-c", r.script});
+    EXPECT_EQ(run_failure(out, "sh", 2000, 8 << 20), r.message);
+    EXPECT_EQ(out.output, "");
+  }
+}
+
+TEST(run_process, error_tail_cuts_between_characters) {
+  // 600 bytes of three-byte characters: the last 512 would begin inside one.
+  std::string euros;
+  for (int i = 0; i < 200; ++i)
+    euros += "\xe2\x82\xac";
+  EXPECT_EQ(error_tail(euros), "..." + euros.substr(90));
+}
+
+TEST(run_process, confined_its_errors_still_reach_the_message) {
+  if (landlock_abi() == 0) GTEST_SKIP() << "this kernel has no Landlock";
+  testing::scratch_dir dir;
+  const process_result out = run_process(
+      {.argv = {"cat", "missing"},
+       .deadline_ms = monotonic_ms() + 2000,
+       .confined = confinement{{dir.path()},
+                               {"/lib", "/lib64", "/usr/lib", "/usr/lib64", program_path("cat")}}});
+  EXPECT_EQ(run_failure(out, "cat", 2000, 1 << 20),
+            "cat failed (status 1): cat: missing: No such file or directory");
+}
+
 TEST(run_process, stopped_at_the_deadline_whatever_it_does) {
   struct row {
     const char* what;
