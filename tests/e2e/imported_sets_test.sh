@@ -30,7 +30,9 @@ check "bash's builtins are in its set" grep -qx 'read ' "$user/builtins/bash/NEB
 have_info=no
 if compgen -G '/usr/share/info/*.info*' >/dev/null || compgen -G '/usr/local/share/info/*.info*' >/dev/null; then
   have_info=yes
-  check "nebhelp-info writes the user's info set from every manual" "$build_dir/nebhelp-info"
+  # What is checked is the set, not the time: under the sanitizers and a loaded
+  # machine the Python manual alone can take longer than a manual's 10 s.
+  check "nebhelp-info writes the user's info set from every manual" env NEBHELP_INFO_MANUAL_MS=300000 "$build_dir/nebhelp-info"
   check "the info set is sound" sound_set "$user/info"
 else
   e2e_skip "no info manual is installed"

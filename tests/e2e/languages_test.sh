@@ -95,7 +95,9 @@ CASES
 have_python=no have_cpp=no
 if compgen -G '/usr/share/info/python3*.info*' >/dev/null; then
   have_python=yes
-  check "nebhelp-info makes the Python set" "$build_dir/nebhelp-info" -C "$user/python" \
+  # What is checked is the set, not the time: under the sanitizers and a loaded
+  # machine the Python manual alone can take longer than a manual's 10 s.
+  check "nebhelp-info makes the Python set" env NEBHELP_INFO_MANUAL_MS=300000 "$build_dir/nebhelp-info" -C "$user/python" \
     "$(basename "$(ls /usr/share/info/python3*.info* | sort -V | tail -1)" | sed 's/\.info.*//')"
 else
   e2e_skip "the Python manual (python3.11-doc) is not installed"
