@@ -175,25 +175,38 @@ struct imported {
   std::vector<section> sections;
 };
 
+// A line of a node at which the Python manual's index tells of a name, and
+// the qualified name that it tells of ("dict.items").
+struct told_of {
+  std::size_t line = 0;
+  std::string name;
+};
+
 // The lines of each node at which the Python manual's index tells of a
-// function, class, method or attribute, in order; a module's name heads its
-// node, and a line near the top is the node's own.
-std::map<std::size_t, std::vector<std::size_t>> python_sections(const info_manual& manual) {
-  std::map<std::size_t, std::vector<std::size_t>> lines;
+// function, class, method or attribute, in order, each once; a module's
+// name heads its node, and a line near the top is the node's own.
+std::map<std::size_t, std::vector<told_of>> python_sections(const info_manual& manual) {
+  std::map<std::size_t, std::vector<told_of>> lines;
   for (const info_name& t : manual.terms)
     if (const auto p = python_name_of(t.name); p && !p->module && t.line > 3)
-      lines[t.node].push_back(t.line);
+      lines[t.node].push_back({t.line, p->name});
   for (auto& [node, at] : lines) {
-    std::sort(at.begin(), at.end());
-    at.erase(std::unique(at.begin(), at.end()), at.end());
+    std::stable_sort(at.begin(), at.end(),
+                     [](const told_of& a, const told_of& b) { return a.line < b.line; });
+    at.erase(std::unique(at.begin(), at.end(),
+                         [](const told_of& a, const told_of& b) { return a.line == b.line; }),
+             at.end());
   }
   return lines;
 }
 
 // A node's lines from one index line to the next (or its end), as a node of
 // their own named by their first line: "print (*objects, sep=' ', ...)" of
-// " -- Function: print (*objects, sep=' ', ...)".
-info_node section_of(const info_node& node, std::size_t from, std::size_t to) {
+// " -- Function: print (*objects, sep=' ', ...)", with the qualifiers of the
+// name it tells of where the line leaves them out ("dict.items ()" of
+// " -- Method: items ()").
+info_node section_of(const info_node& node, std::size_t from, std::size_t to,
+                     std::string_view name) {
   info_node out{node.name, "", "", node.file, false};
   std::size_t line = 2;  // node.text begins after the header line
   for (std::size_t at = 0; at < node.text.size() && line < to; ++line) {
@@ -206,7 +219,12 @@ info_node section_of(const info_node& node, std::size_t from, std::size_t to) {
   std::string_view head = first.substr(std::min(first.find_first_not_of(' '), first.size()));
   if (head.starts_with("-- ") && head.find(": ") != std::string_view::npos)
     head.remove_prefix(head.find(": ") + 2);
-  if (!head.empty()) out.name = std::string(head);
+  if (head.empty()) return out;
+  out.name = std::string(head);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && head.starts_with(name.substr(dot + 1)) &&
+      !head.starts_with(name))
+    out.name = std::string(name.substr(0, dot + 1)) + out.name;
   return out;
 }
 
@@ -232,20 +250,19 @@ bool import_manual(const manual_file& m, const info_import_options& options, imp
   for (info_name& t : out.manual.terms)
     t.name = to_code_page(from, t.name);
   std::size_t dropped = 0;
-  const auto sections = is_python_manual(m.name)
-                            ? python_sections(out.manual)
-                            : std::map<std::size_t, std::vector<std::size_t>>{};
+  const auto sections = is_python_manual(m.name) ? python_sections(out.manual)
+                                                 : std::map<std::size_t, std::vector<told_of>>{};
   std::vector<node_entry> section_entries;
   for (info_node& node : out.manual.nodes) {
     const auto n = static_cast<std::size_t>(&node - out.manual.nodes.data());
     if (const auto lines = sections.find(n); lines != sections.end())
       for (std::size_t k = 0; k < lines->second.size() && monotonic_ms() <= deadline; ++k) {
-        const std::size_t to = k + 1 < lines->second.size() ? lines->second[k + 1] : SIZE_MAX;
-        node_entry e = entry_of_node(out.manual, section_of(node, lines->second[k], to), from,
+        const told_of& here = lines->second[k];
+        const std::size_t to = k + 1 < lines->second.size() ? lines->second[k + 1].line : SIZE_MAX;
+        node_entry e = entry_of_node(out.manual, section_of(node, here.line, to, here.name), from,
                                      options.line_limit, deadline);
         dropped += e.dropped;
-        out.sections.push_back(
-            {n, lines->second[k], out.manual.nodes.size() + section_entries.size()});
+        out.sections.push_back({n, here.line, out.manual.nodes.size() + section_entries.size()});
         section_entries.push_back(std::move(e));
       }
     node_entry e;

@@ -187,7 +187,8 @@ TEST(import_info_manuals, gives_the_python_manual_the_names_a_programmer_types) 
       " -- Function: print (*objects)\n\n     Prints them.",
       "Bytes and Bytearray Operations\nbytes.join(iterable)",
       "String Methods<2>\nstr.join(iterable)",
-      "Mapping Types \u2014 dict\nitems()",
+      "Mapping Types \u2014 dict\nclass dict(**kwargs)\n\n     -- Method: items ()\n\n"
+      "          The dictionary's items.",
       "os path \u2014 Common pathname manipulations\nos.path.join(path, *paths)",
       "json \u2014 JSON encoder and decoder\njson.loads(s)",
   };
@@ -196,7 +197,7 @@ TEST(import_info_manuals, gives_the_python_manual_the_names_a_programmer_types) 
                     {"built-in function; abs=Saving structured data with json",
                      "built-in function; abs()=Built-in Functions@5",
                      "built-in function; print()=Built-in Functions@@9",
-                     "items() (dict method)=Mapping Types \u2014 dict",
+                     "items() (dict method)=Mapping Types \u2014 dict@5",
                      "join() (bytes method)=Bytes and Bytearray Operations",
                      "join() (in module os.path)=os path \u2014 Common pathname manipulations",
                      "join() (str method)=String Methods<2>",
@@ -224,8 +225,9 @@ TEST(import_info_manuals, gives_the_python_manual_the_names_a_programmer_types) 
       {"str.join", "(python3.11)String Methods<2>"},
       {"bytes.join", "(python3.11)Bytes and Bytearray Operations"},
       {"split", "(python3.11)String Methods<2>"},
-      {"dict.items", "(python3.11)Mapping Types -- dict"},
-      {"items", "(python3.11)Mapping Types -- dict"},
+      // Its own part, titled with the class that the line leaves out.
+      {"dict.items", "(python3.11)dict.items ()"},
+      {"items", "(python3.11)dict.items ()"},
       {"json", "(python3.11)json -- JSON encoder and decoder"},
       {"json.loads", "(python3.11)json -- JSON encoder and decoder"},
   };
