@@ -147,7 +147,8 @@ e2e_show_row() {
   ti send-keys -t "$pane" Enter  # ends the read of an earlier row
   ti send-keys -t "$pane" -l "clear; printf 'strcpy mark$e2e_rows\\e[1;$((width - 5))Hprintf\\e[1;${col}H'; read -rs; printf '\\e[3;1H'"
   ti send-keys -t "$pane" Enter
-  e2e_wait_for "mark$e2e_rows"
+  # The row as printed, not the command line's echo of it ("mark7\e[1;...").
+  e2e_wait_for "mark$e2e_rows( |\$)"
 }
 
 # Shows a line in the pane of the server under test that wraps at its right
@@ -164,7 +165,8 @@ e2e_show_wrapped() {
   ti send-keys -t "$pane" Enter
   ti send-keys -t "$pane" -l "clear; printf 'mark$e2e_rows%0$((width - 8 - ${#e2e_rows}))d strcpy(d, s)\\e[${at}H' 0; read -rs; printf '\\e[4;1H'"
   ti send-keys -t "$pane" Enter
-  e2e_wait_for "mark$e2e_rows"
+  # The line as printed, its zeros after the mark, not the echo ("mark7%0...").
+  e2e_wait_for "mark${e2e_rows}0"
 }
 
 # Presses KEY and checks that the popup shows the entry's title at the
