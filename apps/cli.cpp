@@ -39,9 +39,34 @@ std::string nearest_option(const CLI::App& app, const std::string& typed) {
   return best;
 }
 
+// The option that ran out of values: the last word of the command line that
+// names an option taking some, since the parser stops there; none when no
+// word does.
+const CLI::Option* option_without_value(const CLI::App& app,
+                                        const std::vector<std::string>& words) {
+  for (auto word = words.rbegin(); word != words.rend(); ++word)
+    if (word->starts_with("-") && word->find('=') == std::string::npos)
+      if (const CLI::Option* option = app.get_option_no_throw(*word))
+        if (option->get_items_expected_min() > 0) return option;
+  return nullptr;
+}
+
+// The option whose values did not convert: the parser stops at the first
+// such, so its conversion, run again, fails again; none when none does.
+CLI::Option* option_not_converted(CLI::App& app) {
+  for (CLI::Option* option : app.get_options())
+    if (option->count() > 0) try {
+        option->run_callback();
+      } catch (const CLI::ConversionError&) {
+        return option;
+      } catch (const CLI::Error&) {
+      }
+  return nullptr;
+}
+
 // What is wrong with the command line, in one line.
-std::string usage_problem(const CLI::App& app, const CLI::ParseError& e) {
-  const std::string what = e.what();
+std::string usage_problem(CLI::App& app, const std::vector<std::string>& words,
+                          const CLI::ParseError& e) {
   if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
     const std::vector<std::string> extras = app.remaining();
     const std::string first = extras.empty() ? "" : extras.front();
@@ -51,23 +76,19 @@ std::string usage_problem(const CLI::App& app, const CLI::ParseError& e) {
     return "unknown option '" + typed + "'" +
            (nearest.empty() ? "" : "; did you mean '" + nearest + "'?");
   }
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
-    // "NAME: 1 required TYPE missing", and the like.
-    const std::string name = what.substr(0, what.find(':'));
-    if (const CLI::Option* option = app.get_option_no_throw(name))
-      return "option '" + name + "' needs a value (" + option->get_type_name() + ")";
-  }
-  if (dynamic_cast<const CLI::ConversionError*>(&e)) {
-    // "Could not convert: NAME = VALUE"
-    const std::size_t colon = what.find(": "), equals = what.find(" = ");
-    if (colon != std::string::npos && equals != std::string::npos) {
-      const std::string name = what.substr(colon + 2, equals - colon - 2);
-      const CLI::Option* option = app.get_option_no_throw(name);
-      return "option '" + name + "' takes " + (option ? option->get_type_name() : "a value") +
-             ", not '" + what.substr(equals + 3) + "'";
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e))
+    if (const CLI::Option* option = option_without_value(app, words))
+      return "option '" + option->get_name() + "' needs a value (" + option->get_type_name() + ")";
+  if (dynamic_cast<const CLI::ConversionError*>(&e))
+    if (const CLI::Option* option = option_not_converted(app);
+        option && !option->get_type_name().empty()) {
+      std::string values;
+      for (const std::string& value : option->results())
+        values += (values.empty() ? "" : ",") + value;
+      return "option '" + option->get_name() + "' takes " + option->get_type_name() + ", not '" +
+             values + "'";
     }
-  }
-  return what;
+  return e.what();
 }
 
 }  // namespace
@@ -85,7 +106,7 @@ std::optional<int> parse(CLI::App& app, int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    usage_error(app, usage_problem(app, e));
+    usage_error(app, usage_problem(app, std::vector<std::string>(argv + 1, argv + argc), e));
     return failure;
   }
   return std::nullopt;

@@ -56,6 +56,8 @@ TEST(parse, says_what_is_wrong_in_one_line_then_where_the_usage_is) {
       {{"--line"}, "option '--line' needs a value (TEXT)"},
       {{"--section"}, "option '--section' needs a value (N)"},
       {{"--jobs", "many"}, "option '--jobs' takes UINT, not 'many'"},
+      {{"--line", "x", "-j", "lots"}, "option '--jobs' takes UINT, not 'lots'"},
+      {{"--line", "x", "--section", "2", "--line"}, "option '--line' needs a value (TEXT)"},
       {{"a", "b"}, "unexpected argument 'b'"},
       {{"--cursor", "3"}, "--cursor requires --line"},
   };
