@@ -94,6 +94,8 @@ e2e_press_for "@nebhelp-key M-h" M-h "strcpy - copy a string" 1
 ti send-keys -t inner Enter
 ti send-keys -t inner -l "clear; cat -v"
 ti send-keys -t inner Enter
+# F1 before cat runs would go to the shell's line editor.
+e2e_until test "$(ti display-message -p -t inner '#{pane_current_command}')" = cat || true
 e2e_type F1 Enter
 # The terminal's echo of the key, then cat's copy of it after Enter.
 echoed_and_copied() { test "$(e2e_capture | grep -c '^\^\[OP$')" = 2; }
