@@ -205,6 +205,81 @@ bool command_section(const std::string& section) {
   return section.starts_with('1') || section.starts_with('8');
 }
 
+void render_alone(import_state& in, source_page& p, const code_page_converter& to_cp437,
+                  int deadline_ms) {
+  man_file& m = in.files[p.file];
+  if (!usable(to_cp437))
+    p.why = "no converter to code page 437";
+  else
+    p.ok = render_man_page(m.source, m.root, to_cp437.cd, deadline_ms, p.page, p.why);
+}
+
+// Renders the pages of one run, or each alone where the run does not split
+// into one part a page or where its last page, the one most open to what
+// the others left behind, differs from its own run.
+void render_run(import_state& in, const std::vector<std::size_t>& run,
+                const code_page_converter& to_cp437, int deadline_ms) {
+  std::vector<std::string_view> sources;
+  for (const std::size_t k : run)
+    sources.push_back(in.files[in.pages[k].file].source);
+  std::vector<help_page> shared;
+  bool same = run.size() > 1 && usable(to_cp437) &&
+              render_man_pages(sources, in.files[in.pages[run[0]].file].root, to_cp437.cd,
+                               deadline_ms, shared);
+  if (same) {
+    source_page& last = in.pages[run.back()];
+    render_alone(in, last, to_cp437, deadline_ms);
+    same =
+        last.ok && last.page.header == shared.back().header && last.page.body == shared.back().body;
+  }
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    source_page& p = in.pages[run[i]];
+    if (same) {
+      p.ok = true;
+      p.page = std::move(shared[i]);
+    } else {
+      render_alone(in, p, to_cp437, deadline_ms);
+    }
+    if (p.ok && command_section(p.section)) p.options = option_paragraphs(p.page.body);
+    std::string().swap(in.files[p.file].source);
+  }
+}
+
+// The pages to render, as runs of groff: those that may share a run with
+// others of the same tree and arguments, up to pages_a_run at a time, and
+// each other page alone. The shared runs come first, the short ones after,
+// to fill the cores at the end.
+std::vector<std::vector<std::size_t>> shared_runs(const import_state& in,
+                                                  const std::vector<std::size_t>& wanted,
+                                                  unsigned workers) {
+  const auto pages_a_run = static_cast<std::size_t>(deadline_setting(
+      "NEBHELP_MAN_PAGES_A_RUN", static_cast<int>(std::max<std::size_t>(
+                                     1, std::min<std::size_t>(in.options->pages_a_run, 4096)))));
+  std::vector<std::string> keys(wanted.size());
+  parallel_for(
+      wanted.size(), workers,
+      [&](std::size_t k, unsigned) {
+        const man_file& m = in.files[in.pages[wanted[k]].file];
+        keys[k] = shared_run_key(m.source, m.root);
+      },
+      nullptr);
+  std::map<std::string, std::vector<std::size_t>> by_key;
+  std::vector<std::vector<std::size_t>> runs, alone;
+  for (std::size_t k = 0; k < wanted.size(); ++k) {
+    if (keys[k].empty() || pages_a_run == 1) {
+      alone.push_back({wanted[k]});
+      continue;
+    }
+    std::vector<std::size_t>& run = by_key[keys[k]];
+    run.push_back(wanted[k]);
+    if (run.size() == pages_a_run) runs.push_back(std::move(run)), run.clear();
+  }
+  for (auto& [key, run] : by_key)
+    if (!run.empty()) runs.push_back(std::move(run));
+  runs.insert(runs.end(), alone.begin(), alone.end());
+  return runs;
+}
+
 void render_pages(import_state& in, unsigned workers,
                   const std::function<void(std::size_t, std::size_t)>& progress) {
   // A page none of whose names a topic can hold would never be shown.
@@ -225,21 +300,16 @@ void render_pages(import_state& in, unsigned workers,
   std::vector<code_page_converter> converters(workers);
   for (code_page_converter& c : converters)
     c = open_code_page_converter("UTF-8");
+  const std::vector<std::vector<std::size_t>> runs = shared_runs(in, wanted, workers);
+  std::atomic<std::size_t> rendered{0};
   parallel_for(
-      wanted.size(), workers,
-      [&](std::size_t k, unsigned worker) {
-        const code_page_converter& to_cp437 = converters[worker];
-        source_page& p = in.pages[wanted[k]];
-        man_file& m = in.files[p.file];
-        if (!usable(to_cp437))
-          p.why = "no converter to code page 437";
-        else
-          p.ok = render_man_page(m.source, m.root, to_cp437.cd, deadline_ms, p.page, p.why);
-        if (p.ok && command_section(p.section)) p.options = option_paragraphs(p.page.body);
-        std::string().swap(m.source);
+      runs.size(), workers,
+      [&](std::size_t r, unsigned worker) {
+        render_run(in, runs[r], converters[worker], deadline_ms);
+        rendered += runs[r].size();
       },
       progress ? std::function<void(std::size_t)>(
-                     [&](std::size_t done) { progress(done, wanted.size()); })
+                     [&](std::size_t) { progress(rendered, wanted.size()); })
                : nullptr);
   for (code_page_converter& c : converters)
     close_code_page_converter(c);

@@ -31,6 +31,9 @@ struct man_import_options {
   bool merge = false;
   bool record = false;   // writes the record beside the pair, which a later merge needs
   unsigned workers = 0;  // 0 for one a core
+  // How many pages share one groff run at most; 1 renders each alone. The
+  // environment's NEBHELP_MAN_PAGES_A_RUN, where set, decides instead.
+  std::size_t pages_a_run = 48;
   // Called now and then while the pages are rendered, and once at the end; may be empty.
   std::function<void(std::size_t done, std::size_t total)> progress;
 };

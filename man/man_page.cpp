@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "authoring/code_page.h"
@@ -177,6 +179,163 @@ confinement groff_confinement(const std::string& root) {
   return c;
 }
 
+// What groff is run with for a page: its arguments, which depend on the
+// source, and the source as it is fed in.
+struct groff_job {
+  std::vector<std::string> argv;
+  std::string input;
+};
+
+groff_job groff_job_for(std::string_view source, const std::string& root, bool narrower) {
+  groff_job job;
+  job.input = guarded_source(source, root);
+  if (narrower) job.input = with_narrower_tables(job.input);
+  // No hyphenation, so that names stay whole; no SGR or overstrikes.
+  const std::string width = "=" + std::to_string(man_width) + "n";
+  job.argv = {"groff",  "-man",   "-Tutf8", "-rLL" + width, "-rLT" + width,
+              "-rcR=1", "-rHY=0", "-P-c",   "-P-b",         "-P-u"};
+  // Most pages are plain ASCII, which needs no conversion into groff's input.
+  if (std::any_of(job.input.begin(), job.input.end(), [](char c) { return c & 0x80; }))
+    job.argv.push_back("-k");
+  // The first line may name the preprocessors the page needs: '\" tep. Those
+  // that can copy a file in (pic's copy, eqn's include) are left out where
+  // the page holds such a line. A table gets tbl whatever that line says, as
+  // man gives it: many pages have tables and no such line.
+  std::string wanted;
+  if (source.starts_with("'\\\" ")) wanted = source.substr(4, source.find('\n') - 4);
+  if (has_request(job.input, "TS")) wanted += 't';
+  for (const char p : std::string_view("tep"))
+    if (wanted.find(p) != std::string::npos && !copies_in(source, p))
+      job.argv.push_back(std::string("-") + p);
+  return job;
+}
+
+process_result run_groff(const std::vector<std::string>& argv, std::string_view input,
+                         const std::string& root, int deadline_ms) {
+  // No variable of ours reaches the page (\V), nor HOME, where groff looks for macro files.
+  const char* path = std::getenv("PATH");
+  return run_process(
+      {.argv = argv,
+       .input = input,
+       .environment = {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1", "PATH=" + std::string(path ? path : "")},
+       .only_environment = true,
+       .deadline_ms = monotonic_ms() + deadline_ms,
+       .output_limit = largest_rendering,
+       .confined = groff_confinement(root)});
+}
+
+// Requests whose effect outlives the page that makes them and that no
+// environment holds: definitions, registers, strings, traps, translations,
+// the control and escape characters, fonts, diversions, files. The man
+// macros' own state is set anew by each page's TH, and the environment is
+// restored between pages.
+const std::set<std::string_view>& lasting_requests() {
+  static const std::set<std::string_view> names = {
+      "de",       "de1",       "dei",   "dei1",    "am",      "am1",       "ami",   "ami1",
+      "ds",       "ds1",       "as",    "as1",     "nr",      "rr",        "rn",    "rm",
+      "als",      "aln",       "af",    "tr",      "trin",    "trnt",      "char",  "fchar",
+      "schar",    "fschar",    "rchar", "ev",      "evc",     "wh",        "ch",    "dt",
+      "it",       "itc",       "em",    "blm",     "lsm",     "do",        "mso",   "cc",
+      "c2",       "ec",        "eo",    "po",      "pl",      "pn",        "fp",    "ftr",
+      "bd",       "cs",        "kern",  "lg",      "cflags",  "hw",        "hcode", "hla",
+      "hlm",      "hpf",       "hpfa",  "hpfcode", "special", "fspecial",  "sty",   "fzoom",
+      "di",       "da",        "box",   "boxa",    "warn",    "open",      "opena", "write",
+      "writec",   "writem",    "close", "sy",      "pi",      "pso",       "nx",    "so",
+      "defcolor", "substring", "chop",  "length",  "index",   "asciify",   "ab",    "ex",
+      "rd",       "output",    "nroff", "troff",   "vpt",     "composite", "hym",   "hys"};
+  return names;
+}
+
+// Whether the page may be rendered in one run with others: a man page (not
+// mdoc) of one TH that makes no lasting change. Every place a request could
+// start is looked at, after a blank or a brace too (".if n .nr x 1"), so a
+// page is kept apart more often than it needs, never less.
+bool shares_a_run(std::string_view input) {
+  if (input.find("\\R") != std::string_view::npos || input.find("\\n+") != std::string_view::npos ||
+      input.find("\\n-") != std::string_view::npos || has_request(input, "Dd"))
+    return false;
+  std::size_t titles = 0;
+  for (std::size_t at = 0; at < input.size(); ++at) {
+    const char c = input[at];
+    if (c != '.' && c != '\'') continue;
+    if (at > 0 && std::string_view(" \t\n{").find(input[at - 1]) == std::string_view::npos)
+      continue;
+    const std::size_t from = input.find_first_not_of(" \t", at + 1);
+    if (from == std::string_view::npos) break;
+    std::size_t end = input.find_first_of(" \t\n\\", from);
+    if (end == std::string_view::npos) end = input.size();
+    const std::string_view name = input.substr(from, end - from);
+    if (name == "TH") ++titles;
+    if (lasting_requests().contains(name)) return false;
+  }
+  return titles == 1;
+}
+
+// Lines whose justified blanks show the turn: it is the first's at the
+// start of a run, and the second's once the turn is back where a run
+// starts.
+constexpr std::string_view first_turn = "x    x   x", second_turn = "x   x    x";
+
+// One groff run of the pages (guarded sources) with the turn's lines
+// before each, one more where turn says so, and each page ending in the
+// token. Sets turned[k] to whether page k began where a run of its own
+// begins, and, where parts is given, keeps the run's output and points a
+// part at each page's. False when the run fails or does not split into
+// one part a page.
+bool shared_run(const std::vector<std::string>& inputs, const std::vector<bool>& turn,
+                const std::vector<std::string>& argv, const std::string& root,
+                const std::string& token, int deadline_ms, std::vector<bool>& turned,
+                std::string& output, std::vector<std::string_view>* parts) {
+  // A title of our own loads the macros as a page's first TH does; the
+  // environment then is kept and restored before each page, as a page's TH
+  // does not set all of it (hyphenation, say). The turn's lines have an
+  // environment of their own. Each page ends with the footer that the end
+  // of a run gives (the run's own end repeats the last one, after the last
+  // token).
+  const std::string tl = ".tl |" + token + "|||\n";
+  const std::string line = ".ev nebhelp-turn\nx x x\n.brp\n.ev\n";
+  // A page begins at the top of a page of the length a run starts with, as
+  // where the pages break moves a table's rows.
+  const std::string restart =
+      ".rs\n.bp\n.pl \\n[nebhelp-pl]u\n.nr an-first 1\n.evc nebhelp-start\n";
+  std::string input = ".nr nebhelp-pl \\n[.p]\n" + with_narrower_tables(".TH nebhelp 7\n") +
+                      ".br\n.ev nebhelp-start\n.evc 0\n.ev\n"
+                      ".ev nebhelp-turn\n.ll 10n\n.ad b\n.fi\n.ev\n";
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    input += line + (turn[k] ? line : "") + tl + restart + inputs[k];
+    if (!input.ends_with('\n')) input += '\n';
+    input += ".br\n.sp 3\n.an-p-footer\n.sp\n" + tl;
+  }
+  process_result run = run_groff(argv, input, root, deadline_ms);
+  if (!succeeded(run)) return false;
+  output = std::move(run.output);
+  // The parts between tokens: the turn's lines before each page, then the page.
+  turned.assign(inputs.size(), false);
+  if (parts) parts->clear();
+  std::size_t part = 0, from = 0;
+  bool second = false;  // of the last turn's line seen
+  for (std::size_t at = 0; at < output.size();) {
+    std::size_t end = output.find('\n', at);
+    end = end == std::string::npos ? output.size() : end + 1;
+    std::string_view text = std::string_view(output).substr(at, end - at);
+    text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+      text.remove_suffix(1);
+    if (text == token) {
+      if (part / 2 == inputs.size()) return false;
+      if (part % 2 == 0) turned[part / 2] = second;
+      if (part % 2 == 1 && parts)
+        parts->push_back(std::string_view(output).substr(from, at - from));
+      ++part;
+      from = end;
+    } else if (part % 2 == 0 && (text == first_turn || text == second_turn)) {
+      second = text == second_turn;
+    }
+    at = end;
+  }
+  return part == 2 * inputs.size();
+}
+
 }  // namespace
 
 std::string fitted_title(std::string_view title, std::string_view own_name) {
@@ -234,39 +393,64 @@ bool help_page_from(std::string_view rendered, iconv_t to_cp437, help_page& page
 
 bool render_man_page(std::string_view source, const std::string& root, iconv_t to_cp437,
                      int deadline_ms, help_page& page, std::string& why) {
-  const std::string input = with_narrower_tables(guarded_source(source, root));
-  // No hyphenation, so that names stay whole; no SGR or overstrikes.
-  const std::string width = "=" + std::to_string(man_width) + "n";
-  std::vector<std::string> argv = {"groff",  "-man",   "-Tutf8", "-rLL" + width, "-rLT" + width,
-                                   "-rcR=1", "-rHY=0", "-P-c",   "-P-b",         "-P-u"};
-  // Most pages are plain ASCII, which needs no conversion into groff's input.
-  if (std::any_of(input.begin(), input.end(), [](char c) { return c & 0x80; }))
-    argv.push_back("-k");
-  // The first line may name the preprocessors the page needs: '\" tep. Those
-  // that can copy a file in (pic's copy, eqn's include) are left out where
-  // the page holds such a line. A table gets tbl whatever that line says, as
-  // man gives it: many pages have tables and no such line.
-  std::string wanted;
-  if (source.starts_with("'\\\" ")) wanted = source.substr(4, source.find('\n') - 4);
-  if (has_request(input, "TS")) wanted += 't';
-  for (const char p : std::string_view("tep"))
-    if (wanted.find(p) != std::string::npos && !copies_in(source, p))
-      argv.push_back(std::string("-") + p);
-  // No variable of ours reaches the page (\V), nor HOME, where groff looks for macro files.
-  const char* path = std::getenv("PATH");
-  const process_result run = run_process(
-      {.argv = argv,
-       .input = input,
-       .environment = {"LC_ALL=C.UTF-8", "GROFF_NO_SGR=1", "PATH=" + std::string(path ? path : "")},
-       .only_environment = true,
-       .deadline_ms = monotonic_ms() + deadline_ms,
-       .output_limit = largest_rendering,
-       .confined = groff_confinement(root)});
+  const groff_job job = groff_job_for(source, root, true);
+  const process_result run = run_groff(job.argv, job.input, root, deadline_ms);
   if (!succeeded(run) || run.output.empty()) {
     why = groff_failure(run, deadline_ms);
     return false;
   }
   return help_page_from(run.output, to_cp437, page, why);
+}
+
+std::string shared_run_key(std::string_view source, const std::string& root) {
+  const groff_job job = groff_job_for(source, root, false);
+  // The guard's own first line removes requests once, as it may again.
+  const std::size_t guard = job.input.find('\n');
+  if (!shares_a_run(std::string_view(job.input).substr(guard == std::string::npos ? 0 : guard + 1)))
+    return "";
+  std::string key = root;
+  for (const std::string& a : job.argv)
+    key += '\n' + a;
+  return key;
+}
+
+bool render_man_pages(const std::vector<std::string_view>& sources, const std::string& root,
+                      iconv_t to_cp437, int deadline_ms, std::vector<help_page>& pages) {
+  if (sources.empty()) return true;
+  // A line no page can write: it holds numbers drawn for this run.
+  std::random_device random;
+  const std::string token =
+      "nebhelp-page-end-" + std::to_string(random()) + "-" + std::to_string(random());
+  std::vector<std::string> inputs;
+  std::vector<std::string> argv;
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    groff_job job = groff_job_for(sources[k], root, false);
+    if (k == 0) argv = std::move(job.argv);
+    inputs.push_back(std::move(job.input));
+  }
+  // Justified lines take their extra blanks from the left and the right in
+  // turn, a turn that no request resets: the first run says how each page
+  // leaves it, the second turns it back with lines of its own before each
+  // page, and says whether it did.
+  std::vector<bool> turn(sources.size());
+  std::vector<bool> turned;
+  std::string output;
+  if (!shared_run(inputs, turn, argv, root, token, deadline_ms, turned, output, nullptr))
+    return false;
+  bool due = false;
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    turn[k] = due != !turned[k];
+    due = !turned[k];
+  }
+  std::vector<std::string_view> parts;
+  if (!shared_run(inputs, turn, argv, root, token, deadline_ms, turned, output, &parts))
+    return false;
+  pages.assign(sources.size(), {});
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    std::string why;
+    if (!turned[k] || !help_page_from(parts[k], to_cp437, pages[k], why)) return false;
+  }
+  return true;
 }
 
 }  // namespace nebhelp

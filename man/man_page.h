@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "authoring/entry_lines.h"
 #include "authoring/help_scan.h"
@@ -37,6 +38,18 @@ inline constexpr int page_deadline_ms = 10'000;
 // environment; false with the reason when it fails.
 bool render_man_page(std::string_view source, const std::string& root, iconv_t to_cp437,
                      int deadline_ms, help_page& page, std::string& why);
+
+// The key that the pages rendered in one groff run share (their tree and
+// groff's arguments), or "" for a page that must have a run of its own: one
+// that could change how the pages after it render.
+std::string shared_run_key(std::string_view source, const std::string& root);
+
+// Renders pages of one key in one groff run, each page ending in a line
+// that none can write, by which the output is split. False when the run
+// fails or its parts do not come out one for each page, as when a page
+// stops the run early; the caller then renders each page alone.
+bool render_man_pages(const std::vector<std::string_view>& sources, const std::string& root,
+                      iconv_t to_cp437, int deadline_ms, std::vector<help_page>& pages);
 
 // The part that needs no groff: rendered UTF-8 text to a help entry.
 bool help_page_from(std::string_view rendered, iconv_t to_cp437, help_page& page, std::string& why);

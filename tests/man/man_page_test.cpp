@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <map>
+
+#include "man/man_files.h"
+#include "man/man_source.h"
 
 namespace nebhelp {
 namespace {
@@ -149,6 +154,131 @@ TEST(fitted_title, keeps_a_long_title_beside_the_banner) {
     EXPECT_EQ(fitted, c.fitted);
     EXPECT_LE(fitted.size(), title_width);
   }
+}
+
+// Each page of a shared run as its own run gives it, in the order given.
+void expect_as_alone(const std::vector<std::string>& sources, const std::string& root, iconv_t cd,
+                     const std::string& what) {
+  std::vector<std::string_view> views(sources.begin(), sources.end());
+  std::vector<help_page> shared;
+  ASSERT_TRUE(render_man_pages(views, root, cd, page_deadline_ms, shared)) << what;
+  ASSERT_EQ(shared.size(), sources.size()) << what;
+  for (std::size_t k = 0; k < sources.size(); ++k) {
+    help_page alone;
+    std::string why;
+    ASSERT_TRUE(render_man_page(sources[k], root, cd, page_deadline_ms, alone, why)) << why;
+    EXPECT_EQ(shared[k].header, alone.header) << what << ", page " << k;
+    EXPECT_EQ(shared[k].body, alone.body) << what << ", page " << k;
+  }
+}
+
+std::string page_of(const char* name, const std::string& body) {
+  return std::string(".TH ") + name + " 1\n.SH NAME\n" + name + " \\- a page\n.SH DESCRIPTION\n" +
+         body;
+}
+
+// What a page leaves to the next in one run is undone: the justified
+// blanks' turn from left to right, hyphenation the macros switch off when
+// they load, where a long table crosses the page's length, the first
+// page's header, the fill and indent a page leaves.
+TEST_F(converter, a_shared_run_gives_each_page_as_alone) {
+  std::string justified, table = ".TS\nl l.\n", words;
+  for (int i = 0; i < 7; ++i)
+    justified += "Some words to fill a line and justify it, so that the blanks come out wide.\n";
+  for (int i = 0; i < 120; ++i)
+    table += "row" + std::to_string(i) + "\tcell\n";
+  table += ".TE\n";
+  for (int i = 0; i < 40; ++i)
+    words += "notification configuration internationalization ";
+  const std::string filler = page_of("fill", justified);
+  const struct {
+    const char* name;
+    std::vector<std::string> pages;
+  } cases[] = {
+      {"justified after justified", {filler, page_of("second", justified + ".PP\n" + justified)}},
+      {"long words", {filler, page_of("words", words)}},
+      {"a long table",
+       {page_of("long", justified + justified + ".TS\nl.\nx\n.TE\n" + justified),
+        page_of("t", table)}},
+      {"no fill and an indent left", {page_of("nofill", ".nf\n.in +4\nx\ny\n.ft B\n"), filler}},
+      {"one page", {filler}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& page : c.pages)
+      ASSERT_EQ(shared_run_key(page, ""), shared_run_key(c.pages[0], "")) << c.name;
+    ASSERT_FALSE(shared_run_key(c.pages[0], "").empty()) << c.name;
+    expect_as_alone(c.pages, "", cd_, c.name);
+  }
+}
+
+// A page that changes what outlives it, run before another, would change
+// that page, so it is given a run of its own; so are mdoc pages and pages
+// of two titles.
+TEST_F(converter, a_lasting_change_keeps_a_page_alone) {
+  const std::string plain = page_of("plain", ".TP\n.B \\-x\nan option\n");
+  const struct {
+    const char* name;
+    std::string page;
+    bool leaks;  // into the next page when run before it
+  } cases[] = {
+      {"a macro redefined", page_of("sh", ".de TP\n.PP\nTP gone\n..\n"), true},
+      {"the indent register", page_of("in", ".nr IN 2n\nx\n"), true},
+      {"set inside a condition", page_of("cond", ".if n .nr IN 2n\nx\n"), true},
+      {"a register by escape", page_of("esc", "\\R'IN 2n'x\n"), true},
+      {"a translation", page_of("tr", ".tr ab\nx\n"), true},
+      {"a string", page_of("str", ".ds an-extra3 Other\nx\n"), false},
+      {"two titles", page_of("two", ".TH TWO 1\nx\n"), false},
+      {"mdoc", ".Dd January 1, 2027\n.Dt MD 1\n.Os\n.Sh NAME\n.Nm md\n.Nd a page\n", false},
+  };
+  help_page alone;
+  std::string why;
+  ASSERT_TRUE(render_man_page(plain, "", cd_, page_deadline_ms, alone, why)) << why;
+  for (const auto& c : cases) {
+    EXPECT_EQ(shared_run_key(c.page, ""), "") << c.name;
+    if (!c.leaks) continue;
+    // The fault the key keeps away: the next page rendered otherwise.
+    const std::vector<std::string_view> both = {c.page, plain};
+    std::vector<help_page> shared;
+    if (render_man_pages(both, "", cd_, page_deadline_ms, shared)) {
+      EXPECT_NE(shared[1].body, alone.body) << c.name;
+    }
+  }
+}
+
+// A page that stops the run leaves the run without a part for each page,
+// which the caller then renders alone.
+TEST_F(converter, a_run_cut_short_fails) {
+  const std::string stop = page_of("stop", "x\n.ex\n"), plain = page_of("plain", "y\n");
+  const std::vector<std::string_view> both = {stop, plain};
+  std::vector<help_page> shared;
+  EXPECT_FALSE(render_man_pages(both, "", cd_, page_deadline_ms, shared));
+}
+
+// This machine's pages, a few dozen of them spread over sections 1, 3, 5
+// and 8: those that may share a run, in one run of each key, as each alone.
+TEST_F(converter, this_machines_pages_share_runs_as_they_render_alone) {
+  std::map<std::string, std::vector<std::string>> runs;
+  std::map<std::string, std::string> roots;
+  std::size_t taken = 0;
+  for (const char* section : {"1", "3", "5", "8"}) {
+    const std::string root = "/usr/share/man";
+    std::vector<man_file> files = list_man_files({root}, {section});
+    std::sort(files.begin(), files.end(),
+              [](const man_file& a, const man_file& b) { return a.path < b.path; });
+    for (std::size_t i = 0; i < files.size(); i += std::max<std::size_t>(1, files.size() / 12)) {
+      diagnostics problems;
+      const auto source = read_man_source(files[i].path, problems);
+      if (!source || !so_target(*source).empty()) continue;
+      const std::string key = shared_run_key(*source, root);
+      if (key.empty()) continue;
+      runs[key].push_back(*source);
+      roots[key] = root;
+      ++taken;
+    }
+  }
+  if (taken < 8) GTEST_SKIP() << "this machine has too few man pages";
+  for (const auto& [key, sources] : runs)
+    expect_as_alone(sources, roots[key], cd_, sources.front().substr(0, 60));
 }
 
 }  // namespace
