@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/cli.h"
+#include "apps/lookup_options.h"
 #include "hosts/choose_host.h"
 #include "hosts/line.h"
 #include "hosts/tmux.h"
@@ -24,84 +25,24 @@ namespace {
 
 constexpr const char* program = "nebhelp";
 
-struct options {
-  std::string line, directory, cursor = "1", context, next_key, names, kitty_window, shell;
+struct options : nebhelp::cli::lookup_options {
+  std::string cursor = "1", names, kitty_window;
   std::vector<std::string> words;
-  bool list = false, hints = false, whole_words = false, list_options = false, viewer = false;
+  bool list = false, list_options = false;
 };
 
-// LANG of "code:LANG", a word of small letters, digits and "+" ("c++" as
-// cpp); "" for any other context.
-std::string code_language(const std::string& context) {
-  if (!context.starts_with("code:") || context.size() == 5) return "";
-  std::string language = context.substr(5);
-  for (const char c : language)
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+')) return "";
-  return language == "c++" ? "cpp" : language;
-}
-
-// A check of a whole number of decimal digits from 1 to the limit, said as
-// what it is for; read by the program, as CLI11 would read a leading 0 as octal.
-auto from_one_to(long limit, const std::string& what) {
-  return [limit, what](const std::string& text) {
-    const std::string most = std::to_string(limit);
-    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-    const std::size_t first = text.find_first_not_of('0');
-    const bool in_range = digits && first != std::string::npos &&
-                          (text.size() - first < most.size() ||
-                           (text.size() - first == most.size() && text.substr(first) <= most));
-    return in_range ? std::string() : "'" + text + "' is not " + what + " from 1 to " + most;
-  };
-}
-
 void add_options(CLI::App& app, options& o) {
-  auto* line = app.add_option("--line", o.line,
-                              "The row to read instead of the screen's (UTF-8), such as a "
-                              "shell's command line; the help is shown on the alternate screen")
-                   ->type_name("TEXT");
+  auto* line = nebhelp::cli::add_lookup_options(app, o);
   app.add_option("--cursor", o.cursor,
                  "The cursor's column in --line, in characters from 1 (default 1)")
       ->type_name("N")
-      ->check(from_one_to(nebhelp::line_cursor_limit, "a column"))
+      ->check(nebhelp::cli::from_one_to(nebhelp::line_cursor_limit, "a column"))
       ->needs(line);
-  app.add_option("-C", o.directory, "Directory that holds NEBHELP.IDX and NEBHELP.TXT, alone")
-      ->type_name("DIR");
-  app.add_option("--context", o.context,
-                 "Where the key was pressed, which orders the user's help sets: prompt "
-                 "(with --line, a shell's command line) or code (the default); code:LANG "
-                 "puts the set of the language first (code:python, code:cpp; code:c the "
-                 "programming set). Given code, a name takes in its qualifiers (os.path.join)")
-      ->type_name("WHERE")
-      ->check([](const std::string& c) {
-        return c == "prompt" || c == "code" || !code_language(c).empty()
-                   ? ""
-                   : "'" + c + "' is not prompt, code or code:LANG";
-      });
-  app.add_option("--shell", o.shell,
-                 "The shell at whose prompt the key was pressed (bash, zsh, fish...): its "
-                 "builtins come first, then the other shells'")
-      ->type_name("NAME")
-      ->check([](const std::string& s) {
-        return nebhelp::is_shell(s) ? "" : "'" + s + "' is not a shell's name";
-      });
   app.add_option("--kitty-window", o.kitty_window,
                  "The kitty window under the overlay (kitty's @active-kitty-window-id), whose "
                  "program in the foreground decides the context where --context is not given")
       ->type_name("ID")
-      ->check(from_one_to(1 << 30, "a window id"));
-  app.add_option("--next-key", o.next_key,
-                 "The key code that shows the next entry of the name at the final key, "
-                 "such as 9 for Tab")
-      ->type_name("N")
-      ->check(from_one_to(255, "a key code"));
-  app.add_flag("--hints", o.hints,
-               "After \"Not found\", say what was read and where, and offer the nearest names");
-  app.add_flag("--whole-words", o.whole_words,
-               "A name matches only where it ends a word of the topic (w in \"w -h\", not "
-               "in \"wgte\"), and of names that differ only in case the topic's own first");
-  app.add_flag("--viewer", o.viewer,
-               "Show the entry in the viewer: the whole window, paged both ways, searched, "
-               "references followed (implied by WORDs)");
+      ->check(nebhelp::cli::from_one_to(1 << 30, "a window id"));
   auto* list = app.add_flag(
       "-k", o.list, "List the pages and other entries that hold the WORDs, one a line, as apropos");
   app.add_flag("--options", o.list_options, "With -k, list the entries of options too")
@@ -205,41 +146,10 @@ int main(int argc, char** argv) {
   std::jthread message;
   // Words given are looked up as the integrations look up theirs.
   const bool given = !o.words.empty() && !o.list;
-  nebhelp::run_options run{
-      .sets = {},
-      .next_key = !o.next_key.empty() ? std::stoi(o.next_key)
-                  : given             ? 9
-                                      : -1,
-      .hints = o.hints || given,
-      .qualified = o.context == "code" || !code_language(o.context).empty(),
-      .match =
-          o.whole_words || given ? nebhelp::match_rule::whole_words : nebhelp::match_rule::prefix,
-      .viewer = o.viewer || given,
-      // A line of the caller's is no screen row: its topic
-      // takes the longest names that an index holds.
-      .topic_length = from_line ? nebhelp::line_topic_limit : nebhelp::topic_limit};
-  if (!o.directory.empty()) {
-    // The set is named by its path as given, so a miss says where it looked.
-    const std::string directory = std::filesystem::absolute(o.directory).lexically_normal();
-    if (!nebhelp::cli::enter_directory(o.directory, program)) return nebhelp::cli::failure;
-    run.sets = {{directory, nebhelp::set_name(o.directory)}};
-  } else {
-    if (std::getenv("NEBHELP_DIR_SET") && !nebhelp::holds_help_set("."))
-      message = nebhelp::report_missing_help_dir();  // the bindings started us in @nebhelp-dir
-    run.sets =
-        nebhelp::search_path({.nebhelp_path = std::getenv("NEBHELP_PATH"),
-                              .xdg_data_home = std::getenv("XDG_DATA_HOME"),
-                              .home = std::getenv("HOME"),
-                              .exe = nebhelp::own_program(),
-                              .context = o.context == "prompt" ? nebhelp::help_context::prompt
-                                                               : nebhelp::help_context::code,
-                              .language = code_language(o.context),
-                              .shell = o.shell,
-                              .login_shell = std::getenv("SHELL")});
-  }
-  if (run.hints)
-    run.hint_cache =
-        nebhelp::user_cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")).value_or("");
+  nebhelp::run_options run = nebhelp::cli::lookup_run(o, given, from_line);
+  if (o.directory.empty() && std::getenv("NEBHELP_DIR_SET") && !nebhelp::holds_help_set("."))
+    message = nebhelp::report_missing_help_dir();  // the bindings started us in @nebhelp-dir
+  if (!nebhelp::cli::find_help_sets(o, program, run)) return nebhelp::cli::failure;
   if (o.list) return list_entries(run.sets, o.words, o.list_options);
   if (app.count("--names")) return print_names(run.sets, o.names);
   if (!o.words.empty()) o.line = joined(o.words);

@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "apps/cli.h"
+#include "apps/lookup_options.h"
+#include "hosts/line.h"
 #include "hosts/memory.h"
 #include "hosts/render.h"
 #include "hosts/vcsa.h"
@@ -26,29 +28,30 @@ constexpr const char* program = "nebhelp-preview";
 constexpr std::size_t vcsa_limit = 4 + 2 * 255 * 255;  // the largest screen a header can give
 constexpr std::size_t text_limit = 1 << 20;
 
-struct preview_options {
-  std::string directory, screen_file, text_file, topic, cursor = "1,1", size = "80x25", keys,
-                                                        output, png;
-  bool from_screen = false, from_text = false, from_topic = false;
+struct preview_options : nebhelp::cli::lookup_options {
+  std::string screen_file, text_file, topic, cursor, size = "80x25", keys, output, png;
+  bool from_screen = false, from_text = false, from_topic = false, from_line = false;
 };
 
 void add_options(CLI::App& app, preview_options& o) {
-  app.add_option("-C", o.directory, "Directory that holds NEBHELP.IDX and NEBHELP.TXT")
-      ->type_name("DIR");
+  auto* line = nebhelp::cli::add_lookup_options(app, o);
   auto* screen = app.add_option("--screen", o.screen_file, "Start screen in /dev/vcsa layout");
   auto* text = app.add_option("--text", o.text_file, "Start screen from UTF-8 text");
   auto* topic = app.add_option("--topic", o.topic, "Blank 80x25 screen with TEXT on row 1");
-  auto* cursor = app.add_option("--cursor", o.cursor, "Cursor for --text: COL,ROW from 1");
+  auto* cursor = app.add_option("--cursor", o.cursor,
+                                "Cursor for --text: COL,ROW from 1 (default 1,1); for --line: "
+                                "its column N from 1 (default 1)");
   auto* size = app.add_option("--size", o.size, "Screen size for --text: COLSxROWS");
   app.add_option("--keys", o.keys, "Key codes for the key reads: decimals 0-255, comma-separated");
   app.add_option("--output", o.output, "Final screen as text, ansi or vcsa (not to a terminal)")
       ->check(CLI::IsMember({"text", "ansi", "vcsa"}));
   app.add_option("--png", o.png,
                  "Draw the final screen as a PNG picture in FILE (alone: only the picture)");
-  screen->excludes(text)->excludes(topic);
-  text->excludes(topic);
-  cursor->needs(text);
+  screen->excludes(text)->excludes(topic)->excludes(line);
+  text->excludes(topic)->excludes(line);
+  topic->excludes(line);
   size->needs(text);
+  (void)cursor;  // it goes with --text or with --line, and means what it means there
 }
 
 void say(diagnostics& problems, std::string message) {
@@ -100,12 +103,13 @@ std::optional<screen> screen_from_vcsa_file(const std::string& name, diagnostics
 
 std::optional<screen> screen_from_text_file(const preview_options& o, diagnostics& problems) {
   const auto size = number_pair(o.size, 'x', 255, "--size", problems);
-  const auto cursor = number_pair(o.cursor, ',', 255, "--cursor", problems);
+  const std::string cursor_text = o.cursor.empty() ? "1,1" : o.cursor;
+  const auto cursor = number_pair(cursor_text, ',', 255, "--cursor", problems);
   if (!size || !cursor) return std::nullopt;
   const auto [columns, rows] = *size;
   const auto [x, y] = *cursor;
   if (x > columns || y > rows) {
-    say(problems, "--cursor: " + o.cursor + " lies outside the " + o.size + " screen");
+    say(problems, "--cursor: " + cursor_text + " lies outside the " + o.size + " screen");
     return std::nullopt;
   }
   const auto text = nebhelp::read_whole_file(o.text_file, text_limit, problems);
@@ -137,15 +141,15 @@ std::string formatted(const screen& shown, const std::string& output) {
                             : nebhelp::screen_as_text(shown);
 }
 
-// Runs the lookup from the current directory and shows its final screen,
+// Runs the lookup as nebhelp runs it and shows its final screen,
 // on standard output in the format asked for (none: only the picture) and
 // as a picture when png names one; the run's status, or none when the
 // output cannot be written.
-std::optional<int> run_and_show(nebhelp::memory_host& host,
+std::optional<int> run_and_show(nebhelp::memory_host& host, const nebhelp::run_options& run,
                                 const std::optional<std::string>& output, const std::string& png,
                                 diagnostics& problems) {
   nebhelp::init_console(host);
-  const int status = nebhelp::run_help() & 0xFF;
+  const int status = nebhelp::run_help(run) & 0xFF;
   const screen& shown = nebhelp::console_screen();
   if (output) {
     const std::string out = formatted(shown, *output);
@@ -170,6 +174,20 @@ int main(int argc, char** argv) {
   o.from_screen = app.count("--screen");
   o.from_text = app.count("--text");
   o.from_topic = app.count("--topic");
+  o.from_line = app.count("--line");
+  if (app.count("--cursor") && !o.from_text && !o.from_line) {
+    nebhelp::cli::usage_error(app, "--cursor requires --text or --line");
+    return nebhelp::cli::failure;
+  }
+  if (o.from_line)
+    if (const std::string wrong =
+            o.cursor.empty()
+                ? ""
+                : nebhelp::cli::from_one_to(nebhelp::line_cursor_limit, "a column")(o.cursor);
+        !wrong.empty()) {
+      nebhelp::cli::usage_error(app, "--cursor: " + wrong);
+      return nebhelp::cli::failure;
+    }
 
   diagnostics problems;
   auto start = start_screen(o, problems);
@@ -181,11 +199,23 @@ int main(int argc, char** argv) {
   }
   // The picture's path is taken before -C moves the current directory.
   if (!o.png.empty() && o.png[0] != '/') o.png = std::filesystem::absolute(o.png).string();
-  if (!nebhelp::cli::enter_directory(o.directory, program)) return nebhelp::cli::failure;
+  nebhelp::run_options run = nebhelp::cli::lookup_run(o, false, o.from_line);
+  if (!nebhelp::cli::find_help_sets(o, program, run)) return nebhelp::cli::failure;
+  if (o.from_line) {
+    // As nebhelp --line reads it, on a screen of the start screen's rows.
+    const auto kind =
+        o.context == "prompt" ? nebhelp::line_kind::shell_command : nebhelp::line_kind::text;
+    auto [line, cursor] = nebhelp::read_of_line(o.line, o.cursor.empty() ? 1 : std::stoi(o.cursor),
+                                                kind, run.sets, run.match);
+    start = nebhelp::line_start(line, cursor, start->rows).start;
+  }
   nebhelp::memory_host host(std::move(*start), *keys);
+  // The viewer fills the window, which here is the start screen.
+  host.window_columns = host.start_screen().columns;
+  host.window_rows = host.start_screen().rows;
   // --png alone asks for the picture only.
   const bool text_too = o.png.empty() || !o.output.empty();
-  const auto status = run_and_show(host, text_too ? output : std::nullopt, o.png, problems);
+  const auto status = run_and_show(host, run, text_too ? output : std::nullopt, o.png, problems);
   nebhelp::cli::print(program, problems);
   return status ? *status : nebhelp::cli::failure;
 }

@@ -28,15 +28,18 @@ terminal_start line_start(std::string_view line, int cursor, int rows) {
   return {part_of(window, 0, topic_row_columns, rows, 0x07), render_style{0}};
 }
 
-std::unique_ptr<host> open_line_host(std::string line, int cursor, line_kind kind,
-                                     const std::vector<help_set>& sets, match_rule rule) {
+line_to_read read_of_line(std::string line, int cursor, line_kind kind,
+                          const std::vector<help_set>& sets, match_rule rule) {
   if (kind == line_kind::shell_command) {
     std::string command = prompt_topic(line, cursor, {sets, rule});
-    if (!command.empty()) {
-      line = std::move(command);
-      cursor = 1;
-    }
+    if (!command.empty()) return {std::move(command), 1};
   }
+  return {std::move(line), cursor};
+}
+
+std::unique_ptr<host> open_line_host(std::string caller_line, int caller_cursor, line_kind kind,
+                                     const std::vector<help_set>& sets, match_rule rule) {
+  auto [line, cursor] = read_of_line(std::move(caller_line), caller_cursor, kind, sets, rule);
   use_alternate_screen();
   return open_terminal_host(
       [line = std::move(line), cursor](int, int rows) { return line_start(line, cursor, rows); });

@@ -25,11 +25,21 @@ terminal_start line_start(std::string_view line, int cursor, int rows);
 // command line (--context prompt), whose topic is the command under the cursor.
 enum class line_kind { text, shell_command };
 
-// The terminal host with the start screen of line_start; none when there is
-// no controlling terminal, or its keys cannot be read in raw mode. A shell's
-// command line gives the row of the command at the cursor, as
-// shell_command_topic reads it and topic_in_sets finds it in the sets (the
-// current directory's where none are given), where it finds one.
+// The line that the host reads, and its cursor: for a shell's command line,
+// the command at the cursor, as shell_command_topic reads it and
+// topic_in_sets finds it in the sets (the current directory's where none are
+// given), where it finds one; else the line as it is.
+struct line_to_read {
+  std::string line;
+  int cursor;
+};
+line_to_read read_of_line(std::string line, int cursor, line_kind kind,
+                          const std::vector<help_set>& sets = {},
+                          match_rule rule = match_rule::prefix);
+
+// The terminal host with the start screen of line_start for read_of_line;
+// none when there is no controlling terminal, or its keys cannot be read in
+// raw mode.
 std::unique_ptr<host> open_line_host(std::string line, int cursor, line_kind kind,
                                      const std::vector<help_set>& sets = {},
                                      match_rule rule = match_rule::prefix);

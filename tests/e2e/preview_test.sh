@@ -28,6 +28,31 @@ out=$("$preview" --text code.txt --cursor 12,1 --size 80x5 --output text) && sta
 check "text screen: cursor on a word" grep -q '^NEBHELP printf' <<<"$out"
 check "no keys left: status 26" test "$status" = 26
 
+# The lookup as nebhelp runs it: the search path, Tab to the next match, the
+# hints, a shell's command line; a second set where NEBHELP_PATH names it.
+mkdir other
+printf '#printf - the other printf\nOther body\n#strcpy - copy a string\nCopy body\n' >other/NEBHELP.TXT
+printf 'printf\n0\nstrcpy\n38\n' >other/NEBHELP.IDX
+path="$work:$work/other"
+lookup_cases=(
+  "the search path's second set|NEBHELP strcpy - copy a string|--topic strcpy --keys 13"
+  "Tab: the next match, in the other set|NEBHELP printf - the other printf * 2/2 other|--topic printf --next-key 9 --keys 9,13"
+  "hints after a miss|Nearest names:|--topic prinf --hints --keys 13"
+  "whole words: no name in the middle of one|NEBHELP Not found|--topic xprintf --whole-words --keys 13"
+)
+for row in "${lookup_cases[@]}"; do
+  IFS='|' read -r what want options <<<"$row"
+  # shellcheck disable=SC2086
+  out=$(NEBHELP_PATH=$path "$preview" $options --output text 2>&1) || true
+  check "as nebhelp: $what" grep -qx -- "$want" <<<"$out"
+done
+out=$(NEBHELP_PATH=$path "$preview" --line 'sudo strcpy -x' --cursor 14 --context prompt --keys 13 \
+  --output text 2>&1) || true
+check "as nebhelp: the command at a shell's cursor" test "$(head -1 <<<"$out")" = "NEBHELP strcpy - copy a string"
+# An exact run stays one set's: without NEBHELP_PATH, the current directory first.
+check "exact: the current directory's entry first" \
+  test "$("$preview" --topic printf --keys 13 --output text | head -1)" = "NEBHELP printf - formatted output"
+
 head -c 4003 screen.vcsa >short.vcsa
 err=$("$preview" --screen short.vcsa 2>&1 >/dev/null) && status=0 || status=$?
 check "short screen file: message" \

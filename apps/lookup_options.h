@@ -1,0 +1,41 @@
+// The options of the help lookup that nebhelp and nebhelp-preview share, and
+// the run and the help sets they make, so that a preview with the same
+// options shows what a user of nebhelp sees.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
+
+#include "lookup/run.h"
+
+namespace nebhelp::cli {
+
+struct lookup_options {
+  std::string line, directory, context, next_key, shell;
+  bool hints = false, whole_words = false, viewer = false;
+};
+
+// LANG of "code:LANG", a word of small letters, digits and "+" ("c++" as
+// cpp); "" for any other context.
+std::string code_language(const std::string& context);
+
+// A check of a whole number of decimal digits from 1 to the limit, said as
+// what it is for; read by the program, as CLI11 would read a leading 0 as octal.
+std::function<std::string(const std::string&)> from_one_to(long limit, const std::string& what);
+
+// Adds --line, -C, --context, --shell, --next-key, --hints, --whole-words and
+// --viewer; gives --line, which other options need or exclude.
+CLI::Option* add_lookup_options(CLI::App& app, lookup_options& o);
+
+// The run that the options ask for, without its sets. Words given (given)
+// are looked up as the integrations look up theirs: Tab, hints, whole words,
+// the viewer; a topic from a line (from_line) takes the longest names.
+run_options lookup_run(const lookup_options& o, bool given, bool from_line);
+
+// The run's sets: -C's directory alone, made the current one, else the
+// search path for the context and the shell; false, with a message, when
+// -C's directory cannot be entered.
+bool find_help_sets(const lookup_options& o, const char* program, run_options& run);
+
+}  // namespace nebhelp::cli
