@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
         o.context == "prompt" ? nebhelp::line_kind::shell_command : nebhelp::line_kind::text;
     auto [line, cursor] = nebhelp::read_of_line(o.line, o.cursor.empty() ? 1 : std::stoi(o.cursor),
                                                 kind, run.sets, run.match);
-    start = nebhelp::line_start(line, cursor, start->rows).start;
+    start = nebhelp::line_start_screen(line, cursor, start->rows).start;
   }
   nebhelp::memory_host host(std::move(*start), *keys);
   // The viewer fills the window, which here is the start screen.

@@ -11,7 +11,7 @@
 
 namespace nebhelp {
 
-terminal_start line_start(std::string_view line, int cursor, int rows) {
+terminal_start line_start_screen(std::string_view line, int cursor, int rows) {
   std::vector<unsigned char> codes;
   for (std::size_t i = 0; i < line.size();)
     codes.push_back(cp437_code(next_utf8(line, i)));
@@ -41,8 +41,9 @@ std::unique_ptr<host> open_line_host(std::string caller_line, int caller_cursor,
                                      const std::vector<help_set>& sets, match_rule rule) {
   auto [line, cursor] = read_of_line(std::move(caller_line), caller_cursor, kind, sets, rule);
   use_alternate_screen();
-  return open_terminal_host(
-      [line = std::move(line), cursor](int, int rows) { return line_start(line, cursor, rows); });
+  return open_terminal_host([line = std::move(line), cursor](int, int rows) {
+    return line_start_screen(line, cursor, rows);
+  });
 }
 
 }  // namespace nebhelp

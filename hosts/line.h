@@ -19,7 +19,7 @@ inline constexpr int line_cursor_limit = 1'000'000;
 // line makes, one character a cell (UTF-8, a character that CP437 lacks, or a
 // malformed byte, as a code that ends a word), blanks past its end and on
 // the other rows, the cursor on character `cursor` (from 1) of row 1.
-terminal_start line_start(std::string_view line, int cursor, int rows);
+terminal_start line_start_screen(std::string_view line, int cursor, int rows);
 
 // What the caller's line is: text, read as a screen row, or a shell's
 // command line (--context prompt), whose topic is the command under the cursor.
@@ -37,7 +37,7 @@ line_to_read read_of_line(std::string line, int cursor, line_kind kind,
                           const std::vector<help_set>& sets = {},
                           match_rule rule = match_rule::prefix);
 
-// The terminal host with the start screen of line_start for read_of_line;
+// The terminal host with the start screen of line_start_screen for read_of_line;
 // none when there is no controlling terminal, or its keys cannot be read in
 // raw mode.
 std::unique_ptr<host> open_line_host(std::string line, int cursor, line_kind kind,

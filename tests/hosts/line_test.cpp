@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "hosts/memory.h"
 #include "lookup/topic.h"
 #include "services/console.h"
+#include "services/text_file.h"
 
 namespace nebhelp {
 namespace {
+
+// The text file's line_start type stays nameable beside the line host's functions.
+static_assert(std::is_class_v<line_start>);
 
 std::string topic_of(const screen& s) {
   memory_host host(s, {});
@@ -57,7 +62,7 @@ TEST(line, makes_the_row_that_the_screen_would_show) {
        ("printf %d rest" + std::string(95, '-')).substr(0, 14) + blanks(16)},
   };
   for (const auto& c : cases) {
-    const terminal_start start = line_start(c.line, c.cursor, 25);
+    const terminal_start start = line_start_screen(c.line, c.cursor, 25);
     EXPECT_EQ(start.start.columns, 80) << c.name;
     EXPECT_EQ(start.start.rows, 25) << c.name;
     EXPECT_EQ(start.start.cursor_y, 0) << c.name;
@@ -80,7 +85,7 @@ TEST(line, takes_a_topic_as_long_as_an_index_name) {
       {"where 30 would fit and 36 would not", std::string(45, '.') + name, 46, name},
   };
   for (const auto& c : cases) {
-    memory_host host(line_start(c.line, c.cursor, 25).start, {});
+    memory_host host(line_start_screen(c.line, c.cursor, 25).start, {});
     init_console(host);
     EXPECT_EQ(capture_topic(line_topic_limit), static_cast<int>(c.topic.size())) << c.name;
     EXPECT_EQ(std::string(topic), c.topic) << c.name;
@@ -90,7 +95,7 @@ TEST(line, takes_a_topic_as_long_as_an_index_name) {
 }
 
 TEST(line, stands_on_a_blank_screen_of_the_terminal_default_background) {
-  const terminal_start start = line_start("strcpy", 3, 4);
+  const terminal_start start = line_start_screen("strcpy", 3, 4);
   EXPECT_EQ(start.start.rows, 4);
   EXPECT_EQ(start.start.cursor_x, 2);
   EXPECT_EQ(start.start.character(0, 0), 's');
