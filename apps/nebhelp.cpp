@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "apps/lookup_options.h"
 #include "hosts/choose_host.h"
 #include "hosts/line.h"
+#include "hosts/screen_key.h"
 #include "hosts/tmux.h"
 #include "lookup/listing.h"
 #include "lookup/run.h"
@@ -26,7 +28,7 @@ namespace {
 constexpr const char* program = "nebhelp";
 
 struct options : nebhelp::cli::lookup_options {
-  std::string cursor = "1", names, kitty_window;
+  std::string cursor = "1", names, kitty_window, screen_window;
   std::vector<std::string> words;
   bool list = false, list_options = false;
 };
@@ -43,6 +45,10 @@ void add_options(CLI::App& app, options& o) {
                  "program in the foreground decides the context where --context is not given")
       ->type_name("ID")
       ->check(nebhelp::cli::from_one_to(1 << 30, "a window id"));
+  app.add_option("--screen-window", o.screen_window,
+                 "The GNU screen window that nebhelp was opened over, as the key's binding "
+                 "hands it over: its number, cursor and size, \"W (X,Y)/(COLUMNS,ROWS)\"")
+      ->type_name("HANDOFF");
   auto* list = app.add_flag(
       "-k", o.list, "List the pages and other entries that hold the WORDs, one a line, as apropos");
   app.add_flag("--options", o.list_options, "With -k, list the entries of options too")
@@ -120,6 +126,11 @@ int print_names(const std::vector<nebhelp::help_set>& sets, const std::string& p
 }  // namespace
 
 int main(int argc, char** argv) {
+  // screen's key runs us in the window: what follows is the help's options.
+  if (argc > 1 && (std::string_view(argv[1]) == "--screen-key" ||
+                   std::string_view(argv[1]) == "--screen-copy-key"))
+    return nebhelp::run_screen_key(std::string_view(argv[1]) == "--screen-copy-key",
+                                   std::vector<std::string>(argv + 2, argv + argc));
   CLI::App app{
       "Shows help on the word under the text cursor, or just left of it, or on the\n"
       "WORDs given, from the help sets NEBHELP.IDX and NEBHELP.TXT of its search path\n"
@@ -131,6 +142,8 @@ int main(int argc, char** argv) {
   options o;
   add_options(app, o);
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
+  // The screen host reads the handoff where the bindings of old put it.
+  if (!o.screen_window.empty()) ::setenv("NEBHELP_SCREEN", o.screen_window.c_str(), 1);
   if (o.list && o.words.empty()) {
     nebhelp::cli::usage_error(app, "-k needs the WORDs to look for");
     return nebhelp::cli::failure;

@@ -73,7 +73,7 @@ def screen_presses(args, work, tiny, presses):
                 drain(fd, 0.05)
                 start = time.perf_counter()
                 os.write(fd, key)
-                data, last = drain(fd, QUIET)
+                data, _, last = drain(fd, QUIET)
                 if marker not in data:
                     sys.exit(f"hosts_latency: screen, {case}: no {marker!r} in {data[-300:]!r}")
                 if i:  # the first round warms the caches

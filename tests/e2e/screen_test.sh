@@ -129,11 +129,11 @@ e2e_wait_for 'printf$'
 press_and_check "40 columns" "printf - formatted output" 's\$ .*printf$'
 
 # No nebhelp on the PATH of screen: its message line says so.
-start_screen 80x25 "$(e2e_path_without_nebhelp sh env bash stty dd screen clear less)"
+start_screen 80x25 "$(e2e_path_without_nebhelp bash screen clear)"
 e2e_run "cd $work; clear"
 e2e_type -l "printf"
 e2e_type F1
-e2e_wait_for 'nebhelp is not on the PATH of this screen session' || true
-check "no nebhelp: screen says so" grep -q 'nebhelp is not on the PATH' <<<"$(e2e_capture)"
+e2e_wait_for "Cannot exec 'nebhelp'" || true
+check "no nebhelp: screen says so" grep -q "Cannot exec 'nebhelp': No such file" <<<"$(e2e_capture)"
 check "no nebhelp: no window opened" test "$(sc -Q number 2>/dev/null | cut -c1)" = 0
 e2e_done

@@ -175,13 +175,16 @@ TEST(screen_host, failures_give_an_unknown_screen) {
   }
 }
 
-// The bindings hand over what the host reads: the window, and its cursor and
-// size in the form of info's answer.
-TEST(screen_host, the_bindings_hand_over_what_the_host_reads) {
+// The bindings run nebhelp's key, which hands over what the host reads
+// (screen_key_test), in the window and in copy mode, with no shell.
+TEST(screen_host, the_bindings_run_the_key) {
   const std::string bindings =
       testing::read_file(std::string(NEBHELP_SOURCE_DIR) + "/contrib/nebhelp.screenrc");
-  EXPECT_NE(bindings.find("\"NEBHELP_SCREEN=$WINDOW ($4,$3)/($2,$1)\""), std::string::npos);
-  EXPECT_NE(bindings.find("NEBHELP_SCREEN=\\$WINDOW \\$i \\$m"), std::string::npos);
+  EXPECT_NE(bindings.find("\nbindkey -k k1 exec ... nebhelp --screen-key "), std::string::npos);
+  EXPECT_NE(
+      bindings.find("\nbindkey -m -k k1 eval \"stuff ^G\" \"exec ... nebhelp --screen-copy-key "),
+      std::string::npos);
+  EXPECT_EQ(bindings.find("/bin/sh"), std::string::npos);
 }
 
 }  // namespace
