@@ -246,8 +246,9 @@ void render_run(import_state& in, const std::vector<std::size_t>& run,
 }
 
 // The pages to render, as runs of groff: those that may share a run with
-// others of the same tree and arguments, up to pages_a_run at a time, and
-// each other page alone. The shared runs come first, the short ones after,
+// others of the same tree and arguments, up to pages_a_run at a time (a
+// page that would change those after it ending a run), and each other page
+// alone. The shared runs come first, the short ones after,
 // to fill the cores at the end.
 std::vector<std::vector<std::size_t>> shared_runs(const import_state& in,
                                                   const std::vector<std::size_t>& wanted,
@@ -256,11 +257,12 @@ std::vector<std::vector<std::size_t>> shared_runs(const import_state& in,
       "NEBHELP_MAN_PAGES_A_RUN", static_cast<int>(std::max<std::size_t>(
                                      1, std::min<std::size_t>(in.options->pages_a_run, 4096)))));
   std::vector<std::string> keys(wanted.size());
+  std::vector<run_share> shares(wanted.size());
   parallel_for(
       wanted.size(), workers,
       [&](std::size_t k, unsigned) {
         const man_file& m = in.files[in.pages[wanted[k]].file];
-        keys[k] = shared_run_key(m.source, m.root);
+        keys[k] = shared_run_key(m.source, m.root, shares[k]);
       },
       nullptr);
   std::map<std::string, std::vector<std::size_t>> by_key;
@@ -272,7 +274,8 @@ std::vector<std::vector<std::size_t>> shared_runs(const import_state& in,
     }
     std::vector<std::size_t>& run = by_key[keys[k]];
     run.push_back(wanted[k]);
-    if (run.size() == pages_a_run) runs.push_back(std::move(run)), run.clear();
+    if (run.size() == pages_a_run || shares[k] == run_share::last)
+      runs.push_back(std::move(run)), run.clear();
   }
   for (auto& [key, run] : by_key)
     if (!run.empty()) runs.push_back(std::move(run));

@@ -246,14 +246,16 @@ const std::set<std::string_view>& lasting_requests() {
   return names;
 }
 
-// Whether the page may be rendered in one run with others: a man page (not
-// mdoc) of one TH that makes no lasting change. Every place a request could
-// start is looked at, after a blank or a brace too (".if n .nr x 1"), so a
-// page is kept apart more often than it needs, never less.
-bool shares_a_run(std::string_view input) {
-  if (input.find("\\R") != std::string_view::npos || input.find("\\n+") != std::string_view::npos ||
-      input.find("\\n-") != std::string_view::npos || has_request(input, "Dd"))
-    return false;
+// How the page may share a run: not at all where it is mdoc or has other
+// than one TH; last where it makes a lasting change, as then none comes
+// after it to be changed. Every place a request could start is looked at,
+// after a blank or a brace too (".if n .nr x 1"), so a page is taken to
+// make a change more often than it does, never less.
+run_share share_of(std::string_view input) {
+  if (has_request(input, "Dd")) return run_share::alone;
+  bool lasting = input.find("\\R") != std::string_view::npos ||
+                 input.find("\\n+") != std::string_view::npos ||
+                 input.find("\\n-") != std::string_view::npos;
   std::size_t titles = 0;
   for (std::size_t at = 0; at < input.size(); ++at) {
     const char c = input[at];
@@ -266,9 +268,10 @@ bool shares_a_run(std::string_view input) {
     if (end == std::string_view::npos) end = input.size();
     const std::string_view name = input.substr(from, end - from);
     if (name == "TH") ++titles;
-    if (lasting_requests().contains(name)) return false;
+    lasting = lasting || lasting_requests().contains(name);
   }
-  return titles == 1;
+  if (titles != 1) return run_share::alone;
+  return lasting ? run_share::last : run_share::any;
 }
 
 // Lines whose justified blanks show the turn: it is the first's at the
@@ -402,12 +405,12 @@ bool render_man_page(std::string_view source, const std::string& root, iconv_t t
   return help_page_from(run.output, to_cp437, page, why);
 }
 
-std::string shared_run_key(std::string_view source, const std::string& root) {
+std::string shared_run_key(std::string_view source, const std::string& root, run_share& share) {
   const groff_job job = groff_job_for(source, root, false);
   // The guard's own first line removes requests once, as it may again.
   const std::size_t guard = job.input.find('\n');
-  if (!shares_a_run(std::string_view(job.input).substr(guard == std::string::npos ? 0 : guard + 1)))
-    return "";
+  share = share_of(std::string_view(job.input).substr(guard == std::string::npos ? 0 : guard + 1));
+  if (share == run_share::alone) return "";
   std::string key = root;
   for (const std::string& a : job.argv)
     key += '\n' + a;

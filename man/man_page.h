@@ -39,10 +39,13 @@ inline constexpr int page_deadline_ms = 10'000;
 bool render_man_page(std::string_view source, const std::string& root, iconv_t to_cp437,
                      int deadline_ms, help_page& page, std::string& why);
 
+// Where a page may come in a groff run with others: nowhere, as the last,
+// for a page that could change how the pages after it render, or anywhere.
+enum class run_share { alone, last, any };
+
 // The key that the pages rendered in one groff run share (their tree and
-// groff's arguments), or "" for a page that must have a run of its own: one
-// that could change how the pages after it render.
-std::string shared_run_key(std::string_view source, const std::string& root);
+// groff's arguments), or "" for a page that must have a run of its own.
+std::string shared_run_key(std::string_view source, const std::string& root, run_share& share);
 
 // Renders pages of one key in one groff run, each page ending in a line
 // that none can write, by which the output is split. False when the run

@@ -156,12 +156,15 @@ TEST(fitted_title, keeps_a_long_title_beside_the_banner) {
   }
 }
 
-// Each page of a shared run as its own run gives it, in the order given.
+// Each page of a shared run as its own run gives it, in the order given;
+// with may_fail, unless the run reports that it did not split.
 void expect_as_alone(const std::vector<std::string>& sources, const std::string& root, iconv_t cd,
-                     const std::string& what) {
+                     const std::string& what, bool may_fail = false) {
   std::vector<std::string_view> views(sources.begin(), sources.end());
   std::vector<help_page> shared;
-  ASSERT_TRUE(render_man_pages(views, root, cd, page_deadline_ms, shared)) << what;
+  const bool split = render_man_pages(views, root, cd, page_deadline_ms, shared);
+  if (may_fail && !split) return;
+  ASSERT_TRUE(split) << what;
   ASSERT_EQ(shared.size(), sources.size()) << what;
   for (std::size_t k = 0; k < sources.size(); ++k) {
     help_page alone;
@@ -204,38 +207,49 @@ TEST_F(converter, a_shared_run_gives_each_page_as_alone) {
       {"one page", {filler}},
   };
   for (const auto& c : cases) {
-    for (const std::string& page : c.pages)
-      ASSERT_EQ(shared_run_key(page, ""), shared_run_key(c.pages[0], "")) << c.name;
-    ASSERT_FALSE(shared_run_key(c.pages[0], "").empty()) << c.name;
+    run_share share;
+    const std::string key = shared_run_key(c.pages[0], "", share);
+    ASSERT_FALSE(key.empty()) << c.name;
+    for (const std::string& page : c.pages) {
+      EXPECT_EQ(shared_run_key(page, "", share), key) << c.name;
+      EXPECT_EQ(share, run_share::any) << c.name;
+    }
     expect_as_alone(c.pages, "", cd_, c.name);
   }
 }
 
 // A page that changes what outlives it, run before another, would change
-// that page, so it is given a run of its own; so are mdoc pages and pages
-// of two titles.
-TEST_F(converter, a_lasting_change_keeps_a_page_alone) {
+// that page, so it may only end a run; mdoc pages and pages of two titles
+// have a run of their own.
+TEST_F(converter, a_lasting_change_ends_a_run) {
   const std::string plain = page_of("plain", ".TP\n.B \\-x\nan option\n");
   const struct {
     const char* name;
     std::string page;
+    run_share share;
     bool leaks;  // into the next page when run before it
   } cases[] = {
-      {"a macro redefined", page_of("sh", ".de TP\n.PP\nTP gone\n..\n"), true},
-      {"the indent register", page_of("in", ".nr IN 2n\nx\n"), true},
-      {"set inside a condition", page_of("cond", ".if n .nr IN 2n\nx\n"), true},
-      {"a register by escape", page_of("esc", "\\R'IN 2n'x\n"), true},
-      {"a translation", page_of("tr", ".tr ab\nx\n"), true},
-      {"a string", page_of("str", ".ds an-extra3 Other\nx\n"), false},
-      {"two titles", page_of("two", ".TH TWO 1\nx\n"), false},
-      {"mdoc", ".Dd January 1, 2027\n.Dt MD 1\n.Os\n.Sh NAME\n.Nm md\n.Nd a page\n", false},
+      {"a macro redefined", page_of("sh", ".de TP\n.PP\nTP gone\n..\n"), run_share::last, true},
+      {"the indent register", page_of("in", ".nr IN 2n\nx\n"), run_share::last, true},
+      {"set inside a condition", page_of("cond", ".if n .nr IN 2n\nx\n"), run_share::last, true},
+      {"a register by escape", page_of("esc", "\\R'IN 2n'x\n"), run_share::last, true},
+      {"a translation", page_of("tr", ".tr ab\nx\n"), run_share::last, true},
+      {"a string", page_of("str", ".ds an-extra3 Other\nx\n"), run_share::last, false},
+      {"two titles", page_of("two", ".TH TWO 1\nx\n"), run_share::alone, false},
+      {"mdoc", ".Dd January 1, 2027\n.Dt MD 1\n.Os\n.Sh NAME\n.Nm md\n.Nd a page\n",
+       run_share::alone, false},
   };
   help_page alone;
   std::string why;
   ASSERT_TRUE(render_man_page(plain, "", cd_, page_deadline_ms, alone, why)) << why;
   for (const auto& c : cases) {
-    EXPECT_EQ(shared_run_key(c.page, ""), "") << c.name;
+    run_share share;
+    EXPECT_EQ(shared_run_key(c.page, "", share).empty(), c.share == run_share::alone) << c.name;
+    EXPECT_EQ(share, c.share) << c.name;
     if (!c.leaks) continue;
+    // As the last of a run it is as alone, or the run says it failed (a
+    // translation may reach the line that ends a page).
+    expect_as_alone({plain, c.page}, "", cd_, c.name, true);
     // The fault the key keeps away: the next page rendered otherwise.
     const std::vector<std::string_view> both = {c.page, plain};
     std::vector<help_page> shared;
@@ -255,10 +269,11 @@ TEST_F(converter, a_run_cut_short_fails) {
 }
 
 // This machine's pages, a few dozen of them spread over sections 1, 3, 5
-// and 8: those that may share a run, in one run of each key, as each alone.
+// and 8: those that may share a run, in one run of each key that the first
+// page that may only end one ends, as each alone.
 TEST_F(converter, this_machines_pages_share_runs_as_they_render_alone) {
   std::map<std::string, std::vector<std::string>> runs;
-  std::map<std::string, std::string> roots;
+  std::map<std::string, std::string> roots, ends;
   std::size_t taken = 0;
   for (const char* section : {"1", "3", "5", "8"}) {
     const std::string root = "/usr/share/man";
@@ -269,16 +284,22 @@ TEST_F(converter, this_machines_pages_share_runs_as_they_render_alone) {
       diagnostics problems;
       const auto source = read_man_source(files[i].path, problems);
       if (!source || !so_target(*source).empty()) continue;
-      const std::string key = shared_run_key(*source, root);
-      if (key.empty()) continue;
-      runs[key].push_back(*source);
+      run_share share;
+      const std::string key = shared_run_key(*source, root, share);
+      if (key.empty() || (share == run_share::last && ends.contains(key))) continue;
+      if (share == run_share::last)
+        ends[key] = *source;
+      else
+        runs[key].push_back(*source);
       roots[key] = root;
       ++taken;
     }
   }
   if (taken < 8) GTEST_SKIP() << "this machine has too few man pages";
-  for (const auto& [key, sources] : runs)
+  for (auto& [key, sources] : runs) {
+    if (ends.contains(key)) sources.push_back(ends[key]);
     expect_as_alone(sources, roots[key], cd_, sources.front().substr(0, 60));
+  }
 }
 
 }  // namespace
