@@ -13,9 +13,9 @@ namespace nebhelp {
 
 // The topic to look up for the shell line's topic: where its command takes
 // the beginnings of its subcommands, the one name of the sets that the word
-// begins ("ip address" for "ip a", and of several the first in name order:
-// "ip address" before "ip addrlabel"); where a wrapper runs a command that
-// no set holds, the wrapper; else the topic as it is.
+// begins ("ip address" for "ip a"; of several, the first in the command's own
+// order where it has one, "ip link" for "ip l", else in name order); where a wrapper runs a command
+// that no set holds, the wrapper; else the topic as it is.
 std::string topic_in_sets(const shell_topic& topic, const std::vector<help_set>& sets,
                           match_rule rule);
 

@@ -89,6 +89,7 @@ ip @r => ip-route
 ip nei@gh => ip-neighbour
 ip -br @a => ip-address
 ip li@nk set x up => ip-link
+ip @l => ip-link
 openssl x5@09 -in c => openssl-x509
 perf rec@ord -g => perf-record
 LINES

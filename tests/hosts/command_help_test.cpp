@@ -26,7 +26,8 @@ void make_index(const std::string& dir, const std::vector<std::string>& names) {
 TEST(command_help, makes_subcommands_whole_and_falls_back_to_the_wrapper) {
   scratch_dir dir;
   make_index("commands", {"ip addrlabel", "ip neighbour", "ip address", "ip route", "ip rule",
-                          "git commit", "sudo", "make", "ip", "git"});
+                          "ip l2tp", "ip link", "ip netns", "ip tunnel", "ip token", "bridge fdb",
+                          "bridge fb", "git commit", "sudo", "make", "ip", "git"});
   make_index("builtins", {"cd ", "IP Addresses"});
   const std::vector<help_set> sets{{"commands", "commands"}, {"builtins", "builtins"}};
   struct {
@@ -35,7 +36,11 @@ TEST(command_help, makes_subcommands_whole_and_falls_back_to_the_wrapper) {
     const char* result;
   } cases[] = {
       {"the one subcommand that the word begins", {"ip neigh", ""}, "ip neighbour"},
-      {"of several, the first in name order", {"ip a", ""}, "ip address"},
+      {"of several, the first in the command's order", {"ip l", ""}, "ip link"},
+      {"address before addrlabel", {"ip a", ""}, "ip address"},
+      {"a listed word for a longer name", {"ip n", ""}, "ip neighbour"},
+      {"the command's order over name order", {"ip t", ""}, "ip tunnel"},
+      {"no order of its own: name order", {"bridge f", ""}, "bridge fb"},
       {"the words after it kept", {"ip r show dev x", ""}, "ip route show dev x"},
       {"a whole name as it is", {"ip rule", ""}, "ip rule"},
       {"no name begun: as it is", {"ip x", ""}, "ip x"},
