@@ -331,11 +331,19 @@ process_end exchange(child& c, const process_request& request, process_result& r
   }
 }
 
-bool ended_by(int pidfd, long long deadline_ms) {
+// Waits for the program to end, still draining its error pipe, which it may
+// fill after closing its output; false at the deadline.
+bool ended_by(child& c, long long deadline_ms, std::string& errors) {
   for (;;) {
-    pollfd p = {pidfd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, left_ms(deadline_ms));
-    if (ready >= 0 || errno != EINTR) return ready > 0;
+    pollfd fds[2] = {{c.pidfd, POLLIN, 0}, {c.err, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, left_ms(deadline_ms));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    if (fds[0].revents) return true;
+    if (fds[1].revents && !keep_errors(c.err, errors)) {
+      ::close(c.err);
+      c.err = -1;
+    }
   }
 }
 
@@ -348,7 +356,7 @@ void wait_for(pid_t pid, int& status) {
 // all: anything it started that runs on, or all of it when it is to be
 // stopped.
 void reap(child& c, long long deadline_ms, process_result& result) {
-  if (result.end == process_end::exited && !ended_by(c.pidfd, deadline_ms))
+  if (result.end == process_end::exited && !ended_by(c, deadline_ms, result.errors))
     result.end = process_end::past_deadline;
   ::kill(-c.group, SIGKILL);
   if (c.slot) c.slot->store(0);  // before the waits free its number for reuse
