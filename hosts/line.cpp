@@ -39,10 +39,10 @@ line_to_read read_of_line(std::string line, int cursor, line_kind kind,
 
 std::unique_ptr<host> open_line_host(std::string caller_line, int caller_cursor, line_kind kind,
                                      const std::vector<help_set>& sets, match_rule rule) {
-  auto [line, cursor] = read_of_line(std::move(caller_line), caller_cursor, kind, sets, rule);
+  line_to_read read = read_of_line(std::move(caller_line), caller_cursor, kind, sets, rule);
   use_alternate_screen();
-  return open_terminal_host([line = std::move(line), cursor](int, int rows) {
-    return line_start_screen(line, cursor, rows);
+  return open_terminal_host([read = std::move(read)](int, int rows) {
+    return line_start_screen(read.line, read.cursor, rows);
   });
 }
 
