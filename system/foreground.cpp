@@ -42,15 +42,16 @@ constexpr std::size_t session_field = 6, tty_field = 7, tpgid_field = 8, start_f
 
 }  // namespace
 
-std::optional<int> window_process(const std::vector<std::string>& assignments) {
-  DIR* proc = ::opendir("/proc");
-  if (!proc) return std::nullopt;
+namespace {
+
+// Of the processes named (decimal pids), the one window_process looks for.
+template <typename names>
+std::optional<int> window_among(const names& pids, const std::vector<std::string>& assignments) {
   std::optional<int> found;
   long long found_start = 0;
   const int self = static_cast<int>(::getpid());
-  while (const dirent* entry = ::readdir(proc)) {
+  for (const std::string_view name : pids) {
     int pid = 0;
-    const std::string_view name = entry->d_name;
     const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
     if (error != std::errc() || end != name.data() + name.size() || pid == self) continue;
     const std::string dir = "/proc/" + std::string(name);
@@ -79,8 +80,36 @@ std::optional<int> window_process(const std::vector<std::string>& assignments) {
       found_start = *start;
     }
   }
-  ::closedir(proc);
   return found;
+}
+
+// The words of a list parted by blanks.
+std::vector<std::string_view> words_of(std::string_view text) {
+  std::vector<std::string_view> words;
+  while (!text.empty()) {
+    text.remove_prefix(std::min(text.find_first_not_of(" \n"), text.size()));
+    const std::size_t end = std::min(text.find_first_of(" \n"), text.size());
+    if (end > 0) words.push_back(text.substr(0, end));
+    text.remove_prefix(end);
+  }
+  return words;
+}
+
+}  // namespace
+
+std::optional<int> window_process(const std::vector<std::string>& assignments) {
+  // The program that started us (screen's server, kitty) mostly started the
+  // window too: its children are a few where /proc may hold thousands.
+  const std::string parent = std::to_string(::getppid());
+  if (const auto children = read_whole_file("/proc/" + parent + "/task/" + parent + "/children"))
+    if (const auto found = window_among(words_of(*children), assignments)) return found;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return std::nullopt;
+  std::vector<std::string> pids;
+  while (const dirent* entry = ::readdir(proc))
+    pids.emplace_back(entry->d_name);
+  ::closedir(proc);
+  return window_among(pids, assignments);
 }
 
 std::string foreground_program(int pid) {

@@ -49,6 +49,12 @@ TEST(foreground, finds_the_window_leading_its_session_and_its_program) {
   for (const long long end = monotonic_ms() + 5000; monotonic_ms() < end; ::usleep(10'000))
     if ((found = window_process({window})) && foreground_program(*found) == "sleep") break;
   EXPECT_EQ(found, leader);
+  // Found among the children of the parent, as a window started beside us.
+  const pid_t sibling = ::fork();
+  if (sibling == 0) ::_exit(window_process({window}) == leader ? 0 : 1);
+  int status = -1;
+  ::waitpid(sibling, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "from a process beside it";
   EXPECT_EQ(foreground_program(leader), "sleep");
   EXPECT_EQ(window_process({window, "NO_SUCH_VARIABLE=1"}), std::nullopt);
   for (const pid_t pid : {other, led, leader})
