@@ -246,8 +246,10 @@ const std::set<std::string_view>& lasting_requests() {
   return names;
 }
 
+constexpr std::size_t long_title_line = 60;
+
 // How the page may share a run: not at all where it is mdoc or has other
-// than one TH; last where it makes a lasting change, as then none comes
+// than one TH or a long one; last where it makes a lasting change, as then none comes
 // after it to be changed. Every place a request could start is looked at,
 // after a blank or a brace too (".if n .nr x 1"), so a page is taken to
 // make a change more often than it does, never less.
@@ -267,7 +269,11 @@ run_share share_of(std::string_view input) {
     std::size_t end = input.find_first_of(" \t\n\\", from);
     if (end == std::string_view::npos) end = input.size();
     const std::string_view name = input.substr(from, end - from);
-    if (name == "TH") ++titles;
+    // A title that with its footer's other parts could fill the footer's
+    // line overlaps them, which a shared run does not always draw alike.
+    if (name == "TH" && ++titles &&
+        input.substr(end, input.find('\n', end) - end).size() > long_title_line)
+      return run_share::alone;
     lasting = lasting || lasting_requests().contains(name);
   }
   if (titles != 1) return run_share::alone;
@@ -299,9 +305,13 @@ bool shared_run(const std::vector<std::string>& inputs, const std::vector<bool>&
   const std::string line = ".ev nebhelp-turn\nx x x\n.brp\n.ev\n";
   // A page begins at the top of a page of the length a run starts with, as
   // where the pages break moves a table's rows.
+  // The macros' own environments, for the header and footer and for tags,
+  // are made anew, as a run of its own makes them.
   const std::string restart =
-      ".rs\n.bp\n.pl \\n[nebhelp-pl]u\n.nr an-first 1\n.evc nebhelp-start\n";
-  std::string input = ".nr nebhelp-pl \\n[.p]\n" + with_narrower_tables(".TH nebhelp 7\n") +
+      ".rs\n.bp\n.pl \\n[nebhelp-pl]u\n.nr an-first 1\n.evc nebhelp-start\n"
+      ".ev an-1\n.evc nebhelp-new\n.ev\n.ev an-2\n.evc nebhelp-new\n.ev\n";
+  std::string input = ".nr nebhelp-pl \\n[.p]\n.ev nebhelp-new\n.ev\n" +
+                      with_narrower_tables(".TH nebhelp 7\n") +
                       ".br\n.ev nebhelp-start\n.evc 0\n.ev\n"
                       ".ev nebhelp-turn\n.ll 10n\n.ad b\n.fi\n.ev\n";
   for (std::size_t k = 0; k < inputs.size(); ++k) {

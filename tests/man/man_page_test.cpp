@@ -236,6 +236,8 @@ TEST_F(converter, a_lasting_change_ends_a_run) {
       {"a translation", page_of("tr", ".tr ab\nx\n"), run_share::last, true},
       {"a string", page_of("str", ".ds an-extra3 Other\nx\n"), run_share::last, false},
       {"two titles", page_of("two", ".TH TWO 1\nx\n"), run_share::alone, false},
+      {"a title as long as the footer", page_of(std::string(70, 'T').c_str(), "x\n"),
+       run_share::alone, false},
       {"mdoc", ".Dd January 1, 2027\n.Dt MD 1\n.Os\n.Sh NAME\n.Nm md\n.Nd a page\n",
        run_share::alone, false},
   };
