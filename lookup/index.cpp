@@ -101,6 +101,15 @@ std::int32_t index_number(const char* number) {
 
 namespace {
 
+// How many of the first `length` bytes of name differ from the topic's
+// (in case only, where the name matches).
+std::size_t case_differences(const char* name, std::size_t length, const char* topic_text) {
+  std::size_t differences = 0;
+  for (std::size_t i = 0; i < length; ++i)
+    differences += name[i] != topic_text[i];
+  return differences;
+}
+
 // The byte that folds to the same as c, or c.
 unsigned char other_case(unsigned char byte) {
   if (byte >= 'a' && byte <= 'z') return fold_case(byte);
@@ -141,15 +150,19 @@ bool find_record(text_file* index, const char* topic_text, index_read& record, m
   if (!found || rule == match_rule::prefix || same_case(record.name, record.length, topic_text))
     return found;
   // Names that differ only in case are of one length, and a built index
-  // holds them side by side.
+  // holds them side by side. Where none has the topic's own case (a page
+  // that names its command "Wget"), the fewest letters in another case tell
+  // "Wget -O" from "Wget -o" for `wget -O`.
   const auto compared = compared_length(record.name, record.length);
+  std::size_t fewest = case_differences(record.name, *compared, topic_text);
   index_read next;
-  while (read_record(index, next, &first_letters) &&
+  while (fewest > 0 && read_record(index, next, &first_letters) &&
          compared_length(next.name, next.length) == compared) {
-    if (name_matches(next.name, next.length, topic_text, rule) &&
-        same_case(next.name, next.length, topic_text)) {
+    if (!name_matches(next.name, next.length, topic_text, rule)) continue;
+    const std::size_t differences = case_differences(next.name, *compared, topic_text);
+    if (differences < fewest) {
       record = next;
-      break;
+      fewest = differences;
     }
   }
   return true;

@@ -152,6 +152,8 @@ TEST_F(index, whole_words_take_only_names_that_end_a_word) {
       {"the topic's own case first", "head\n1\nHEAD\n2\n", "HEAD -n 1", whole, 3},
       {"the first where it has it", "head\n1\nHEAD\n2\n", "head -n 1", whole, 2},
       {"the first where neither has it", "head\n1\nHEAD\n2\n", "Head", whole, 2},
+      {"else the nearest to its case", "Tool -o\n1\nTool -q\n3\nTool -O\n2\n", "tool -O x", whole,
+       3},
       {"only among names of one length", "nan\n1\nna\n3\nNAN\n2\n", "NAN", whole, 2},
       {"the prefix rule keeps the first", "nan\n1\nNAN\n2\n", "NAN", prefix, 2},
   };
