@@ -278,10 +278,7 @@ done
 check "commands at the prompt: at least 95% right" test "$(share command)" -ge 95
 check "the cursor on an argument: at least 95% right" test "$(share argument)" -ge 95
 check "C functions in code: at least 95% right" test "$(share function)" -ge 95
-# The aim for options is 95%; the import still makes one entry of two
-# options that differ only in case ("two options of"), whose other
-# paragraph comes first for one of them, and misses wget's shapes.
-check "options: at least 70% right" test "$(share option)" -ge 70
+check "options: at least 95% right" test "$(share option)" -ge 95
 check "subcommands: all right" test "$(share subcommand)" -ge 100
 check "typos: the name meant among the first three hints, at least 90%" test "$(share typo)" -ge 90
 check "commands with no page: all Not found, with hints" test "$(share 'no page')" -ge 100
