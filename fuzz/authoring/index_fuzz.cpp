@@ -1,9 +1,10 @@
 // nebhelp-index on any help text: --check finds no fault in the index it
 // builds that the build did not already warn of, and every name in it,
-// looked up as a topic, finds its own entry.
+// looked up as a topic, finds its own entry (or its earlier case twin's).
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "authoring/index_build.h"
@@ -46,10 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       if (!f.warning && !foretold(f, text, built.warnings)) std::abort();
     nebhelp::memory_host host(nebhelp::blank_screen(80, 25, ' ', 0x07), {});
     nebhelp::init_console(host);
+    // Names that differ only in case are records apart, for the integrations'
+    // case-aware lookup; the exact rule folds case, so the first of them wins.
+    std::map<std::string, std::int64_t> first_of_folded;
     for (const auto& record : built.records) {
       if (record.name.size() > nebhelp::line_topic_limit) std::abort();
+      std::string folded = record.name;
+      for (char& c : folded)
+        c = static_cast<char>(nebhelp::fold_case(static_cast<unsigned char>(c)));
+      const std::int64_t wanted = first_of_folded.try_emplace(folded, record.number).first->second;
       std::strcpy(nebhelp::topic, record.name.c_str());
-      if (nebhelp::find_topic() != record.number + 1) std::abort();
+      if (nebhelp::find_topic() != wanted + 1) std::abort();
     }
   }
   files.leave();
