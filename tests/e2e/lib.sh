@@ -282,3 +282,20 @@ e2e_done() {
     exit 77
   fi
 }
+
+# Makes the user's help set SET of the entries given as "NAME|TITLE", each
+# a title line alone, with its index.
+e2e_user_set() {
+  local set=$1
+  shift
+  mkdir -p "$HOME/.local/share/nebhelp/$set"
+  (
+    cd "$HOME/.local/share/nebhelp/$set"
+    : >NEBHELP.TXT
+    : >NEBHELP.IDX
+    for entry; do
+      printf '%s\n%s\n' "${entry%%|*}" "$(stat -c %s NEBHELP.TXT)" >>NEBHELP.IDX
+      printf '#%s\n' "${entry#*|}" >>NEBHELP.TXT
+    done
+  )
+}

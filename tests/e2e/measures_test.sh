@@ -213,11 +213,11 @@ export build_dir MEASURE_RULE
     page=$(e2e_man_page "$command" 1,8) || continue
     echo "option|$command $option|$command $option x|$((${#command} + 3))|prompt|$option"
   done <options
-  while IFS= read -r spec; do
-    line=${spec% => *}
-    page=$(e2e_man_page "${spec#* => }" 1,8) || continue
+  while IFS= read -r case_line; do
+    line=${case_line% => *}
+    page=$(e2e_man_page "${case_line#* => }" 1,8) || continue
     cursor=$(at_marker "$line")
-    echo "subcommand|${line//@/}|${line//@/}|$cursor|prompt|${spec#* => }|${page%(*}|"
+    echo "subcommand|${line//@/}|${line//@/}|$cursor|prompt|${case_line#* => }|${page%(*}|"
   done <subcommands
   while read -r typo meant; do
     e2e_man_page "$meant" 1,8 >/dev/null || [ "$meant" = echo ] || [ "$meant" = kill ] || continue

@@ -11,23 +11,9 @@ cd "$work"
 e2e_c_help_set
 seq 1 100 | sed 's/^/line /' >lines.txt
 # The user's sets, whose order the context decides: SET, then NAME|TITLE a line.
-user_set() {
-  local set=$1
-  shift
-  mkdir -p "$HOME/.local/share/nebhelp/$set"
-  (
-    cd "$HOME/.local/share/nebhelp/$set"
-    : >NEBHELP.TXT
-    : >NEBHELP.IDX
-    for entry; do
-      printf '%s\n%s\n' "${entry%%|*}" "$(stat -c %s NEBHELP.TXT)" >>NEBHELP.IDX
-      printf '#%s\n' "${entry#*|}" >>NEBHELP.TXT
-    done
-  )
-}
-user_set builtins "kill |kill - the shell's builtin"
-user_set commands "git commit|git-commit - record changes" "git|git - the content tracker"
-user_set programming "kill|kill - send a signal to a process" "comm|comm - not the command"
+e2e_user_set builtins "kill |kill - the shell's builtin"
+e2e_user_set commands "git commit|git-commit - record changes" "git|git - the content tracker"
+e2e_user_set programming "kill|kill - send a signal to a process" "comm|comm - not the command"
 
 export SCREENDIR=$state/screen
 mkdir -m 700 "$SCREENDIR"
