@@ -7,11 +7,25 @@ source_dir=$(cd "${2:?source dir}" && pwd)
 work=$(mktemp -d)
 # No test reads or writes the user's own files, or finds what the machine
 # has installed: the user's help sets are made under HOME, tmux keeps its
-# sockets and the bindings their captures in a directory of the test's own
-# in the build (the bindings write a capture only where no directory above
-# it is open to others, which rules out /tmp), and the programs under test
-# are named by their paths in the build.
-state=$(mktemp -d "$build_dir/e2e.XXXXXX")
+# sockets and the bindings their captures in a directory of the test's own,
+# and the programs under test are named by their paths in the build. The
+# bindings write a capture only where no directory above it is open to
+# others, which rules out /tmp, so that directory lies in the build, or, for
+# a build under such a directory, in the caller's runtime directory or home.
+closed_above() {
+  local dir
+  dir=$(cd -P -- "$1" 2>/dev/null && pwd -P) || return 1
+  while :; do
+    [ "$(stat -c %u -- "$dir")" = 0 ] || [ "$(stat -c %u -- "$dir")" = "$(id -u)" ] || return 1
+    (($(stat -c %#a -- "$dir") & 022)) && return 1
+    [ "$dir" = / ] && return 0
+    dir=$(dirname -- "$dir")
+  done
+}
+for top in "$build_dir" "${XDG_RUNTIME_DIR:-}" "${HOME:-}" "$build_dir"; do
+  [ -n "$top" ] && [ -d "$top" ] && closed_above "$top" && break
+done
+state=$(mktemp -d "$top/e2e.XXXXXX")
 export HOME=$work TMUX_TMPDIR=$state/tmux XDG_RUNTIME_DIR=$state/run
 unset XDG_DATA_HOME XDG_CACHE_HOME NEBHELP_PATH NEBHELP_PANE NEBHELP_CAPTURE NEBHELP_DIR_SET TMUX TMUX_PANE
 mkdir -m 700 "$TMUX_TMPDIR" "$XDG_RUNTIME_DIR"
