@@ -57,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::abort();
   // A shown entry fills the window; only a miss keeps the start screen's size.
   if (shown.columns != columns && shown.columns != 80) std::abort();
-  // Every key is read once; past their end, a typed word is dropped and the
-  // view left.
-  if (static_cast<std::size_t>(host.key_reads) > keys.size() + 2) std::abort();
+  // Every key is read once; past their end, a key without a character (0)
+  // takes its scan code from one read more, a typed word is dropped and the
+  // view left: three reads at the most.
+  if (static_cast<std::size_t>(host.key_reads) > keys.size() + 3) std::abort();
   return 0;
 }
