@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nebhelp::fuzzing {
 
@@ -50,6 +51,19 @@ inline void put(const char* name, std::string_view bytes, bool present = true) {
   }
   std::ofstream(name, std::ios::binary | std::ios::trunc)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The four parts of a run's input after its header, parted by the bytes 1,
+// 2, 3; parts that the input lacks are empty.
+inline std::vector<std::string_view> parts_of(std::string_view rest) {
+  std::vector<std::string_view> parts;
+  for (std::size_t cut; parts.size() < 3 && (cut = rest.find("\x01\x02\x03")) != rest.npos;) {
+    parts.push_back(rest.substr(0, cut));
+    rest.remove_prefix(cut + 3);
+  }
+  parts.push_back(rest);
+  parts.resize(4);
+  return parts;
 }
 
 }  // namespace nebhelp::fuzzing

@@ -12,26 +12,12 @@
 #include "lookup/run.h"
 #include "services/console.h"
 
-namespace {
-
-std::vector<std::string_view> parts_of(std::string_view rest) {
-  std::vector<std::string_view> parts;
-  for (std::size_t cut; parts.size() < 3 && (cut = rest.find("\x01\x02\x03")) != rest.npos;) {
-    parts.push_back(rest.substr(0, cut));
-    rest.remove_prefix(cut + 3);
-  }
-  parts.push_back(rest);
-  parts.resize(4);
-  return parts;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size < 6) return 0;
   const int columns = 1 + bytes[0] % 120, rows = 1 + bytes[1] % 40;
   const unsigned char start_attribute = bytes[4];
-  const auto parts = parts_of({reinterpret_cast<const char*>(bytes) + 6, size - 6});
+  const auto parts =
+      nebhelp::fuzzing::parts_of({reinterpret_cast<const char*>(bytes) + 6, size - 6});
   const std::string_view row = parts[0], index = parts[1], text = parts[2], keys = parts[3];
 
   nebhelp::screen start = nebhelp::blank_screen(columns, rows, ' ', 0x07);

@@ -14,25 +14,11 @@
 #include "lookup/run.h"
 #include "services/console.h"
 
-namespace {
-
-std::vector<std::string_view> parts_of(std::string_view rest) {
-  std::vector<std::string_view> parts;
-  for (std::size_t cut; parts.size() < 3 && (cut = rest.find("\x01\x02\x03")) != rest.npos;) {
-    parts.push_back(rest.substr(0, cut));
-    rest.remove_prefix(cut + 3);
-  }
-  parts.push_back(rest);
-  parts.resize(4);
-  return parts;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size < 3) return 0;
   const int columns = 2 + bytes[0] % 160, rows = 3 + bytes[1] % 60;
-  const auto parts = parts_of({reinterpret_cast<const char*>(bytes) + 3, size - 3});
+  const auto parts =
+      nebhelp::fuzzing::parts_of({reinterpret_cast<const char*>(bytes) + 3, size - 3});
   const std::string_view word = parts[0], index = parts[1], text = parts[2], keys = parts[3];
 
   nebhelp::screen start = nebhelp::blank_screen(80, 25, ' ', bytes[2] & 0x7F);

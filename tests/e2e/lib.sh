@@ -313,3 +313,15 @@ e2e_user_set() {
     done
   )
 }
+
+# Writes NEBHELP.TXT and NEBHELP.IDX here of the lines "NAME|TITLE" on
+# standard input, indexed in that order, each entry its title and one line.
+e2e_help_set() {
+  local name title
+  : >NEBHELP.TXT
+  : >NEBHELP.IDX
+  while IFS='|' read -r name title; do
+    printf '%s\n%s\n' "$name" "$(stat -c %s NEBHELP.TXT)" >>NEBHELP.IDX
+    printf '#%s\nThe entry of %s.\n' "$title" "$name" >>NEBHELP.TXT
+  done
+}
