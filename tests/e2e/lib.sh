@@ -315,8 +315,9 @@ e2e_user_set() {
 }
 
 # Writes NEBHELP.TXT and NEBHELP.IDX here of the lines "NAME|TITLE" on
-# standard input, indexed in that order, each entry its title and one line.
-e2e_help_set() {
+# standard input, indexed under NAME in that order, each entry its title and
+# one line.
+e2e_named_help_set() {
   local name title
   : >NEBHELP.TXT
   : >NEBHELP.IDX

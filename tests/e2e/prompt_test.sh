@@ -15,7 +15,7 @@ widgets=$source_dir/contrib/shell
 # One entry a line "NAME|TITLE", indexed in that order, so that "git commit"
 # comes before the "git" that it begins. comm, xz, r and la are what the
 # word under the cursor would find instead.
-e2e_help_set <<'NAMES'
+e2e_named_help_set <<'NAMES'
 git commit|git-commit - record changes
 git|git - the stupid content tracker
 tar -x|tar -x, --extract - extract files
