@@ -60,7 +60,9 @@ press_and_check() {
   check "$what: the capture is removed" test ! -e "$capture"
 }
 
-ti send-keys -t "$pane" -l "clear; printf 'RIGHT PANE: call printf here\\n\\e[1;22H'; read -rs"
+# The waited-for texts are printed through %s, so that the typed command,
+# echoed before it runs, does not match them and F1 comes after the printf.
+ti send-keys -t "$pane" -l "clear; printf 'RIGHT PANE: call %s here\\n\\e[1;22H' printf; read -rs"
 ti send-keys -t "$pane" Enter
 e2e_wait_for 'call printf here'
 press_and_check "pane" "printf - formatted output"
@@ -102,7 +104,7 @@ for name in "${hostile[@]}"; do
       ti set -g mode-keys vi
     fi
     what="$(printf %q "$name") as the $dir's directory"
-    ti send-keys -t "$pane" -l "cd -- \"\$(cat $work/dir.$i)\"; clear; printf 'line strcpy $i$dir\\n\\e[1;7H'; read -rs; printf '\\e[3;1H'"
+    ti send-keys -t "$pane" -l "cd -- \"\$(cat $work/dir.$i)\"; clear; printf 'line strcpy %s\\n\\e[1;7H' $i$dir; read -rs; printf '\\e[3;1H'"
     ti send-keys -t "$pane" Enter
     e2e_wait_for "line strcpy $i$dir"
     press_and_check "$what" "strcpy - copy a string, from a hostile directory"
