@@ -38,24 +38,17 @@ std::vector<std::string> entry_names(std::string_view title) {
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-  return name_key(a) == name_key(b);
-}
-
-std::string name_key(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    c = static_cast<char>(fold_case(static_cast<unsigned char>(c)));
-  return out;
+  return folded(a) == folded(b);
 }
 
 void add_name(name_prefixes& names, std::string_view name, std::size_t place) {
-  names.first.emplace(name_key(name), place);
+  names.first.emplace(folded(name), place);
 }
 
 std::size_t earliest_prefix(const name_prefixes& names, std::string_view name) {
   // One lookup for each prefix: the names that can match are at most a
   // topic long, so the search stays linear in the number of names.
-  const std::string key = name_key(name);
+  const std::string key = folded(name);
   std::size_t earliest = std::string::npos;
   for (std::size_t length = 1; length <= key.size(); ++length)
     if (const auto at = names.first.find(std::string_view(key).substr(0, length));

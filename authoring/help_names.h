@@ -10,16 +10,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "lookup/index.h"  // folded, the key of every set of names below
+
 namespace nebhelp {
 
 // The title is the header line after its "#", without its line end.
 std::vector<std::string> entry_names(std::string_view title);
 
-// The same name for the lookup: equal once the letters a to z are folded.
+// The same name for the lookup: equal once folded.
 bool same_name(std::string_view a, std::string_view b);
-
-// The name with the letters a to z folded to capitals, for sets of names.
-std::string name_key(std::string_view name);
 
 // Names met so far, to find at once the earliest that begins a later name:
 // in the index such a name hides every later record whose name it begins.

@@ -67,7 +67,7 @@ bool import_builtins(const builtins_options& options, builtins_report& report,
       std::vector<std::string> names;
       for (const std::string& name : e.names)
         if (const std::string word = name + " ";
-            name_can_match(word) && taken.insert(name_key(word)).second)
+            name_can_match(word) && taken.insert(folded(word)).second)
           names.push_back(word);
       if (names.empty()) {
         ++count.left_out;

@@ -209,7 +209,7 @@ bool import_cppref(const cppref_import_options& options, cppref_import_report& r
     // told apart by its folder: "std::move (algorithm)".
     std::vector<std::string> names;
     auto give = [&](std::string n) {
-      if (name_can_match(n) && taken.insert(name_key(n)).second) names.push_back(std::move(n));
+      if (name_can_match(n) && taken.insert(folded(n)).second) names.push_back(std::move(n));
     };
     for (const std::string& name : p.names)
       for (std::string& n : cppref_names(name))

@@ -358,7 +358,7 @@ std::vector<std::vector<std::vector<std::string>>> name_nodes(
     names[m].resize(manuals[m].entries.size());
   std::set<std::string> taken;
   auto give = [&](std::size_t m, std::size_t node, const std::string& name) {
-    if (!name.empty() && name_can_match(name) && taken.insert(name_key(name)).second)
+    if (!name.empty() && name_can_match(name) && taken.insert(folded(name)).second)
       names[m][node].push_back(name);
   };
   for (std::size_t m = 0; m < manuals.size(); ++m) {

@@ -265,7 +265,7 @@ struct reader {
     if (std::none_of(manual.nodes.begin(), manual.nodes.end(),
                      [](const info_node& n) { return n.index; }))
       for (info_node& n : manual.nodes) {
-        std::string key = name_key(n.name);
+        std::string key = folded(n.name);
         n.index = key.ends_with("INDEX") && n.text.find("\n* Menu:") != std::string::npos;
       }
     std::map<std::string, std::size_t> term_at;  // folded term to its place in terms
@@ -294,7 +294,7 @@ struct reader {
           }
           continue;
         }
-        const auto [at, added] = term_at.emplace(name_key(term), manual.terms.size());
+        const auto [at, added] = term_at.emplace(folded(term), manual.terms.size());
         info_name& kept = added
                               ? manual.terms.emplace_back(info_name{std::move(term), node, at_line})
                               : manual.terms[at->second];

@@ -18,13 +18,6 @@ bool in_word(unsigned char c) {
          std::strchr("_-.+:@", c);
 }
 
-std::string folded(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    c = static_cast<char>(fold_case(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // Edits allowed, by the word's length: a typo in a short word, more in a long one.
 int edits_allowed(std::size_t length) {
   return length <= 3 ? 1 : length <= 7 ? 2 : 3;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "services/text_file.h"
@@ -21,6 +22,15 @@ inline constexpr int number_read_limit = 10;
 // decides which names hide which must fold the same way.
 constexpr unsigned char fold_case(unsigned char c) {
   return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+}
+
+// The text with every byte folded so: names equal as the match rule compares
+// them fold to the same string, for sets of names and for comparisons.
+inline std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    c = static_cast<char>(fold_case(static_cast<unsigned char>(c)));
+  return out;
 }
 
 // How names match a topic: by the prefix rule alone, as the exact run does,

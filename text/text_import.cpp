@@ -181,7 +181,7 @@ bool import_text_files(const std::vector<std::string>& sources,
   for (source_entry& e : entries) {
     std::vector<std::string> names;
     for (const std::string& name : e.names)
-      if (name_can_match(name) && taken.insert(name_key(name)).second) names.push_back(name);
+      if (name_can_match(name) && taken.insert(folded(name)).second) names.push_back(name);
     if (names.empty()) {
       ++report.unnamed;
       continue;

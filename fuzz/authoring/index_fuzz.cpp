@@ -52,10 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     std::map<std::string, std::int64_t> first_of_folded;
     for (const auto& record : built.records) {
       if (record.name.size() > nebhelp::line_topic_limit) std::abort();
-      std::string folded = record.name;
-      for (char& c : folded)
-        c = static_cast<char>(nebhelp::fold_case(static_cast<unsigned char>(c)));
-      const std::int64_t wanted = first_of_folded.try_emplace(folded, record.number).first->second;
+      const std::int64_t wanted =
+          first_of_folded.try_emplace(nebhelp::folded(record.name), record.number).first->second;
       std::strcpy(nebhelp::topic, record.name.c_str());
       if (nebhelp::find_topic() != wanted + 1) std::abort();
     }

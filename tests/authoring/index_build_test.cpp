@@ -80,7 +80,7 @@ generated_text generate(unsigned seed, bool crlf, std::size_t filler) {
     const auto offset = static_cast<std::int64_t>(out.bytes.size());
     for (const std::string& n : names) {
       out.first_entry.emplace(n, std::make_pair(offset, title));
-      out.first_shown.emplace(name_key(n), title);
+      out.first_shown.emplace(folded(n), title);
     }
     out.bytes += "#" + title + end;
     for (int l = pick(15); l > 0; --l) {
@@ -122,7 +122,7 @@ TEST_P(round_trip, every_name_shows_its_own_entry) {
     EXPECT_EQ(records.size(), text.first_entry.size()) << "one record for each distinct name";
     for (const auto& [name, number] : records) {
       EXPECT_EQ(number, text.first_entry.at(name).first) << name;
-      const std::string& title = text.first_shown.at(name_key(name));
+      const std::string& title = text.first_shown.at(folded(name));
       EXPECT_LE(std::to_string(number).size(), 8u);
       const auto shown = testing::run_on(testing::topic_screen(name + " (x)"), {}).shown;
       EXPECT_EQ(testing::rows_of(shown)[0], ("NEBHELP " + title).substr(0, 80))
