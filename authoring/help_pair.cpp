@@ -24,8 +24,8 @@ std::string left_whole() {
   return std::string(text_file_name) + " and " + index_file_name + " are left as they were";
 }
 
-std::string cannot_replace(const char* file) {
-  return std::string(file) + ": cannot replace: " + std::strerror(errno);
+diagnostic cannot_replace(const char* file) {
+  return {file, 0, std::string("cannot replace: ") + std::strerror(errno), false};
 }
 
 // After the new text went in and the index could not: the old text back
@@ -50,7 +50,8 @@ std::string put_back_text(const std::string& text_temp, bool swapped, bool fresh
 // never older than its text. The new text is swapped with the old, which
 // stays under the temporary name until the index is in, so that it can be
 // put back. False with the reason; no temporary file is left either way.
-bool rename_pair(const std::string& text_temp, const std::string& index_temp, std::string& error) {
+bool rename_pair(const std::string& text_temp, const std::string& index_temp,
+                 diagnostics& problems) {
   struct stat st;
   const bool text_is_folder = ::lstat(text_file_name, &st) == 0 && S_ISDIR(st.st_mode);
   const bool swapped = !text_is_folder && ::renameat2(AT_FDCWD, text_temp.c_str(), AT_FDCWD,
@@ -60,7 +61,7 @@ bool rename_pair(const std::string& text_temp, const std::string& index_temp, st
   if (!swapped && (text_is_folder || (!fresh && errno != EINVAL) ||
                    std::rename(text_temp.c_str(), text_file_name) != 0)) {
     if (text_is_folder) errno = EISDIR;  // a swap would have moved it
-    error = cannot_replace(text_file_name);
+    problems.push_back(cannot_replace(text_file_name));
     remove_temporary(text_temp);
     remove_temporary(index_temp);
     return false;
@@ -71,20 +72,20 @@ bool rename_pair(const std::string& text_temp, const std::string& index_temp, st
     if (swapped) remove_temporary(text_temp);  // the old text
     return true;
   }
-  error = cannot_replace(index_file_name);
+  problems.push_back(cannot_replace(index_file_name));
   remove_temporary(index_temp);
-  error += put_back_text(text_temp, swapped, fresh);
+  problems.back().message += put_back_text(text_temp, swapped, fresh);
   return false;
 }
 
 // rename_pair with the signals that end an import held off, so that their
 // handler never finds the pair half renamed; they come once it is done.
 bool put_pair_in_place(const std::string& text_temp, const std::string& index_temp,
-                       std::string& error) {
+                       diagnostics& problems) {
   const sigset_t held = ending_signals();
   sigset_t old;
   ::pthread_sigmask(SIG_BLOCK, &held, &old);
-  const bool done = rename_pair(text_temp, index_temp, error);
+  const bool done = rename_pair(text_temp, index_temp, problems);
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
   return done;
 }
@@ -99,9 +100,9 @@ bool write_help_pair(const std::string& text, help_pair& written, diagnostics& p
                         false});
     return false;
   }
-  std::string text_temp, index_temp, error;
-  if (!write_beside(text_file_name, text, text_temp, error)) {
-    problems.push_back({text_file_name, 0, error + "; " + left_whole(), false});
+  std::string text_temp, index_temp;
+  if (!write_beside(text_file_name, text, text_temp, problems)) {
+    problems.back().message += "; " + left_whole();
     return false;
   }
   help_text scanned;
@@ -114,15 +115,12 @@ bool write_help_pair(const std::string& text, help_pair& written, diagnostics& p
     return false;
   }
   if (!write_beside(index_file_name, format_index(built.records, scanned.crlf), index_temp,
-                    error)) {
-    problems.push_back({index_file_name, 0, error + "; " + left_whole(), false});
+                    problems)) {
+    problems.back().message += "; " + left_whole();
     remove_temporary(text_temp);
     return false;
   }
-  if (!put_pair_in_place(text_temp, index_temp, error)) {
-    problems.push_back({"", 0, error, false});
-    return false;
-  }
+  if (!put_pair_in_place(text_temp, index_temp, problems)) return false;
   written = {scanned.size, built.records.size(), built.warnings.size()};
   return true;
 }

@@ -92,11 +92,7 @@ bool write_index(const std::string& text_name, const std::string& index_name, li
     return false;
   }
   const bool crlf = ends == line_end::as_text ? text.crlf : ends == line_end::crlf;
-  if (std::string error; !replace_file(index_name, format_index(built.records, crlf), error)) {
-    problems.push_back({index_name, 0, error, false});
-    return false;
-  }
-  return true;
+  return replace_file(index_name, format_index(built.records, crlf), problems);
 }
 
 }  // namespace nebhelp

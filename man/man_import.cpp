@@ -673,11 +673,8 @@ bool import_man_pages(const man_import_options& options, man_import_report& repo
   report.pair_written =
       write_imported_pair(text, entry_names, "no page to import", report.written, problems);
   if (!report.pair_written) return false;
-  std::string error;
-  if (options.record && !replace_file(man_record_name, format_man_record(record, text), error)) {
-    problems.push_back({man_record_name, 0,
-                        error + "; pages cannot be added to this set until it is imported whole",
-                        false});
+  if (options.record && !replace_file(man_record_name, format_man_record(record, text), problems)) {
+    problems.back().message += "; pages cannot be added to this set until it is imported whole";
     return false;
   }
   return all_found || options.merge;

@@ -192,13 +192,15 @@ bool write_all(int fd, const char* data, unsigned long size) {
 }
 
 bool write_beside(const std::string& path, std::string_view bytes, std::string& temp,
-                  std::string& error) {
+                  diagnostics& problems) {
   std::string pattern = path + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
   if (fd < 0) {
-    error = std::string("cannot create a temporary file beside it: ") + std::strerror(errno);
+    problems.push_back(
+        {path, 0, std::string("cannot create a temporary file beside it: ") + std::strerror(errno),
+         false});
     return false;
   }
   list_temporary(name.data());
@@ -207,7 +209,7 @@ bool write_beside(const std::string& path, std::string_view bytes, std::string& 
   if (!what && ::fsync(fd) != 0) what = "cannot write";
   if (::close(fd) != 0 && !what) what = "cannot write";
   if (what) {
-    error = std::string(what) + ": " + std::strerror(errno);
+    problems.push_back({path, 0, std::string(what) + ": " + std::strerror(errno), false});
     remove_temporary(name.data());
     return false;
   }
@@ -215,11 +217,11 @@ bool write_beside(const std::string& path, std::string_view bytes, std::string& 
   return true;
 }
 
-bool replace_file(const std::string& path, std::string_view bytes, std::string& error) {
+bool replace_file(const std::string& path, std::string_view bytes, diagnostics& problems) {
   std::string temp;
-  if (!write_beside(path, bytes, temp, error)) return false;
+  if (!write_beside(path, bytes, temp, problems)) return false;
   if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    error = std::string("cannot replace: ") + std::strerror(errno);
+    problems.push_back({path, 0, std::string("cannot replace: ") + std::strerror(errno), false});
     remove_temporary(temp);
     return false;
   }

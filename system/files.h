@@ -43,16 +43,16 @@ std::optional<std::string> read_private_file(const std::string& directory, const
 // Writes all of data to fd, retrying after signals; false, with errno set, on failure.
 bool write_all(int fd, const char* data, unsigned long size);
 
-// False with a message (without the path) when the file cannot be written; the old file, if
+// False, with a diagnostic naming path, when the file cannot be written; the old file, if
 // any, is then as it was, and no temporary file is left.
-bool replace_file(const std::string& path, std::string_view bytes, std::string& error);
+bool replace_file(const std::string& path, std::string_view bytes, diagnostics& problems);
 
 // The first half of replace_file: the bytes in a new file beside path, with
 // the old file's permissions, named in temp; rename it over path and then
 // forget_temporary(temp) to finish, or remove_temporary(temp). Until then
-// remove_temporary_files() finds it.
+// remove_temporary_files() finds it. False with a diagnostic naming path.
 bool write_beside(const std::string& path, std::string_view bytes, std::string& temp,
-                  std::string& error);
+                  diagnostics& problems);
 
 // No longer a temporary file of write_beside: renamed, or put to other use.
 void forget_temporary(const std::string& temp);

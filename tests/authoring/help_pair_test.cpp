@@ -36,7 +36,7 @@ TEST(write_help_pair, replaces_the_pair_or_leaves_it_whole) {
     const char* what;
     kind text, index;  // what is there before
     bool written;
-    const char* message;    // the diagnostic, if any
+    const char* message;    // the diagnostic, if any, as "FILE: message"
     std::size_t bytes = 0;  // the new text's, when padded to more
   };
   const row rows[] = {
@@ -51,7 +51,8 @@ TEST(write_help_pair, replaces_the_pair_or_leaves_it_whole) {
       {"the text a directory", folder, old_file, false,
        "NEBHELP.TXT: cannot replace: Is a directory"},
       {"a text past what index numbers reach", old_file, old_file, false,
-       "would be too large (100000001 bytes, more than the 100000000 that an index number of 8 "
+       "NEBHELP.TXT: would be too large (100000001 bytes, more than the 100000000 that an index "
+       "number of 8 "
        "digits can reach); split it into help sets of that size or less; NEBHELP.TXT and "
        "NEBHELP.IDX are left as they were",
        100'000'001},
@@ -72,7 +73,7 @@ TEST(write_help_pair, replaces_the_pair_or_leaves_it_whole) {
     EXPECT_EQ(write_help_pair(text, written, problems), r.written);
     std::string message;
     for (const diagnostic& d : problems)
-      message += d.message;
+      message += (d.file.empty() ? "" : d.file + ": ") + d.message;
     EXPECT_EQ(message, r.message);
     std::set<std::string> expected = {"NEBHELP.TXT", "NEBHELP.IDX"};
     if (!r.written && r.text == none) expected.erase("NEBHELP.TXT");

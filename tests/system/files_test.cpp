@@ -127,8 +127,8 @@ TEST(replace_file, keeps_the_old_permissions_but_not_a_link_targets) {
   const std::pair<const char*, mode_t> cases[] = {
       {"new", 0640}, {"private", 0600}, {"link", 0640}, {"dangling", 0640}};
   for (const auto& [name, mode] : cases) {
-    std::string error;
-    EXPECT_TRUE(replace_file(name, "new", error)) << name << ": " << error;
+    diagnostics problems;
+    EXPECT_TRUE(replace_file(name, "new", problems)) << testing::text_of(problems);
     struct stat st = {};
     EXPECT_EQ(::lstat(name, &st), 0) << name;
     EXPECT_TRUE(S_ISREG(st.st_mode)) << name;

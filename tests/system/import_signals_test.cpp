@@ -48,8 +48,9 @@ TEST(clean_up_on_signals, a_signal_leaves_no_temporary_file) {
       ::setrlimit(RLIMIT_CORE, &no_core);
       if (r.how == ending::ignored) std::signal(r.signal, SIG_IGN);
       clean_up_on_signals();
-      std::string temp, error;
-      if (!write_beside("NEBHELP.TXT", std::string(1 << 20, 'x'), temp, error)) ::_exit(3);
+      std::string temp;
+      diagnostics problems;
+      if (!write_beside("NEBHELP.TXT", std::string(1 << 20, 'x'), temp, problems)) ::_exit(3);
       if (r.how == ending::fault)
         *static_cast<volatile char*>(
             ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) = 1;
