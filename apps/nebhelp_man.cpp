@@ -4,7 +4,6 @@
 // shells' builtins beside them; or one set in the directory named.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,23 +17,13 @@
 #include "man/man_files.h"
 #include "man/man_import.h"
 #include "man/man_record.h"
+#include "man/user_sets.h"
 #include "system/files.h"
 #include "system/help_set.h"
 
 namespace {
 
 constexpr const char* program = "nebhelp-man";
-
-// What is said of a section that none of the user's sets takes, naming theirs.
-std::string none_takes() {
-  std::string sets;
-  for (const nebhelp::man_set& set : nebhelp::user_man_sets()) {
-    sets += (sets.empty() ? "" : "; ") + std::string(set.folder) + ":";
-    for (std::size_t i = 0; i < set.sections.size(); ++i)
-      sets += (i ? ", " : " ") + set.sections[i];
-  }
-  return "none of the user's sets takes it (" + sets + "); name a set of its own with -C";
-}
 
 // What one run imports, and where its messages say it went.
 struct import_run {
@@ -240,61 +229,31 @@ bool make_user_sets(const std::string& user, const import_run& given) {
   return all;
 }
 
-// Whether a section is one that a set of the user's takes.
-bool in_user_sets(const std::string& section) {
-  const auto& sets = nebhelp::user_man_sets();
-  return std::any_of(sets.begin(), sets.end(), [&](const nebhelp::man_set& set) {
-    return nebhelp::section_option(section, set.sections, set.left_out) != std::string::npos;
-  });
-}
-
-// Pages added to the user's sets, each to the set of its section, which
-// keeps its other pages. A set that gets none is left as it was, or not
-// made.
+// Pages added to the user's sets, each to the sets whose sections hold it,
+// which keep their other pages. Where a section named is one that no set
+// takes, or a page is one that none holds, that is said and nothing is
+// written. A set that gets no page is left as it was, or not made.
 bool add_to_user_sets(const std::string& user, const import_run& given,
                       const std::vector<std::string>& sections) {
+  const nebhelp::page_placement placed = nebhelp::place_pages(
+      nebhelp::list_man_files(nebhelp::man_trees(), nebhelp::user_man_sections()),
+      given.options.pages, sections);
+  if (!placed.problems.empty()) {
+    nebhelp::cli::print(program, placed.problems);
+    return false;
+  }
   bool all = true;
-  std::vector<std::string> found, searched;
-  for (const std::string& s : sections)
-    if (!in_user_sets(s)) {
-      nebhelp::cli::print(program, "--section " + s + ": " + none_takes());
-      all = false;
-    }
-  for (const nebhelp::man_set& set : nebhelp::user_man_sets()) {
-    import_run run = run_into(user, given, set);
+  for (std::size_t i = 0; i < nebhelp::user_man_sets().size(); ++i) {
+    if (placed.pages[i].empty()) continue;
+    import_run run = run_into(user, given, nebhelp::user_man_sets()[i]);
     run.options.merge = true;
-    // --section names where to look, among the sections of this set.
-    for (const std::string& s : sections)
-      if (nebhelp::section_option(s, set.sections, set.left_out) != std::string::npos)
-        run.options.page_sections.push_back(s);
-    if (!sections.empty() && run.options.page_sections.empty()) continue;
-    // A set whose folder cannot be made is not searched: that is said, and
-    // its pages are not said to be missing.
-    if (!nebhelp::cli::enter_new_directory(run.directory, program)) {
-      all = false;
-      continue;
-    }
-    for (const std::string& s :
-         run.options.page_sections.empty() ? set.sections : run.options.page_sections)
-      searched.push_back(s);
+    run.options.pages = placed.pages[i];
+    run.options.page_sections = placed.page_sections[i];
     const bool made = !std::filesystem::exists(run.directory);
     nebhelp::man_import_report report;
     all = import_into(run, report) && all;
-    found.insert(found.end(), report.found.begin(), report.found.end());
     std::error_code empty;
     if (made && !report.pair_written) std::filesystem::remove(run.directory, empty);
-  }
-  std::string list;
-  for (const std::string& s : searched)
-    list += (list.empty() ? "" : ",") + s;
-  for (const std::string& page : given.options.pages) {
-    if (std::find(found.begin(), found.end(), page) != found.end()) continue;
-    const std::string section = nebhelp::split_page(page).second;
-    if (!section.empty() && !in_user_sets(section))
-      nebhelp::cli::print(program, {{page, 0, "section " + section + ": " + none_takes()}});
-    else if (!list.empty())
-      nebhelp::cli::print(program, {{page, 0, "no such page in section " + list}});
-    all = false;
   }
   return all;
 }

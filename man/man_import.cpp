@@ -617,16 +617,6 @@ void report_skips(const import_state& in, man_import_report& report) {
 
 }  // namespace
 
-const std::vector<man_set>& user_man_sets() {
-  static const std::vector<man_set> sets = {
-      {"commands", {"1", "8", "6"}, {}},
-      // 3type after 2, as man has it: stat(2) before the type stat(3type).
-      {"programming", {"3", "2", "3type", "3posix", "3p"}, {"3pm", "3perl"}},
-      {"conventions", {"5", "7"}, {}},
-  };
-  return sets;
-}
-
 bool valid_section(const std::string& section) {
   return !section.empty() && section.size() <= 12 &&
          std::isdigit(static_cast<unsigned char>(section[0])) &&

@@ -53,19 +53,6 @@ struct man_import_report {
   help_pair written;
 };
 
-// A set that a plain nebhelp-man makes in the user's data directory: its
-// folder there, and what it imports.
-struct man_set {
-  const char* folder;
-  std::vector<std::string> sections;
-  std::vector<std::string> left_out;
-};
-
-// The commands (1, 8, 6), the programming set (3, 2, then the POSIX pages;
-// not the Perl modules, whose Git(3pm) would hide git(1)) and the
-// conventions (5 and 7: file formats, overviews and conventions).
-const std::vector<man_set>& user_man_sets();
-
 // Writes NEBHELP.TXT and NEBHELP.IDX in the current directory. The index
 // holds the names of each page's NAME line, a command of several words as
 // one name, the names of the links that lead to the page, and "grep -r" for

@@ -44,9 +44,19 @@ check "a failed write: no page said imported" test "$out" = "nebhelp-man: 2 page
 touch not-a-folder
 out=$(XDG_DATA_HOME=$work/not-a-folder/data "$man_import" tiny 2>&1) && status=0 || status=$?
 check "no data directory: status 2" test "$status" = 2
-check "no data directory: each set's folder named" \
-  test "$(grep -c "not-a-folder/data/nebhelp/.*: cannot be made: Not a directory" <<<"$out")" = 3
+check "no data directory: the folder of the page's set named" \
+  test "$(grep -c "not-a-folder/data/nebhelp/.*: cannot be made: Not a directory" <<<"$out")" = 1 \
+  -a -n "$(grep "not-a-folder/data/nebhelp/programming: cannot be made" <<<"$out")"
 check "no data directory: no page said missing" test -z "$(grep 'no such page' <<<"$out")"
+# Pages added to the user's sets: where one named is not there, that page is
+# named and no set is written, not even those of the pages found.
+err=$(XDG_DATA_HOME=$work/data "$man_import" tiny nosuch 2>&1 >/dev/null) && status=0 || status=$?
+check "a page missing: status 2 and the page named" test "$status:$err" = \
+  "2:nebhelp-man: nosuch: no such page in section 1,8,6,3,2,3type,3posix,3p,5,7"
+check "a page missing: nothing written" test ! -e data
+XDG_DATA_HOME=$work/data "$man_import" tiny >/dev/null 2>&1 && status=0 || status=$?
+check "the page alone: added to its set" test "$status" = 0 -a -s data/nebhelp/programming/NEBHELP.IDX \
+  -a ! -e data/nebhelp/commands
 err=$("$man_import" -C NEBHELP.TXT/help tiny 2>&1 >/dev/null) && status=0 || status=$?
 check "-C under a file: status 2 and why" test "$status:$err" = \
   "2:nebhelp-man: NEBHELP.TXT/help: cannot be made: Not a directory"

@@ -17,6 +17,7 @@
 #include "lookup/topic.h"
 #include "man/man_page.h"
 #include "man/man_record.h"
+#include "man/user_sets.h"
 #include "services/console.h"
 #include "test_support.h"
 
