@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace nebhelp {
@@ -16,9 +17,20 @@ code_page_converter open_code_page_converter(const char* from) {
           ::strcasecmp(from, "UTF-8") == 0 || ::strcasecmp(from, "UTF8") == 0};
 }
 
-void close_code_page_converter(code_page_converter& converter) {
-  if (usable(converter)) ::iconv_close(converter.cd);
-  converter.cd = reinterpret_cast<iconv_t>(-1);
+code_page_converter::code_page_converter(code_page_converter&& other) noexcept
+    : cd(std::exchange(other.cd, reinterpret_cast<iconv_t>(-1))), from_utf8(other.from_utf8) {}
+
+code_page_converter& code_page_converter::operator=(code_page_converter&& other) noexcept {
+  if (this != &other) {
+    if (usable(*this)) ::iconv_close(cd);
+    cd = std::exchange(other.cd, reinterpret_cast<iconv_t>(-1));
+    from_utf8 = other.from_utf8;
+  }
+  return *this;
+}
+
+code_page_converter::~code_page_converter() {
+  if (usable(*this)) ::iconv_close(cd);
 }
 
 bool is_utf8(std::string_view text) {

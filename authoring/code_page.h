@@ -10,9 +10,17 @@
 
 namespace nebhelp {
 
+// An open converter, closed when it goes; it moves, never copies, so each
+// converter is closed once.
 struct code_page_converter {
   iconv_t cd = reinterpret_cast<iconv_t>(-1);
   bool from_utf8 = false;  // a character without a transliteration is then a whole sequence
+
+  code_page_converter() = default;
+  code_page_converter(iconv_t opened, bool utf8) : cd(opened), from_utf8(utf8) {}
+  code_page_converter(code_page_converter&& other) noexcept;
+  code_page_converter& operator=(code_page_converter&& other) noexcept;
+  ~code_page_converter();
 };
 
 // Sets the character type locale to a UTF-8 one (C.UTF-8, else the user's),
@@ -24,7 +32,6 @@ void use_transliterating_locale();
 // or "ISO-8859-15"); its cd is (iconv_t)-1 when iconv knows no such set. Needs
 // LC_CTYPE set to a UTF-8 locale for the best transliteration.
 code_page_converter open_code_page_converter(const char* from);
-void close_code_page_converter(code_page_converter& converter);
 
 inline bool usable(const code_page_converter& converter) {
   return converter.cd != reinterpret_cast<iconv_t>(-1);

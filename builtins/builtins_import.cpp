@@ -81,7 +81,6 @@ bool import_builtins(const builtins_options& options, builtins_report& report,
     report.entries += count.entries;
     report.shells.push_back(std::move(count));
   }
-  close_code_page_converter(to_cp437);
   // Its builtins would be gone from the set.
   if (!all_read) {
     keep_old_pair("a shell gave nothing", problems);

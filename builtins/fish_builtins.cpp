@@ -45,7 +45,7 @@ shell_read read_fish_builtins(int deadline_ms, const code_page_converter& to_cp4
     if (!source) continue;
     help_page page;
     std::string failed;
-    if (!render_man_page(*source, data + "/man", to_cp437.cd, deadline_ms, page, failed)) {
+    if (!render_man_page(*source, data + "/man", to_cp437, deadline_ms, page, failed)) {
       skipped.push_back({*path, 0, "skipped: " + failed, false});
       continue;
     }

@@ -153,7 +153,7 @@ shell_read read_zsh_builtins(int deadline_ms, const code_page_converter& to_cp43
   help_page rendered;
   // The page's man tree holds the pages it may include.
   const std::string root = std::filesystem::path(path).parent_path().parent_path().string();
-  if (!render_man_page(marked_items(*source), root, to_cp437.cd, deadline_ms, rendered, why)) {
+  if (!render_man_page(marked_items(*source), root, to_cp437, deadline_ms, rendered, why)) {
     why = path + ": " + why;
     return shell_read::failed;
   }

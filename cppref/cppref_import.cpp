@@ -236,7 +236,6 @@ bool import_cppref(const cppref_import_options& options, cppref_import_report& r
     entry_names.push_back(std::move(names));
     ++report.pages;
   }
-  close_code_page_converter(to_cp437);
   if (!in_time) {
     problems.push_back({options.book, 0,
                         "did not finish within " + std::to_string(options.deadline_ms) +

@@ -269,7 +269,6 @@ bool import_manual(const manual_file& m, const info_import_options& options, imp
     if (monotonic_ms() <= deadline)
       e = entry_of_node(out.manual, node, from, options.line_limit, deadline);
     if (monotonic_ms() > deadline || e.late) {
-      close_code_page_converter(from);
       why = late;
       return false;
     }
@@ -286,7 +285,6 @@ bool import_manual(const manual_file& m, const info_import_options& options, imp
   }
   for (node_entry& e : section_entries)
     out.entries.push_back(std::move(e));
-  close_code_page_converter(from);
   if (dropped)
     notes.push_back(
         {files[0].path, 0, count_of(dropped, "control byte", "control bytes") + " dropped", true});

@@ -211,7 +211,7 @@ void render_alone(import_state& in, source_page& p, const code_page_converter& t
   if (!usable(to_cp437))
     p.why = "no converter to code page 437";
   else
-    p.ok = render_man_page(m.source, m.root, to_cp437.cd, deadline_ms, p.page, p.why);
+    p.ok = render_man_page(m.source, m.root, to_cp437, deadline_ms, p.page, p.why);
 }
 
 // Renders the pages of one run, or each alone where the run does not split
@@ -224,8 +224,8 @@ void render_run(import_state& in, const std::vector<std::size_t>& run,
     sources.push_back(in.files[in.pages[k].file].source);
   std::vector<help_page> shared;
   bool same = run.size() > 1 && usable(to_cp437) &&
-              render_man_pages(sources, in.files[in.pages[run[0]].file].root, to_cp437.cd,
-                               deadline_ms, shared);
+              render_man_pages(sources, in.files[in.pages[run[0]].file].root, to_cp437, deadline_ms,
+                               shared);
   if (same) {
     source_page& last = in.pages[run.back()];
     render_alone(in, last, to_cp437, deadline_ms);
@@ -314,8 +314,6 @@ void render_pages(import_state& in, unsigned workers,
       progress ? std::function<void(std::size_t)>(
                      [&](std::size_t) { progress(rendered, wanted.size()); })
                : nullptr);
-  for (code_page_converter& c : converters)
-    close_code_page_converter(c);
 }
 
 // The names of a page from its NAME line, the part of its title before the

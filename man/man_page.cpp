@@ -375,13 +375,9 @@ std::string fitted_title(std::string_view title, std::string_view own_name) {
   return shortened(list + " - " + shortened(description, left), room);
 }
 
-iconv_t open_cp437_converter() {
-  return open_code_page_converter("UTF-8").cd;
-}
-
-bool help_page_from(std::string_view rendered, iconv_t to_cp437, help_page& page,
+bool help_page_from(std::string_view rendered, const code_page_converter& to_cp437, help_page& page,
                     std::string& why) {
-  const std::string text = to_code_page({to_cp437, true}, plain(rendered));
+  const std::string text = to_code_page(to_cp437, plain(rendered));
   const std::vector<std::string_view> lines = lines_of(text);
   const std::string name = name_line(lines);
   if (name.empty()) {
@@ -404,8 +400,9 @@ bool help_page_from(std::string_view rendered, iconv_t to_cp437, help_page& page
   return true;
 }
 
-bool render_man_page(std::string_view source, const std::string& root, iconv_t to_cp437,
-                     int deadline_ms, help_page& page, std::string& why) {
+bool render_man_page(std::string_view source, const std::string& root,
+                     const code_page_converter& to_cp437, int deadline_ms, help_page& page,
+                     std::string& why) {
   const groff_job job = groff_job_for(source, root, true);
   const process_result run = run_groff(job.argv, job.input, root, deadline_ms);
   if (!succeeded(run) || run.output.empty()) {
@@ -428,7 +425,8 @@ std::string shared_run_key(std::string_view source, const std::string& root, run
 }
 
 bool render_man_pages(const std::vector<std::string_view>& sources, const std::string& root,
-                      iconv_t to_cp437, int deadline_ms, std::vector<help_page>& pages) {
+                      const code_page_converter& to_cp437, int deadline_ms,
+                      std::vector<help_page>& pages) {
   if (sources.empty()) return true;
   // A line no page can write: it holds numbers drawn for this run.
   std::random_device random;

@@ -3,12 +3,11 @@
 // turned into code page 437 lines that nebhelp shows as they are.
 #pragma once
 
-#include <iconv.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "authoring/code_page.h"
 #include "authoring/entry_lines.h"
 #include "authoring/help_scan.h"
 
@@ -36,8 +35,9 @@ inline constexpr int page_deadline_ms = 10'000;
 // Renders the source of a page of the man tree `root` with groff within
 // deadline_ms, held to that tree (guarded_source) and with none of our
 // environment; false with the reason when it fails.
-bool render_man_page(std::string_view source, const std::string& root, iconv_t to_cp437,
-                     int deadline_ms, help_page& page, std::string& why);
+bool render_man_page(std::string_view source, const std::string& root,
+                     const code_page_converter& to_cp437, int deadline_ms, help_page& page,
+                     std::string& why);
 
 // Where a page may come in a groff run with others: nowhere, as the last,
 // for a page that could change how the pages after it render, or anywhere.
@@ -52,13 +52,11 @@ std::string shared_run_key(std::string_view source, const std::string& root, run
 // fails or its parts do not come out one for each page, as when a page
 // stops the run early; the caller then renders each page alone.
 bool render_man_pages(const std::vector<std::string_view>& sources, const std::string& root,
-                      iconv_t to_cp437, int deadline_ms, std::vector<help_page>& pages);
+                      const code_page_converter& to_cp437, int deadline_ms,
+                      std::vector<help_page>& pages);
 
 // The part that needs no groff: rendered UTF-8 text to a help entry.
-bool help_page_from(std::string_view rendered, iconv_t to_cp437, help_page& page, std::string& why);
-
-// A converter from UTF-8 to code page 437 with transliteration; needs
-// LC_CTYPE set to a UTF-8 locale for the best results.
-iconv_t open_cp437_converter();
+bool help_page_from(std::string_view rendered, const code_page_converter& to_cp437, help_page& page,
+                    std::string& why);
 
 }  // namespace nebhelp

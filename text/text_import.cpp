@@ -60,13 +60,6 @@ std::vector<std::string> names_of_file(const std::string& file) {
 struct converters {
   code_page_converter utf8 = open_code_page_converter("UTF-8");
   code_page_converter latin1 = open_code_page_converter("ISO-8859-1");
-  converters() = default;
-  converters(const converters&) = delete;
-  converters& operator=(const converters&) = delete;
-  ~converters() {
-    close_code_page_converter(utf8);
-    close_code_page_converter(latin1);
-  }
   const code_page_converter& for_text(std::string_view bytes) const {
     return is_utf8(bytes) ? utf8 : latin1;
   }

@@ -15,7 +15,7 @@
 
 namespace {
 
-iconv_t converter;
+nebhelp::code_page_converter converter;
 
 [[noreturn]] void fail() {
   std::abort();
@@ -39,8 +39,8 @@ void check_lines(std::string_view body) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
-  converter = nebhelp::open_cp437_converter();
-  return converter == reinterpret_cast<iconv_t>(-1);
+  converter = nebhelp::open_code_page_converter("UTF-8");
+  return !nebhelp::usable(converter);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <utility>
 
 namespace nebhelp {
 namespace {
@@ -29,9 +30,23 @@ TEST(to_code_page, converts_and_transliterates) {
   };
   for (const row& r : rows)
     EXPECT_EQ(to_code_page(r.from, r.text), r.expected) << r.text;
-  close_code_page_converter(utf8);
-  close_code_page_converter(latin1);
   EXPECT_FALSE(usable(open_code_page_converter("NO-SUCH-SET")));
+}
+
+// A converter is closed once, by whichever holds it last: a moved-from one
+// closes nothing, and one assigned over closes what it held (the sanitizer
+// build sees a double close or a leak).
+TEST(code_page_converter, closes_what_it_holds_once) {
+  ASSERT_TRUE(std::setlocale(LC_CTYPE, "C.UTF-8"));
+  code_page_converter first = open_code_page_converter("UTF-8");
+  code_page_converter second = std::move(first);
+  EXPECT_FALSE(usable(first));
+  ASSERT_TRUE(usable(second));
+  second = open_code_page_converter("ISO-8859-1");
+  EXPECT_EQ(to_code_page(second, "caf\xE9"), "caf\x82");
+  first = std::move(second);
+  EXPECT_FALSE(usable(second));
+  EXPECT_EQ(to_code_page(first, "caf\xE9"), "caf\x82");
 }
 
 TEST(is_utf8, takes_whole_characters_only) {

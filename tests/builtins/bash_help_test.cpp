@@ -48,7 +48,6 @@ TEST(bash_entries, takes_each_name_with_its_own_topics) {
       "k]]\n";
   std::size_t dropped = 0;
   const std::vector<shell_entry> entries = bash_entries(output, cp, dropped);
-  close_code_page_converter(cp);
   struct row {
     std::string head, kind;
     std::vector<std::string> names;

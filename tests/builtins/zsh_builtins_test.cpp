@@ -102,11 +102,10 @@ TEST(zsh_entries, gives_an_entry_for_each_item) {
   code_page_converter cp = open_code_page_converter("UTF-8");
   help_page page;
   std::string why;
-  ASSERT_TRUE(render_man_page(marked_items(page_source), ".", cp.cd, 10'000, page, why)) << why;
+  ASSERT_TRUE(render_man_page(marked_items(page_source), ".", cp, 10'000, page, why)) << why;
   std::size_t dropped = 0;
   const std::vector<shell_entry> entries =
       zsh_entries(page.body, {"-", "bg", "bye", "print", "test", "["}, dropped);
-  close_code_page_converter(cp);
   struct row {
     std::vector<std::string> names;
     std::string description;

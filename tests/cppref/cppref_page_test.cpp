@@ -19,7 +19,6 @@ class cppref_page_test : public ::testing::Test {
     use_transliterating_locale();
     to_cp437 = open_code_page_converter("UTF-8");
   }
-  void TearDown() override { close_code_page_converter(to_cp437); }
   std::optional<cppref_page> page_of(const std::string& html) {
     return read_cppref_page(html, to_cp437);
   }

@@ -21,7 +21,6 @@ struct converter {
     EXPECT_TRUE(std::setlocale(LC_CTYPE, "C.UTF-8"));
     cp = open_code_page_converter(from);
   }
-  ~converter() { close_code_page_converter(cp); }
 };
 
 TEST(entry_of_node, titles_a_node_with_its_manual) {

@@ -18,11 +18,10 @@ class converter : public ::testing::Test {
  protected:
   void SetUp() override {
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    cd_ = open_cp437_converter();
-    ASSERT_NE(cd_, reinterpret_cast<iconv_t>(-1));
+    cd_ = open_code_page_converter("UTF-8");
+    ASSERT_TRUE(usable(cd_));
   }
-  void TearDown() override { ::iconv_close(cd_); }
-  iconv_t cd_{};
+  code_page_converter cd_;
 };
 
 // A table's border of 80 columns in UTF-8, as groff draws one wider than the
@@ -158,8 +157,9 @@ TEST(fitted_title, keeps_a_long_title_beside_the_banner) {
 
 // Each page of a shared run as its own run gives it, in the order given;
 // with may_fail, unless the run reports that it did not split.
-void expect_as_alone(const std::vector<std::string>& sources, const std::string& root, iconv_t cd,
-                     const std::string& what, bool may_fail = false) {
+void expect_as_alone(const std::vector<std::string>& sources, const std::string& root,
+                     const code_page_converter& cd, const std::string& what,
+                     bool may_fail = false) {
   std::vector<std::string_view> views(sources.begin(), sources.end());
   std::vector<help_page> shared;
   const bool split = render_man_pages(views, root, cd, page_deadline_ms, shared);

@@ -101,8 +101,8 @@ TEST_F(man_tree, so_file_finds_only_pages_of_the_tree) {
 // of the tree gets in, as do the macro files that a page loads by name.
 TEST_F(man_tree, guarded_source_lets_in_only_pages_of_the_tree) {
   std::setlocale(LC_CTYPE, "C.UTF-8");
-  const iconv_t cd = open_cp437_converter();
-  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  const code_page_converter cd = open_code_page_converter("UTF-8");
+  ASSERT_TRUE(usable(cd));
   const std::string secret = dir.path() + "/secret";
   ::setenv("NEBHELP_TEST_SECRET", "outside the tree", 1);
   const std::string source =
@@ -135,7 +135,6 @@ TEST_F(man_tree, guarded_source_lets_in_only_pages_of_the_tree) {
   std::string why;
   ASSERT_TRUE(render_man_page(source, root, cd, 10'000, page, why)) << why;
   ::unsetenv("NEBHELP_TEST_SECRET");
-  ::iconv_close(cd);
   EXPECT_NE(page.body.find("inside the tree"), std::string::npos) << page.body;
   EXPECT_EQ(page.body.find("outside"), std::string::npos) << page.body;
   EXPECT_NE(page.body.find("the home page"), std::string::npos) << page.body;
@@ -146,8 +145,8 @@ TEST_F(man_tree, guarded_source_lets_in_only_pages_of_the_tree) {
 TEST_F(man_tree, groff_reads_no_file_outside_the_tree) {
   if (landlock_abi() == 0) GTEST_SKIP() << "this kernel has no Landlock to confine groff";
   std::setlocale(LC_CTYPE, "C.UTF-8");
-  const iconv_t cd = open_cp437_converter();
-  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  const code_page_converter cd = open_code_page_converter("UTF-8");
+  ASSERT_TRUE(usable(cd));
   const std::string secret = dir.path() + "/secret";
   const struct {
     const char* route;
@@ -174,7 +173,6 @@ TEST_F(man_tree, groff_reads_no_file_outside_the_tree) {
     EXPECT_NE(page.body.find("Shown."), std::string::npos) << page.body;
     EXPECT_EQ(page.body.find("outside"), std::string::npos) << page.body;
   }
-  ::iconv_close(cd);
 }
 
 // Pages packed by bzip2, xz, lzma and zstd read as the plain one, each

@@ -14,7 +14,6 @@ std::vector<text_entry> entries_of(const std::string& text, std::size_t* dropped
   code_page_converter cp = open_code_page_converter("UTF-8");
   std::size_t count = 0;
   auto out = markdown_entries(text, cp, count);
-  close_code_page_converter(cp);
   if (dropped) *dropped = count;
   return out;
 }
