@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "apps/cli.h"
 #include "authoring/code_page.h"
@@ -258,29 +259,34 @@ bool add_to_user_sets(const std::string& user, const import_run& given,
   return all;
 }
 
-}  // namespace
+constexpr const char* about =
+    "Builds NEBHELP.TXT from man pages, one entry a page whose header is the page's\n"
+    "NAME line (and one for each option of a command), and then NEBHELP.IDX as\n"
+    "nebhelp-index does. With no -C it makes the user's three sets, commands\n"
+    "(sections 1, 8 and 6), programming (3, 2 and the POSIX pages) and\n"
+    "conventions (5 and 7); PAGEs are then added to the set of their section,\n"
+    "which keeps its other pages; a plain run also makes the set of the shells'\n"
+    "builtins (--builtins: that alone). With -C DIR it writes one set there: every\n"
+    "page of the sections named (3 and 2, the C library, by default), or the PAGEs\n"
+    "alone.\n\n"
+    "Exit status: 0 done, 2 failed (a page not found, nothing to import, a file\n"
+    "that cannot be written, bad options).";
 
-int main(int argc, char** argv) {
-  CLI::App app{
-      "Builds NEBHELP.TXT from man pages, one entry a page whose header is the page's\n"
-      "NAME line (and one for each option of a command), and then NEBHELP.IDX as\n"
-      "nebhelp-index does. With no -C it makes the user's three sets, commands\n"
-      "(sections 1, 8 and 6), programming (3, 2 and the POSIX pages) and\n"
-      "conventions (5 and 7); PAGEs are then added to the set of their section,\n"
-      "which keeps its other pages; a plain run also makes the set of the shells'\n"
-      "builtins (--builtins: that alone). With -C DIR it writes one set there: every\n"
-      "page of the sections named (3 and 2, the C library, by default), or the PAGEs\n"
-      "alone.\n\n"
-      "Exit status: 0 done, 2 failed (a page not found, nothing to import, a file\n"
-      "that cannot be written, bad options).",
-      program};
+// What the command line asks for.
+struct man_request {
   import_run run;
-  std::vector<std::string> sections;
-  app.add_option("-C", run.directory,
+  std::vector<std::string> sections;  // --section
+  bool builtins_only = false;
+  bool cpp_only = false;
+};
+
+// The options that say where the pages go and which pages they are.
+void add_set_options(CLI::App& app, man_request& r) {
+  app.add_option("-C", r.run.directory,
                  "Directory to write NEBHELP.TXT and NEBHELP.IDX in, made when missing "
                  "(default: the user's sets in $XDG_DATA_HOME/nebhelp or ~/.local/share/nebhelp)")
       ->type_name("DIR");
-  app.add_option("--section", sections,
+  app.add_option("--section", r.sections,
                  "A section to import (repeatable; the first named wins a name that pages of two "
                  "share; default 3, then 2); without -C, where to look for the PAGEs")
       ->type_name("N")
@@ -288,68 +294,87 @@ int main(int argc, char** argv) {
       ->check([](const std::string& s) {
         return nebhelp::valid_section(s) ? "" : "'" + s + "' is not a man section";
       });
-  app.add_option("PAGE", run.options.pages, "Pages to import, such as printf or printf(3)")
+  app.add_option("PAGE", r.run.options.pages, "Pages to import, such as printf or printf(3)")
       ->type_name("")
       ->check([](const std::string& s) {
         return nebhelp::valid_page_name(s) ? "" : "'" + s + "' is not a page name";
       });
-  app.add_flag("-v,--verbose", run.verbose, "List each page and each name that the import skips");
-  app.add_option("-j,--jobs", run.options.workers, "Pages rendered at once (default: one a core)");
-  bool builtins_only = false;
-  app.add_flag("--builtins", builtins_only,
+}
+
+// The options that say how, and the sets made alone.
+void add_run_options(CLI::App& app, man_request& r) {
+  app.add_flag("-v,--verbose", r.run.verbose, "List each page and each name that the import skips");
+  app.add_option("-j,--jobs", r.run.options.workers,
+                 "Pages rendered at once (default: one a core)");
+  app.add_flag("--builtins", r.builtins_only,
                "Make only the sets of the shells' builtins and keywords (default: one a shell, "
                "in the folder builtins of the user's help sets)")
       ->excludes("PAGE")
       ->excludes("--section");
-  bool cpp_only = false;
-  app.add_flag("--cpp", cpp_only,
+  app.add_flag("--cpp", r.cpp_only,
                "Make only the C++ set, from the C++ reference's HTML (cppreference-doc-en-html), "
                "else from libstdc++'s man pages of section 3cxx (default: in the folder cpp of "
                "the user's help sets)")
       ->excludes("PAGE")
       ->excludes("--section")
       ->excludes("--builtins");
+}
+
+// The user's help directory, made absolute; none, and that said, without
+// one.
+std::optional<std::string> user_directory() {
+  const auto dir = nebhelp::user_help_dir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  std::error_code failed;
+  std::string user = dir ? std::filesystem::absolute(*dir, failed).string() : "";
+  if (!user.empty()) return user;
+  nebhelp::cli::print(program, "no -C DIR, and no HOME for the user's help sets");
+  return std::nullopt;
+}
+
+// One set: in DIR, or, for sections named without -C, the user's own
+// directory itself, as the older layout had it.
+bool import_one_set(import_run run, const std::vector<std::string>& sections,
+                    const std::string& user) {
+  if (!sections.empty()) run.options.sections = sections;
+  if (run.directory.empty()) run.directory = user;
+  if (run.options.pages.empty() && ::isatty(STDERR_FILENO))
+    run.options.progress = [](std::size_t done, std::size_t total) {
+      show_progress("", done, total);
+    };
+  nebhelp::man_import_report report;
+  return import_into(run, report);
+}
+
+// What the request imports; user is the user's help directory, "" with -C.
+bool import_request(const man_request& r, const std::string& user) {
+  const bool own_dir = !r.run.directory.empty();
+  if (r.builtins_only)
+    return import_builtins_into(own_dir ? r.run.directory : user + "/builtins", r.run.verbose,
+                                !own_dir);
+  if (r.cpp_only) return import_cpp_into(own_dir ? r.run.directory : user + "/cpp", r.run, true);
+  if (own_dir || (!r.sections.empty() && r.run.options.pages.empty()))
+    return import_one_set(r.run, r.sections, user);
+  if (!r.run.options.pages.empty()) return add_to_user_sets(user, r.run, r.sections);
+  // The default import makes the builtins' set too, beside the man pages'.
+  bool done = make_user_sets(user, r.run);
+  done = import_builtins_into(user + "/builtins", r.run.verbose, true) && done;
+  return import_cpp_into(user + "/cpp", r.run, false) && done;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{about, program};
+  man_request request;
+  add_set_options(app, request);
+  add_run_options(app, request);
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
   nebhelp::use_transliterating_locale();
   std::string user;
-  if (run.directory.empty()) {
-    const auto dir = nebhelp::user_help_dir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    std::error_code failed;
-    if (dir) user = std::filesystem::absolute(*dir, failed).string();
-    if (user.empty()) {
-      nebhelp::cli::print(program, "no -C DIR, and no HOME for the user's help sets");
-      return nebhelp::cli::failure;
-    }
+  if (request.run.directory.empty()) {
+    const std::optional<std::string> dir = user_directory();
+    if (!dir) return nebhelp::cli::failure;
+    user = *dir;
   }
-  if (builtins_only)
-    return import_builtins_into(run.directory.empty() ? user + "/builtins" : run.directory,
-                                run.verbose, run.directory.empty())
-               ? nebhelp::cli::success
-               : nebhelp::cli::failure;
-  if (cpp_only)
-    return import_cpp_into(run.directory.empty() ? user + "/cpp" : run.directory, run, true)
-               ? nebhelp::cli::success
-               : nebhelp::cli::failure;
-  bool done = false;
-  if (!run.directory.empty() || (!sections.empty() && run.options.pages.empty())) {
-    // One set: in DIR, or, for sections named without -C, the user's own
-    // directory itself, as the older layout had it.
-    if (!sections.empty()) run.options.sections = sections;
-    if (run.directory.empty()) run.directory = user;
-    if (run.options.pages.empty() && ::isatty(STDERR_FILENO))
-      run.options.progress = [](std::size_t done, std::size_t total) {
-        show_progress("", done, total);
-      };
-    nebhelp::man_import_report report;
-    done = import_into(run, report);
-  } else {
-    // The default import makes the builtins' set too, beside the man pages'.
-    done = run.options.pages.empty() ? make_user_sets(user, run)
-                                     : add_to_user_sets(user, run, sections);
-    if (run.options.pages.empty()) {
-      done = import_builtins_into(user + "/builtins", run.verbose, true) && done;
-      done = import_cpp_into(user + "/cpp", run, false) && done;
-    }
-  }
-  return done ? nebhelp::cli::success : nebhelp::cli::failure;
+  return import_request(request, user) ? nebhelp::cli::success : nebhelp::cli::failure;
 }
