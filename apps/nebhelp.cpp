@@ -161,23 +161,26 @@ int main(int argc, char** argv) {
   const bool given = !o.words.empty() && !o.list;
   nebhelp::run_options run = nebhelp::cli::lookup_run(o, given, from_line);
   if (o.directory.empty() && std::getenv("NEBHELP_DIR_SET") && !nebhelp::holds_help_set("."))
-    message = nebhelp::report_missing_help_dir();  // the bindings started us in @nebhelp-dir
+    // The bindings started us in @nebhelp-dir; tmux puts the option's value
+    // in the message itself, as text.
+    message = nebhelp::show_tmux_message(nebhelp::cli::format(
+        program, {"", 0, "no help set (NEBHELP.IDX) in @nebhelp-dir #{@nebhelp-dir}"}));
   if (!nebhelp::cli::find_help_sets(o, program, run)) return nebhelp::cli::failure;
   if (o.list) return list_entries(run.sets, o.words, o.list_options);
   if (app.count("--names")) return print_names(run.sets, o.names);
   if (!o.words.empty()) o.line = joined(o.words);
   const auto kind = app.count("--line") && o.context == "prompt" ? nebhelp::line_kind::shell_command
                                                                  : nebhelp::line_kind::text;
-  std::string note;
+  nebhelp::diagnostics problems;
   int status;
   {
     auto host = from_line
                     ? nebhelp::open_line_host(std::move(o.line), std::stoi(o.cursor), kind,
                                               run.sets, run.match)
                     : nebhelp::open_host(
-                          note, o.context == "prompt"
-                                    ? std::optional(nebhelp::prompt_lookup{run.sets, run.match})
-                                    : std::nullopt);
+                          problems, o.context == "prompt"
+                                        ? std::optional(nebhelp::prompt_lookup{run.sets, run.match})
+                                        : std::nullopt);
     if (!host) {
       std::fputs("nebhelp: no terminal to show help on\n", stderr);
       return 255;
@@ -185,6 +188,6 @@ int main(int argc, char** argv) {
     nebhelp::init_console(*host);
     status = nebhelp::run_help(run) & 0xFF;
   }  // the host gives the terminal back here, before anything is said
-  if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
+  nebhelp::cli::print(program, problems);
   return status;
 }

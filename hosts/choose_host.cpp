@@ -24,8 +24,9 @@ std::string variable(const char* name) {
 
 }  // namespace
 
-std::unique_ptr<host> open_host(std::string& note, const std::optional<prompt_lookup>& at_prompt) {
-  if (auto console = open_linux_console_host(note)) return console;
+std::unique_ptr<host> open_host(diagnostics& problems,
+                                const std::optional<prompt_lookup>& at_prompt) {
+  if (auto console = open_linux_console_host(problems)) return console;
   // The help itself reads no environment; finding the host is the host's
   // business. What the bindings hand over comes first: a multiplexer's
   // variables are also those of the programs run inside another one.

@@ -11,15 +11,16 @@
 
 #include "hosts/command_help.h"
 #include "services/host.h"
+#include "system/diagnostic.h"
 
 namespace nebhelp {
 
-// Gives none when there is no terminal at all. Sets note to a line for
-// standard error after the run (once the terminal is restored), when the
-// screen could not be read for a reason the user can mend. at_prompt, where
+// Gives none when there is no terminal at all. Adds a diagnostic, to be
+// printed after the run (once the terminal is restored), when the screen
+// could not be read for a reason the user can mend. at_prompt, where
 // the key was pressed at a shell's prompt: how the command at the cursor is
 // found when the cursor is on the shell's command line.
-std::unique_ptr<host> open_host(std::string& note,
+std::unique_ptr<host> open_host(diagnostics& problems,
                                 const std::optional<prompt_lookup>& at_prompt = std::nullopt);
 
 // The program in the foreground of the window that the bindings of GNU

@@ -172,7 +172,7 @@ int console_of_stat(std::string_view stat) {
   return major == 4 && minor >= 1 && minor <= 63 ? static_cast<int>(minor) : 0;
 }
 
-std::unique_ptr<host> open_vcsa_device_host(const std::string& device, std::string& note) {
+std::unique_ptr<host> open_vcsa_device_host(const std::string& device, diagnostics& problems) {
   const int vcsa = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
   if (vcsa >= 0) {
     const int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
@@ -191,10 +191,11 @@ std::unique_ptr<host> open_vcsa_device_host(const std::string& device, std::stri
   const int readable = ::open(device.c_str(), O_RDONLY | O_CLOEXEC);
   if (readable < 0) {
     const int why = errno;
-    note = "nebhelp: cannot read " + device + " (" + std::strerror(why) +
-           "), so the screen was unknown";
+    std::string message =
+        "cannot read " + device + " (" + std::strerror(why) + "), so the screen was unknown";
     if (why == EACCES || why == EPERM)
-      note += ": reading it needs read access, drawing on the console read-write access";
+      message += ": reading it needs read access, drawing on the console read-write access";
+    problems.push_back({"", 0, std::move(message), false});
     return nullptr;
   }
   const std::optional<std::string> bytes = read_vcsa_bytes(readable);
@@ -212,10 +213,10 @@ std::unique_ptr<host> open_vcsa_device_host(const std::string& device, std::stri
       key_table::linux_console);
 }
 
-std::unique_ptr<host> open_linux_console_host(std::string& note) {
+std::unique_ptr<host> open_linux_console_host(diagnostics& problems) {
   const int console = controlling_console();
   if (console == 0) return nullptr;
-  return open_vcsa_device_host("/dev/vcsa" + std::to_string(console), note);
+  return open_vcsa_device_host("/dev/vcsa" + std::to_string(console), problems);
 }
 
 }  // namespace nebhelp

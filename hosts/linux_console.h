@@ -9,6 +9,7 @@
 
 #include "hosts/console_font.h"
 #include "services/host.h"
+#include "system/diagnostic.h"
 
 namespace nebhelp {
 
@@ -28,11 +29,12 @@ int console_of_stat(std::string_view stat);
 // The host on the vcsa device of our console, through the map of its font.
 // When it opens only for reading, the screen is read from it and the help
 // drawn through the terminal renderer. When it opens not at all, gives none
-// and sets note to the line that says, after the run, what access is missing.
-std::unique_ptr<host> open_vcsa_device_host(const std::string& device, std::string& note);
+// and adds a diagnostic that says, to be printed after the run, what access
+// is missing.
+std::unique_ptr<host> open_vcsa_device_host(const std::string& device, diagnostics& problems);
 
 // Gives none unless the controlling terminal is a virtual console; then as
 // open_vcsa_device_host on its /dev/vcsaN.
-std::unique_ptr<host> open_linux_console_host(std::string& note);
+std::unique_ptr<host> open_linux_console_host(diagnostics& problems);
 
 }  // namespace nebhelp

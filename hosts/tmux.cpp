@@ -94,11 +94,9 @@ std::unique_ptr<host> open_tmux_host(const std::optional<prompt_lookup>& at_prom
   });
 }
 
-std::jthread report_missing_help_dir() {
-  return std::jthread([] {
-    // tmux puts the option's value in the message itself, as text.
-    run_process({.argv = {"tmux", "display-message",
-                          "nebhelp: no help set (NEBHELP.IDX) in @nebhelp-dir #{@nebhelp-dir}"},
+std::jthread show_tmux_message(std::string message) {
+  return std::jthread([message = std::move(message)] {
+    run_process({.argv = {"tmux", "display-message", message},
                  .deadline_ms = monotonic_ms() + tmux_timeout_ms});
   });
 }

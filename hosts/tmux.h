@@ -46,10 +46,10 @@ terminal_start read_pane_start(const std::string& view, const std::optional<std:
 // read in raw mode. at_prompt as for read_pane_start.
 std::unique_ptr<host> open_tmux_host(const std::optional<prompt_lookup>& at_prompt);
 
-// Says in tmux's message line that @nebhelp-dir, where the bindings start
-// the popup, holds no help set. tmux is asked on a thread of its own, so
-// that the help is shown at once while the message goes; the thread is
-// joined when the handle goes.
-[[nodiscard]] std::jthread report_missing_help_dir();
+// Shows message in tmux's message line, where a popup's user sees it. It is a
+// tmux format: tmux expands its #{...} once, so nothing from outside may go
+// in it. tmux is asked on a thread of its own, so that the help is shown at
+// once while the message goes; the thread is joined when the handle goes.
+[[nodiscard]] std::jthread show_tmux_message(std::string message);
 
 }  // namespace nebhelp

@@ -267,7 +267,7 @@ TEST_F(vcsa_file, unreadable_content_gives_an_unknown_screen) {
   EXPECT_EQ(got, blank_screen(80, 25, 0, 0x07));
 }
 
-// What open_vcsa_device_host says of device, tried as a user that does not
+// What open_vcsa_device_host says of device ("FILE: message"), tried as a user that does not
 // own it: nobody when the test runs as root. It runs in a child without a
 // controlling terminal, so that a host that opens draws on none.
 std::string note_as_a_user(const std::string& device) {
@@ -278,8 +278,11 @@ std::string note_as_a_user(const std::string& device) {
     ::close(out[0]);
     ::setsid();
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    diagnostics problems;
+    open_vcsa_device_host(device, problems);
     std::string note;
-    open_vcsa_device_host(device, note);
+    for (const diagnostic& d : problems)
+      note += (d.file.empty() ? "" : d.file + ": ") + d.message;
     ::_exit(::write(out[1], note.data(), note.size()) == static_cast<ssize_t>(note.size()) ? 0 : 1);
   }
   ::close(out[1]);
@@ -306,10 +309,10 @@ TEST(linux_console, a_console_that_cannot_be_read_is_named_with_what_is_missing)
   } cases[] = {
       {0666, ""},
       {0444, ""},  // read only: drawn through the terminal, as before
-      {0222, "nebhelp: cannot read " + device +
+      {0222, "cannot read " + device +
                  " (Permission denied), so the screen was unknown: reading it needs read "
                  "access, drawing on the console read-write access"},
-      {0000, "nebhelp: cannot read " + device +
+      {0000, "cannot read " + device +
                  " (Permission denied), so the screen was unknown: reading it needs read "
                  "access, drawing on the console read-write access"},
   };
@@ -318,7 +321,7 @@ TEST(linux_console, a_console_that_cannot_be_read_is_named_with_what_is_missing)
     EXPECT_EQ(note_as_a_user(device), c.note) << std::oct << c.mode;
   }
   ::unlink(name);
-  EXPECT_EQ(note_as_a_user(device), "nebhelp: cannot read " + device +
+  EXPECT_EQ(note_as_a_user(device), "cannot read " + device +
                                         " (No such file or directory), so the screen was "
                                         "unknown");
 }
