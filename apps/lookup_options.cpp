@@ -67,21 +67,26 @@ CLI::Option* add_lookup_options(CLI::App& app, lookup_options& o) {
   app.add_flag("--viewer", o.viewer,
                "Show the entry in the viewer: the whole window, paged both ways, searched, "
                "references followed (implied by WORDs)");
+  app.add_flag("--integrated", o.integrated,
+               "Run as the integrations' keys run it: --next-key 9 --hints --whole-words "
+               "--viewer (implied by WORDs); a --next-key given names the key instead");
   return line;
 }
 
 run_options lookup_run(const lookup_options& o, bool given, bool from_line) {
-  run_options run{.sets = {},
-                  .next_key = !o.next_key.empty() ? std::stoi(o.next_key)
-                              : given             ? 9
-                                                  : -1,
-                  .hints = o.hints || given,
-                  .qualified = o.context == "code" || !code_language(o.context).empty(),
-                  .match = o.whole_words || given ? match_rule::whole_words : match_rule::prefix,
-                  .viewer = o.viewer || given,
-                  // A line of the caller's is no screen row: its topic
-                  // takes the longest names that an index holds.
-                  .topic_length = from_line ? line_topic_limit : topic_limit};
+  const bool integrated = o.integrated || given;
+  run_options run{
+      .sets = {},
+      .next_key = !o.next_key.empty() ? std::stoi(o.next_key)
+                  : integrated        ? 9
+                                      : -1,
+      .hints = o.hints || integrated,
+      .qualified = o.context == "code" || !code_language(o.context).empty(),
+      .match = o.whole_words || integrated ? match_rule::whole_words : match_rule::prefix,
+      .viewer = o.viewer || integrated,
+      // A line of the caller's is no screen row: its topic
+      // takes the longest names that an index holds.
+      .topic_length = from_line ? line_topic_limit : topic_limit};
   if (run.hints)
     run.hint_cache =
         user_cache_dir(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME")).value_or("");

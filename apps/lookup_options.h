@@ -13,7 +13,7 @@ namespace nebhelp::cli {
 
 struct lookup_options {
   std::string line, directory, context, next_key, shell;
-  bool hints = false, whole_words = false, viewer = false;
+  bool hints = false, whole_words = false, viewer = false, integrated = false;
 };
 
 // LANG of "code:LANG", a word of small letters, digits and "+" ("c++" as
@@ -24,13 +24,14 @@ std::string code_language(const std::string& context);
 // what it is for; read by the program, as CLI11 would read a leading 0 as octal.
 std::function<std::string(const std::string&)> from_one_to(long limit, const std::string& what);
 
-// Adds --line, -C, --context, --shell, --next-key, --hints, --whole-words and
-// --viewer; gives --line, which other options need or exclude.
+// Adds --line, -C, --context, --shell, --next-key, --hints, --whole-words,
+// --viewer and --integrated; gives --line, which other options need or exclude.
 CLI::Option* add_lookup_options(CLI::App& app, lookup_options& o);
 
-// The run that the options ask for, without its sets. Words given (given)
-// are looked up as the integrations look up theirs: Tab, hints, whole words,
-// the viewer; a topic from a line (from_line) takes the longest names.
+// The run that the options ask for, without its sets. With --integrated, and
+// for words given (given), the integrations' run: Tab for the next match
+// (unless --next-key names another key), hints, whole words, the viewer. A
+// topic from a line (from_line) takes the longest names.
 run_options lookup_run(const lookup_options& o, bool given, bool from_line);
 
 // The run's sets: -C's directory alone, made the current one, else the

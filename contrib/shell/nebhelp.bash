@@ -18,7 +18,7 @@
 # from the terminal, whatever readline left on standard input.
 __nebhelp_line() {
   nebhelp --line="$READLINE_LINE" --cursor="$((READLINE_POINT + 1))" \
-    --context="${NEBHELP_CONTEXT:-prompt}" --shell=bash --next-key=9 --hints --whole-words --viewer </dev/tty
+    --context="${NEBHELP_CONTEXT:-prompt}" --shell=bash --integrated </dev/tty
 }
 
 # Each mode has its own keymaps; set -o vi switches to them and keeps them.

@@ -21,7 +21,7 @@ function __nebhelp_line
     set -l context prompt
     test -n "$NEBHELP_CONTEXT"; and set context "$NEBHELP_CONTEXT"
     nebhelp --line="$line" --cursor=(math (commandline -C) + 1) \
-        --context="$context" --shell=fish --next-key=9 --hints --whole-words --viewer </dev/tty
+        --context="$context" --shell=fish --integrated </dev/tty
     commandline -f repaint
 end
 

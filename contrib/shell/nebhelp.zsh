@@ -18,7 +18,7 @@
 # standard input is not the terminal, so the keys come from it by name.
 nebhelp-line() {
   nebhelp --line="$BUFFER" --cursor="$((CURSOR + 1))" \
-    --context="${NEBHELP_CONTEXT:-prompt}" --shell=zsh --next-key=9 --hints --whole-words --viewer </dev/tty
+    --context="${NEBHELP_CONTEXT:-prompt}" --shell=zsh --integrated </dev/tty
   zle redisplay
 }
 

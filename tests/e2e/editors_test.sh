@@ -150,7 +150,7 @@ for use in "demo.c||code:c" "demo.cpp||code:cpp" "demo.py||code:python" "demo.sh
   vim.basic -u vimrc -i NONE -es --cmd 'let g:nebhelp_command = "./noting_nebhelp"' \
     --cmd "$setting" -c 'normal 4G^K' -c 'qall!' "$file"
   check "vim: K in $file, $setting: --context=$context" grep -qx -- "--context=$context" nebhelp_ran
-  check "vim: K in $file, $setting: Tab and hints" grep -qz -- '--next-key=9.--hints' nebhelp_ran
+  check "vim: K in $file, $setting: the integrations' run (Tab, hints)" grep -qx -- '--integrated' nebhelp_ran
 done
 
 # The README's lines for Vim, alone in a new ~/.vimrc (which keeps Vim from

@@ -72,7 +72,7 @@ function! s:arguments(words) abort
   " A zero byte of the file comes as a line feed; either ends a word.
   let argv = [get(g:, 'nebhelp_command', 'nebhelp'),
         \ '--line=' . substitute(line, '\n', "\x01", 'g'), '--cursor=' . cursor,
-        \ '--context=' . s:context(), '--next-key=9', '--hints', '--whole-words', '--viewer']
+        \ '--context=' . s:context(), '--integrated']
   if get(g:, 'nebhelp_dir', '') !=# ''
     let argv += ['-C', s:directory(g:nebhelp_dir)]
   endif
