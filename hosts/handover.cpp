@@ -1,14 +1,10 @@
 #include "hosts/handover.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <utility>
 
-#include "system/clock.h"
+#include "system/pipe_reads.h"
 
 namespace nebhelp {
 
@@ -42,19 +38,14 @@ bool reported_cursor(int x, int y, int columns, int rows, int& cursor_x, int& cu
 std::optional<std::string> read_to_end(int fd, std::size_t limit, long long deadline_ms,
                                        const std::function<void()>& first_bytes) {
   std::string text;
-  char buffer[1 << 16];
   for (;;) {
     pollfd p = {fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(std::max(0LL, deadline_ms - monotonic_ms())));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return std::nullopt;
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return text;
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n < 0 || text.size() + static_cast<std::size_t>(n) > limit) return std::nullopt;
+    if (wait_ready(&p, 1, deadline_ms) <= 0) return std::nullopt;
     const bool first = text.empty();
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (first && first_bytes) first_bytes();
+    const read_result got = read_ready(fd, text);
+    if (got == read_result::ended) return text;
+    if (got == read_result::failed || text.size() > limit) return std::nullopt;
+    if (first && got == read_result::data && first_bytes) first_bytes();
   }
 }
 

@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "system/clock.h"
+#include "system/pipe_reads.h"
 
 extern char** environ;
 
@@ -36,11 +36,6 @@ std::atomic<pid_t>* track(pid_t group) {
     if (slot.compare_exchange_strong(free, group)) return &slot;
   }
   return nullptr;
-}
-
-int left_ms(long long deadline_ms) {
-  const long long left = deadline_ms - monotonic_ms();
-  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 std::vector<std::string> environment_with(const std::vector<std::string>& extra, bool only) {
@@ -287,12 +282,9 @@ constexpr std::size_t kept_errors = 4096;
 // Reads what is ready on a program's error pipe into the end of `errors`;
 // false once the pipe has ended.
 bool keep_errors(int fd, std::string& errors) {
-  char buffer[4096];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 && errno == EAGAIN;
-    errors.append(buffer, static_cast<std::size_t>(n));
+    const read_result got = read_ready(fd, errors);
+    if (got != read_result::data) return got == read_result::not_ready;
     if (errors.size() > kept_errors) errors.erase(0, errors.size() - kept_errors);
   }
 }
@@ -303,13 +295,10 @@ bool keep_errors(int fd, std::string& errors) {
 process_end exchange(child& c, const process_request& request, process_result& result) {
   std::string& output = result.output;
   std::size_t fed = 0;
-  char buffer[1 << 16];
   for (;;) {
     // A closed descriptor (-1) is skipped.
     pollfd fds[3] = {{c.out, POLLIN, 0}, {c.in, POLLOUT, 0}, {c.err, POLLIN, 0}};
-    const int ready = ::poll(fds, 3, left_ms(request.deadline_ms));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return process_end::past_deadline;
+    if (wait_ready(fds, 3, request.deadline_ms) <= 0) return process_end::past_deadline;
     if (fds[1].revents) {
       const ssize_t n = ::write(c.in, request.input.data() + fed, request.input.size() - fed);
       if (n > 0) fed += static_cast<std::size_t>(n);
@@ -323,9 +312,7 @@ process_end exchange(child& c, const process_request& request, process_result& r
       c.err = -1;
     }
     if (fds[0].revents) {
-      const ssize_t n = ::read(c.out, buffer, sizeof buffer);
-      if (n == 0 || (n < 0 && errno != EINTR)) return process_end::exited;
-      if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+      if (read_ready(c.out, output) != read_result::data) return process_end::exited;
       if (output.size() > request.output_limit) return process_end::too_much_output;
     }
   }
@@ -336,9 +323,7 @@ process_end exchange(child& c, const process_request& request, process_result& r
 bool ended_by(child& c, long long deadline_ms, std::string& errors) {
   for (;;) {
     pollfd fds[2] = {{c.pidfd, POLLIN, 0}, {c.err, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, left_ms(deadline_ms));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
+    if (wait_ready(fds, 2, deadline_ms) <= 0) return false;
     if (fds[0].revents) return true;
     if (fds[1].revents && !keep_errors(c.err, errors)) {
       ::close(c.err);
