@@ -210,6 +210,101 @@ struct writer {
   }
 };
 
+// Reads the lines in turn into the writer's entries: what a line is depends
+// on those before it (a fence open, code under way, a list item).
+struct markdown_reader {
+  std::vector<std::string_view> lines;
+  writer w;
+  bool in_fence = false, in_code = false, in_comment = false, after_blank = true;
+  std::size_t item = 0;  // where the text of the list item under way begins; 0 for none
+
+  // Comments, fences and what they hold, blank lines and indented code:
+  // true where line i is one of them, written or left out.
+  bool verbatim(std::size_t i) {
+    const std::string_view line = lines[i], rest = trimmed(line);
+    if (in_comment || rest.starts_with("<!--")) {  // not for the reader
+      in_comment = rest.find("-->") == std::string_view::npos;
+      return true;
+    }
+    if (fence(line)) {
+      w.flush();
+      in_fence = !in_fence;
+      after_blank = false;
+      return true;
+    }
+    if (in_fence) {
+      w.line_out(line, code_hanging);
+      return true;
+    }
+    if (blank(line)) {
+      w.flush();
+      w.gap = true;
+      after_blank = true;
+      in_code = false;
+      return true;
+    }
+    // Indented code: four columns past the text it stands in, after a blank line.
+    if (!(after_blank || in_code) || indent_of(line) < item + 4) return false;
+    w.flush();
+    w.line_out(line, code_hanging);
+    in_code = true;
+    return true;
+  }
+
+  // Headings of both kinds, rules, and the lines shown each on its own:
+  // true where line i is one of them; i moves on past an underline.
+  bool block(std::size_t& i, bool was_blank) {
+    const std::string_view line = lines[i], rest = trimmed(line);
+    if (const int level = heading_level(line)) {
+      w.start(std::string(rest.substr(static_cast<std::size_t>(level))), static_cast<int>(i + 1));
+      item = 0;
+      return true;
+    }
+    if (w.paragraph.empty() && item == 0 && i + 1 < lines.size() && underline_level(lines[i + 1]) &&
+        !item_text_at(line)) {
+      w.start(std::string(line), static_cast<int>(i + 1));
+      ++i;
+      return true;
+    }
+    if (was_blank && underline_level(line)) return true;  // a rule between paragraphs
+    const std::size_t hashes = std::min(rest.find_first_not_of('#'), rest.size());
+    const bool deeper = hashes > 3 && (hashes == rest.size() || rest[hashes] == ' ');
+    if (!rest.starts_with('|') && !rest.starts_with('>') && !deeper) return false;
+    // Table rows, quotes and deeper headings, each a line of its own.
+    w.flush();
+    w.line_out(deeper ? plain_heading(rest.substr(hashes)) : std::string(line));
+    return true;
+  }
+
+  // A list item's first line, or prose that begins a paragraph or goes on
+  // with one.
+  void prose(std::string_view line) {
+    const std::size_t at = indent_of(line);
+    if (const std::size_t text_at = item_text_at(line)) {
+      w.flush();
+      item = text_at;
+      w.add_prose(line, at, text_at - at);
+    } else if (!w.paragraph.empty()) {
+      w.add_prose(line, 0, 0);  // goes on where it is
+    } else if (item && at >= item) {
+      w.add_prose(line, item, 0);  // another paragraph of the item
+    } else {
+      item = 0;
+      w.add_prose(line, at, 0);
+    }
+  }
+
+  void read() {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (verbatim(i)) continue;
+      const bool was_blank = after_blank;
+      in_code = after_blank = false;
+      if (!block(i, was_blank)) prose(lines[i]);
+    }
+    w.flush();
+  }
+};
+
 }  // namespace
 
 std::string plain_heading(std::string_view heading) {
@@ -225,85 +320,16 @@ std::vector<text_entry> markdown_entries(std::string_view text, const code_page_
   std::vector<std::string_view> lines = lines_of(text);
   for (std::string_view& line : lines)
     if (line.ends_with('\r')) line.remove_suffix(1);
-  writer w{to_cp437, dropped, {}, "", 0, 0, false};
-  w.start("", 0);
-  bool in_fence = false, in_code = false, in_comment = false, after_blank = true;
-  std::size_t item = 0;  // where the text of the list item under way begins; 0 for none
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i], rest = trimmed(line);
-    if (in_comment || rest.starts_with("<!--")) {  // not for the reader
-      in_comment = rest.find("-->") == std::string_view::npos;
-      continue;
-    }
-    if (fence(line)) {
-      w.flush();
-      in_fence = !in_fence;
-      after_blank = false;
-      continue;
-    }
-    if (in_fence) {
-      w.line_out(line, code_hanging);
-      continue;
-    }
-    if (blank(line)) {
-      w.flush();
-      w.gap = true;
-      after_blank = true;
-      in_code = false;
-      continue;
-    }
-    const std::size_t at = indent_of(line);
-    // Indented code: four columns past the text it stands in, after a blank line.
-    if ((after_blank || in_code) && at >= item + 4) {
-      w.flush();
-      w.line_out(line, code_hanging);
-      in_code = true;
-      continue;
-    }
-    const bool was_blank = after_blank;
-    in_code = after_blank = false;
-    if (const int level = heading_level(line)) {
-      w.start(std::string(rest.substr(static_cast<std::size_t>(level))), static_cast<int>(i + 1));
-      item = 0;
-      continue;
-    }
-    if (w.paragraph.empty() && item == 0 && i + 1 < lines.size() && underline_level(lines[i + 1]) &&
-        !item_text_at(line)) {
-      w.start(std::string(line), static_cast<int>(i + 1));
-      ++i;
-      continue;
-    }
-    if (was_blank && underline_level(line)) continue;  // a rule between paragraphs
-    const std::size_t hashes = std::min(rest.find_first_not_of('#'), rest.size());
-    const bool deeper = hashes > 3 && (hashes == rest.size() || rest[hashes] == ' ');
-    if (rest.starts_with('|') || rest.starts_with('>') || deeper) {
-      // Table rows, quotes and deeper headings, each a line of its own.
-      w.flush();
-      w.line_out(deeper ? plain_heading(rest.substr(hashes)) : std::string(line));
-      continue;
-    }
-    if (const std::size_t text_at = item_text_at(line)) {
-      w.flush();
-      item = text_at;
-      w.add_prose(line, at, text_at - at);
-      continue;
-    }
-    if (!w.paragraph.empty()) {
-      w.add_prose(line, 0, 0);  // goes on where it is
-    } else if (item && at >= item) {
-      w.add_prose(line, item, 0);  // another paragraph of the item
-    } else {
-      item = 0;
-      w.add_prose(line, at, 0);
-    }
-  }
-  w.flush();
+  markdown_reader r{std::move(lines), writer{to_cp437, dropped, {}, "", 0, 0, false}};
+  r.w.start("", 0);
+  r.read();
+  std::vector<text_entry>& entries = r.w.entries;
   // The text before the first heading only where there is some.
-  if (w.entries.front().body.empty()) w.entries.erase(w.entries.begin());
-  for (text_entry& e : w.entries)
+  if (entries.front().body.empty()) entries.erase(entries.begin());
+  for (text_entry& e : entries)
     while (e.body.ends_with("\n\n"))
       e.body.pop_back();
-  return std::move(w.entries);
+  return std::move(entries);
 }
 
 }  // namespace nebhelp
