@@ -382,6 +382,89 @@ std::vector<std::vector<std::vector<std::string>>> name_nodes(
   return names;
 }
 
+// The files of the manuals to import: all of the folders', or those named,
+// with the others of the set as it was where they are kept. False when a
+// manual named is not there.
+bool find_files(const info_import_options& options, info_import_report& report,
+                diagnostics& problems, std::vector<manual_file>& files) {
+  if (options.manuals.empty()) files = all_manuals(options.folders, report.left_out);
+  if (options.python_apart)
+    std::erase_if(files, [](const manual_file& f) { return is_python_manual(f.name); });
+  std::vector<std::string> wanted = options.manuals;
+  if (options.keep_others && !wanted.empty())
+    for (const std::string& old : manuals_of_old_set())
+      if (std::find(wanted.begin(), wanted.end(), old) == wanted.end()) wanted.push_back(old);
+  bool all_found = true;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const bool named = i < options.manuals.size();
+    if (auto m = find_manual(wanted[i], options.folders)) {
+      m->named = named;
+      if (std::none_of(files.begin(), files.end(),
+                       [&](const manual_file& f) { return f.path == m->path; }))
+        files.push_back(*m);
+    } else if (named) {
+      problems.push_back({wanted[i], 0, "no such manual in the info folders", false});
+      all_found = false;
+    } else {
+      report.left_out.push_back({wanted[i], 0, "no longer installed; left out of the set"});
+    }
+  }
+  return all_found;
+}
+
+// Reads and converts each manual found; one that cannot be is left out, or,
+// where it was named, fails the import.
+bool read_manuals(const std::vector<manual_file>& files, const info_import_options& options,
+                  info_import_report& report, diagnostics& problems,
+                  std::vector<imported>& manuals) {
+  bool all_named = true;
+  for (const manual_file& f : files) {
+    imported m;
+    std::string why;
+    if (import_manual(f, options, m, report.notes, why)) {
+      manuals.push_back(std::move(m));
+    } else {
+      (f.named ? problems : report.left_out).push_back({f.path, 0, why, false});
+      all_named = all_named && !f.named;
+    }
+  }
+  return all_named;
+}
+
+// The set's text and its entries' names: each manual whole, those with a
+// name, in turn, but for one that would take the text past what the index
+// can address.
+std::string assemble_text(const std::vector<imported>& manuals, info_import_report& report,
+                          std::vector<std::vector<std::string>>& entry_names) {
+  const auto names = name_nodes(manuals);
+  std::string text;
+  for (std::size_t m = 0; m < manuals.size(); ++m) {
+    std::string part;
+    std::vector<std::vector<std::string>> part_names;
+    std::size_t unnamed = 0;
+    for (std::size_t n = 0; n < manuals[m].entries.size(); ++n) {
+      if (names[m][n].empty()) {
+        ++unnamed;
+        continue;
+      }
+      part += "#" + manuals[m].entries[n].title + "\n" + manuals[m].entries[n].body;
+      part_names.push_back(names[m][n]);
+    }
+    if (text.size() + part.size() > largest_text) {
+      report.left_out.push_back({manuals[m].manual.name, 0,
+                                 "the set would pass " + std::to_string(largest_text) +
+                                     " bytes, the most its index can address; left out"});
+      continue;
+    }
+    text += part;
+    entry_names.insert(entry_names.end(), part_names.begin(), part_names.end());
+    report.nodes += part_names.size();
+    report.unnamed += unnamed;
+    ++report.manuals;
+  }
+  return text;
+}
+
 }  // namespace
 
 std::vector<std::string> info_folders(const char* infopath) {
@@ -432,73 +515,15 @@ bool import_info_manuals(const info_import_options& options, info_import_report&
                          diagnostics& problems) {
   clean_up_on_signals();
   use_transliterating_locale();
-  bool all_found = true;
   std::vector<manual_file> files;
-  if (options.manuals.empty()) files = all_manuals(options.folders, report.left_out);
-  if (options.python_apart)
-    std::erase_if(files, [](const manual_file& f) { return is_python_manual(f.name); });
-  std::vector<std::string> wanted = options.manuals;
-  if (options.keep_others && !wanted.empty())
-    for (const std::string& old : manuals_of_old_set())
-      if (std::find(wanted.begin(), wanted.end(), old) == wanted.end()) wanted.push_back(old);
-  for (std::size_t i = 0; i < wanted.size(); ++i) {
-    const bool named = i < options.manuals.size();
-    if (auto m = find_manual(wanted[i], options.folders)) {
-      m->named = named;
-      if (std::none_of(files.begin(), files.end(),
-                       [&](const manual_file& f) { return f.path == m->path; }))
-        files.push_back(*m);
-    } else if (named) {
-      problems.push_back({wanted[i], 0, "no such manual in the info folders", false});
-      all_found = false;
-    } else {
-      report.left_out.push_back({wanted[i], 0, "no longer installed; left out of the set"});
-    }
-  }
-  const auto keep_old = [&] {
+  std::vector<imported> manuals;
+  if (!find_files(options, report, problems, files) ||
+      !read_manuals(files, options, report, problems, manuals)) {
     keep_old_pair("a manual named cannot be imported", problems);
     return false;
-  };
-  if (!all_found) return keep_old();
-  std::vector<imported> manuals;
-  for (const manual_file& f : files) {
-    imported m;
-    std::string why;
-    if (import_manual(f, options, m, report.notes, why)) {
-      manuals.push_back(std::move(m));
-    } else {
-      (f.named ? problems : report.left_out).push_back({f.path, 0, why, false});
-      all_found = all_found && !f.named;
-    }
   }
-  if (!all_found) return keep_old();
-  const auto names = name_nodes(manuals);
-  std::string text;
   std::vector<std::vector<std::string>> entry_names;
-  for (std::size_t m = 0; m < manuals.size(); ++m) {
-    std::string part;
-    std::vector<std::vector<std::string>> part_names;
-    std::size_t unnamed = 0;
-    for (std::size_t n = 0; n < manuals[m].entries.size(); ++n) {
-      if (names[m][n].empty()) {
-        ++unnamed;
-        continue;
-      }
-      part += "#" + manuals[m].entries[n].title + "\n" + manuals[m].entries[n].body;
-      part_names.push_back(names[m][n]);
-    }
-    if (text.size() + part.size() > largest_text) {
-      report.left_out.push_back({manuals[m].manual.name, 0,
-                                 "the set would pass " + std::to_string(largest_text) +
-                                     " bytes, the most its index can address; left out"});
-      continue;
-    }
-    text += part;
-    entry_names.insert(entry_names.end(), part_names.begin(), part_names.end());
-    report.nodes += part_names.size();
-    report.unnamed += unnamed;
-    ++report.manuals;
-  }
+  const std::string text = assemble_text(manuals, report, entry_names);
   report.pair_written =
       write_imported_pair(text, entry_names, "no manual to import", report.written, problems);
   return report.pair_written;
