@@ -89,23 +89,25 @@ std::vector<std::string> pages_under(const std::string& base, const std::string&
 
 }  // namespace
 
-std::optional<cppref_book> read_cppref_book(std::string_view xml, const std::string& folder,
-                                            std::string& why) {
+std::optional<cppref_book> read_cppref_book(std::string_view xml, const std::string& path,
+                                            diagnostics& problems) {
   const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> doc(
       xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
       xmlFreeDoc);
   const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
   if (!root || std::string_view(reinterpret_cast<const char*>(root->name)) != "book") {
-    why = "is no index of a reference (no <book>)";
+    problems.push_back({path, 0, "is no index of a reference (no <book>)", false});
     return std::nullopt;
   }
   cppref_book book;
   book.base = property(root, "base");
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
   if (book.base.empty() || book.base[0] != '/') book.base = folder + "/" + book.base;
   keywords_under(root->children, book.keywords);
   if (book.keywords.empty()) {
-    why = "names no page";
+    problems.push_back({path, 0, "names no page", false});
     return std::nullopt;
   }
   return book;
@@ -136,14 +138,8 @@ bool import_cppref(const cppref_import_options& options, cppref_import_report& r
   const long long deadline = monotonic_ms() + options.deadline_ms;
   const auto xml = read_whole_file(options.book, book_limit, problems);
   if (!xml) return false;
-  std::string why;
-  const std::size_t slash = options.book.rfind('/');
-  const auto book =
-      read_cppref_book(*xml, slash == std::string::npos ? "." : options.book.substr(0, slash), why);
-  if (!book) {
-    problems.push_back({options.book, 0, why, false});
-    return false;
-  }
+  const auto book = read_cppref_book(*xml, options.book, problems);
+  if (!book) return false;
   // The pages in the order their first names come in the index.
   std::vector<page_names> pages;
   std::map<std::string, std::size_t> page_at;

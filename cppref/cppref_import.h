@@ -29,10 +29,11 @@ struct cppref_book {
   std::vector<cppref_keyword> keywords;  // in the index's order
 };
 
-// The index's keywords and the book's base (relative to the book's folder
-// where it is relative); none, with why, for a file that is no book.
-std::optional<cppref_book> read_cppref_book(std::string_view xml, const std::string& folder,
-                                            std::string& why);
+// The index's keywords and the book's base (relative to the folder of path,
+// the book's file, where it is relative); none, with a diagnostic naming path,
+// for a file that is no book.
+std::optional<cppref_book> read_cppref_book(std::string_view xml, const std::string& path,
+                                            diagnostics& problems);
 
 // The names that an index name gives: itself and each shorter one from the
 // right ("std::chrono::steady_clock::now", "chrono::steady_clock::now",

@@ -37,18 +37,20 @@ TEST(cppref_names, gives_each_shorter_name_from_the_right) {
 }
 
 TEST(read_cppref_book, reads_the_keywords_in_order) {
-  std::string why;
-  const auto b = read_cppref_book(testing::read_file(book), "/books", why);
-  ASSERT_TRUE(b) << why;
+  diagnostics problems;
+  const auto b = read_cppref_book(testing::read_file(book), "/books/index.xml", problems);
+  ASSERT_TRUE(b) << testing::text_of(problems);
   EXPECT_EQ(b->base, "/books/.");
   ASSERT_EQ(b->keywords.size(), 8u);
   EXPECT_EQ(b->keywords[0].name, "std::numeric_limits::max");
   // The anchor is no part of the page.
   EXPECT_EQ(b->keywords[3].page, "en/cpp/container/vector.html");
   for (const char* not_a_book : {"", "<html/>", "<book base=\"/x\"></book>", "<book"}) {
-    why.clear();
-    EXPECT_FALSE(read_cppref_book(not_a_book, ".", why)) << not_a_book;
-    EXPECT_FALSE(why.empty()) << not_a_book;
+    problems.clear();
+    EXPECT_FALSE(read_cppref_book(not_a_book, "index.xml", problems)) << not_a_book;
+    ASSERT_EQ(problems.size(), 1u) << not_a_book;
+    EXPECT_EQ(problems[0].file, "index.xml") << not_a_book;
+    EXPECT_FALSE(problems[0].message.empty()) << not_a_book;
   }
 }
 
