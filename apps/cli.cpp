@@ -10,9 +10,9 @@
 
 #include "lookup/entry.h"
 #include "lookup/index.h"
+#include "lookup/search_path.h"
 #include "lookup/spelling.h"
 #include "services/cp437.h"
-#include "system/help_set.h"
 
 namespace nebhelp::cli {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "apps/cli.h"
+#include "lookup/search_path.h"
 #include "system/foreground.h"
-#include "system/help_set.h"
 
 namespace nebhelp::cli {
 

@@ -18,10 +18,10 @@
 #include "hosts/tmux.h"
 #include "lookup/listing.h"
 #include "lookup/run.h"
+#include "lookup/search_path.h"
 #include "services/console.h"
 #include "services/cp437.h"
 #include "system/foreground.h"
-#include "system/help_set.h"
 
 namespace {
 

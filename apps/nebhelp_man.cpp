@@ -15,12 +15,12 @@
 #include "cppref/cppref_import.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
+#include "lookup/search_path.h"
 #include "man/man_files.h"
 #include "man/man_import.h"
 #include "man/man_record.h"
 #include "man/user_sets.h"
 #include "system/files.h"
-#include "system/help_set.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "apps/cli.h"
 #include "apps/lookup_options.h"
 #include "hosts/line.h"
-#include "hosts/memory.h"
 #include "hosts/render.h"
 #include "hosts/vcsa.h"
 #include "lookup/run.h"
 #include "preview/screen_png.h"
 #include "preview/text_screen.h"
 #include "services/console.h"
+#include "services/memory_host.h"
 #include "system/files.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "authoring/entry_lines.h"
 #include "builtins/shell_run.h"
-#include "man/man_page.h"
-#include "man/man_source.h"
+#include "groff/man_page.h"
+#include "groff/man_source.h"
 
 namespace nebhelp {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/shell_line.h"
 #include "lookup/sets.h"
+#include "lookup/shell_line.h"
 
 namespace nebhelp {
 

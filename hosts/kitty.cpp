@@ -7,7 +7,7 @@
 #include <string>
 
 #include "hosts/handover.h"
-#include "hosts/tmux_capture.h"
+#include "hosts/sgr_capture.h"
 #include "hosts/window.h"
 #include "system/clock.h"
 
@@ -27,8 +27,8 @@ std::optional<kitty_view> parse_pipe_data(std::string_view text) {
 
 terminal_start read_kitty_start(std::string_view text, const kitty_view& view, int columns,
                                 int rows, const std::optional<prompt_lookup>& at_prompt) {
-  captured_cells cells =
-      parse_capture(text, view.columns, rows_to_read(view.columns, view.rows, rows, text.size()));
+  captured_cells cells = parse_sgr_capture(
+      text, view.columns, rows_to_read(view.columns, view.rows, rows, text.size()));
   cells.cells.cursor_x = view.cursor_x;
   cells.cells.cursor_y = view.cursor_y;
   if (at_prompt && view.scrolled_by == 0) cells.shell_row = view.cursor_y;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "hosts/command_help.h"
-#include "hosts/shell_line.h"
 #include "hosts/tty_mode.h"
 #include "hosts/window.h"
+#include "lookup/shell_line.h"
 #include "lookup/topic.h"
 #include "services/cp437.h"
 

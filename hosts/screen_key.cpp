@@ -10,8 +10,8 @@
 
 #include "hosts/handover.h"
 #include "hosts/screen.h"
+#include "lookup/search_path.h"
 #include "system/clock.h"
-#include "system/help_set.h"
 
 namespace nebhelp {
 namespace {

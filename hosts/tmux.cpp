@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "hosts/handover.h"
-#include "hosts/tmux_capture.h"
+#include "hosts/sgr_capture.h"
+#include "hosts/tmux_pane.h"
 #include "hosts/window.h"
 #include "system/clock.h"
 #include "system/files.h"
@@ -20,8 +21,8 @@ terminal_start start_of_pane(const pane_view& view, const std::optional<std::str
                              int columns, int rows,
                              const std::optional<prompt_lookup>& at_prompt = std::nullopt) {
   if (!text) return unknown_start(columns, rows);
-  captured_cells pane =
-      parse_capture(*text, view.columns, rows_to_read(view.columns, view.rows, rows, text->size()));
+  captured_cells pane = parse_sgr_capture(
+      *text, view.columns, rows_to_read(view.columns, view.rows, rows, text->size()));
   pane.cells.cursor_x = view.cursor_x;
   pane.cells.cursor_y = view.cursor_y;
   if (at_prompt && view.shell_row < view.rows) pane.shell_row = view.shell_row;

@@ -1,5 +1,6 @@
 // The help sets of a search path, walked in order: each is looked up exactly
 // as a set alone is, and a topic that one does not hold goes on to the next.
+// The path itself, which sets in which order, is search_path's (search_path.h).
 #pragma once
 
 #include <cstddef>

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "man/man_source.h"
+#include "groff/man_source.h"
 #include "system/clock.h"
 #include "system/process.h"
 

@@ -10,10 +10,10 @@
 #include "authoring/index_build.h"
 #include "authoring/index_check.h"
 #include "fuzz/scratch.h"
-#include "hosts/memory.h"
 #include "lookup/index.h"
 #include "lookup/topic.h"
 #include "services/console.h"
+#include "services/memory_host.h"
 
 namespace {
 

@@ -4,14 +4,15 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "hosts/tmux_capture.h"
+#include "hosts/sgr_capture.h"
+#include "hosts/tmux_pane.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size < 2) return 0;
   const int columns = 1 + bytes[0] % 200, rows = 1 + bytes[1] % 60;
   const std::string_view text(reinterpret_cast<const char*>(bytes) + 2, size - 2);
 
-  const auto captured = nebhelp::parse_capture(text, columns, rows);
+  const auto captured = nebhelp::parse_sgr_capture(text, columns, rows);
   if (captured.cells.columns != columns || captured.cells.rows != rows) std::abort();
   if (captured.cells.cells.size() != 2u * columns * rows) std::abort();
   if (captured.default_background.size() != static_cast<std::size_t>(columns) * rows) std::abort();

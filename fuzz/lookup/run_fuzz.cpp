@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz/scratch.h"
-#include "hosts/memory.h"
 #include "lookup/run.h"
 #include "services/console.h"
+#include "services/memory_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size < 6) return 0;

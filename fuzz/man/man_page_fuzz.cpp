@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "groff/man_page.h"
+#include "groff/man_source.h"
 #include "man/man_options.h"
-#include "man/man_page.h"
-#include "man/man_source.h"
 
 namespace {
 

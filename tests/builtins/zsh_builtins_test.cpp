@@ -6,7 +6,7 @@
 
 #include <clocale>
 
-#include "man/man_page.h"
+#include "groff/man_page.h"
 #include "system/clock.h"
 #include "system/process.h"
 

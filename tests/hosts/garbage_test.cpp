@@ -6,7 +6,7 @@
 #include <random>
 
 #include "hosts/key_decoder.h"
-#include "hosts/tmux_capture.h"
+#include "hosts/sgr_capture.h"
 
 namespace nebhelp {
 namespace {
@@ -26,7 +26,7 @@ TEST(garbage, capture_parser_keeps_the_screen_size) {
   std::mt19937 rng(3);
   for (int round = 0; round < 3000; ++round) {
     const int columns = 1 + rng() % 9, rows = 1 + rng() % 4;
-    const captured_cells got = parse_capture(garbage(rng), columns, rows);
+    const captured_cells got = parse_sgr_capture(garbage(rng), columns, rows);
     ASSERT_EQ(got.cells.columns, columns);
     ASSERT_EQ(got.cells.rows, rows);
     ASSERT_EQ(got.cells.cells.size(), 2u * columns * rows);

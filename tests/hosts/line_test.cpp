@@ -8,9 +8,9 @@
 #include <string>
 #include <type_traits>
 
-#include "hosts/memory.h"
 #include "lookup/topic.h"
 #include "services/console.h"
+#include "services/memory_host.h"
 #include "services/text_file.h"
 
 namespace nebhelp {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "hosts/tmux_capture.h"
+#include "hosts/sgr_capture.h"
 #include "hosts/window.h"
 #include "test_support.h"
 
@@ -19,7 +19,7 @@ namespace {
 // on column x (from 1) of row y (from 0), the shell's own cursor on
 // shell_row, its trailing blanks cut.
 std::string prompt_topic(const std::string& text, int columns, int x, int y, int shell_row) {
-  captured_cells pane = parse_capture(text, columns, 4);
+  captured_cells pane = parse_sgr_capture(text, columns, 4);
   pane.cells.cursor_x = x - 1;
   pane.cells.cursor_y = y;
   pane.shell_row = shell_row;

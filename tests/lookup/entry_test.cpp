@@ -6,9 +6,9 @@
 
 #include <set>
 
-#include "hosts/memory.h"
 #include "lookup/run.h"
 #include "services/console.h"
+#include "services/memory_host.h"
 #include "test_support.h"
 
 namespace nebhelp {

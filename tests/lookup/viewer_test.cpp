@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "hosts/memory.h"
 #include "lookup/run.h"
 #include "services/console.h"
+#include "services/memory_host.h"
 #include "services/text_file.h"
 #include "test_support.h"
 

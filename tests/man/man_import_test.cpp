@@ -10,15 +10,15 @@
 #include <cstring>
 #include <filesystem>
 
-#include "hosts/memory.h"
+#include "groff/man_page.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
 #include "lookup/sets.h"
 #include "lookup/topic.h"
-#include "man/man_page.h"
 #include "man/man_record.h"
 #include "man/user_sets.h"
 #include "services/console.h"
+#include "services/memory_host.h"
 #include "test_support.h"
 
 namespace nebhelp {

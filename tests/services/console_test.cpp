@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hosts/memory.h"
+#include "services/memory_host.h"
 #include "test_support.h"
 
 namespace nebhelp {

@@ -120,6 +120,13 @@ void write_old_pair() {
   write_file("NEBHELP.IDX", "old\n0\n");
 }
 
+std::string screen_row(const screen& s, int y) {
+  std::string row;
+  for (int x = 0; x < s.columns; ++x)
+    row += static_cast<char>(s.character(x, y));
+  return row;
+}
+
 std::vector<std::string> rows_of(const screen& s) {
   std::vector<std::string> rows;
   for (int y = 0; y < s.rows; ++y) {

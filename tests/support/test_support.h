@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "hosts/console_font.h"
-#include "hosts/memory.h"
 #include "lookup/run.h"
+#include "services/memory_host.h"
 #include "system/diagnostic.h"
 
 namespace nebhelp::testing {
@@ -69,6 +69,9 @@ void write_old_pair();
 
 // The rows of a screen as text, trailing blanks cut; code 0 shows as a blank.
 std::vector<std::string> rows_of(const screen& s);
+
+// Row y of the screen as its character codes, every column of it.
+std::string screen_row(const screen& s, int y);
 
 struct run_result {
   int status = -1;

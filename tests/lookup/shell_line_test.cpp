@@ -1,7 +1,7 @@
 // The command that a help key at a shell prompt is about: the line read as
 // the shell reads it, the cursor ('@' in the cases, counted in characters)
 // anywhere in a command.
-#include "hosts/shell_line.h"
+#include "lookup/shell_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,11 @@
-#include "system/help_set.h"
+#include "lookup/search_path.h"
 
 #include <dirent.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-
-#include "system/files.h"
 
 namespace nebhelp {
 namespace {
@@ -139,7 +138,8 @@ std::string own_program() {
 }
 
 bool holds_help_set(const std::string& dir) {
-  return is_regular_file(dir + "/NEBHELP.IDX");
+  struct stat st;
+  return ::stat((dir + "/NEBHELP.IDX").c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace nebhelp

@@ -1,4 +1,4 @@
-#include "hosts/shell_line.h"
+#include "lookup/shell_line.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The search path: NEBHELP_PATH and its empty elements, the default path by
 // context, and the user's other sets.
-#include "system/help_set.h"
+#include "lookup/search_path.h"
 
 #include <gtest/gtest.h>
 

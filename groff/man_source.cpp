@@ -1,4 +1,4 @@
-#include "man/man_source.h"
+#include "groff/man_source.h"
 
 #include <algorithm>
 #include <array>

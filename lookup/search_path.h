@@ -1,6 +1,8 @@
 // Where the help sets are: the search path, from NEBHELP_PATH or by default
 // from where the key was pressed, and the user's own directory. Both files of
-// a set always come from one directory.
+// a set always come from one directory. sets.h walks the path made here. It
+// asks the system only for what a directory holds and where the running
+// program is, so it needs nothing of system/ above it.
 #pragma once
 
 #include <optional>

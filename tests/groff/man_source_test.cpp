@@ -1,7 +1,7 @@
 // A page's source as groff gets it: file names with their packed endings,
 // pages packed four ways, links within the man tree and nothing from outside
 // it, however a page asks for another file.
-#include "man/man_source.h"
+#include "groff/man_source.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "man/man_page.h"
+#include "groff/man_page.h"
 #include "system/clock.h"
 #include "system/landlock.h"
 #include "system/process.h"

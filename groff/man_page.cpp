@@ -1,4 +1,4 @@
-#include "man/man_page.h"
+#include "groff/man_page.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,7 @@
 
 #include "authoring/code_page.h"
 #include "authoring/entry_lines.h"
-#include "man/man_source.h"
+#include "groff/man_source.h"
 #include "system/clock.h"
 #include "system/process.h"
 

@@ -1,15 +1,15 @@
 // A rendered man page as a help entry: the NAME line as header, overstrikes
 // gone, code page 437, no line that nebhelp would cut or take for a header.
-#include "man/man_page.h"
+#include "groff/man_page.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <clocale>
+#include <filesystem>
 #include <map>
 
-#include "man/man_files.h"
-#include "man/man_source.h"
+#include "groff/man_source.h"
 
 namespace nebhelp {
 namespace {
@@ -279,12 +279,17 @@ TEST_F(converter, this_machines_pages_share_runs_as_they_render_alone) {
   std::size_t taken = 0;
   for (const char* section : {"1", "3", "5", "8"}) {
     const std::string root = "/usr/share/man";
-    std::vector<man_file> files = list_man_files({root}, {section});
-    std::sort(files.begin(), files.end(),
-              [](const man_file& a, const man_file& b) { return a.path < b.path; });
+    std::vector<std::string> files;
+    std::error_code failed;
+    for (const auto& item : std::filesystem::directory_iterator(root + "/man" + section, failed)) {
+      std::string name, page_section;
+      if (split_man_file_name(item.path().filename().string(), name, page_section))
+        files.push_back(item.path().string());
+    }
+    std::sort(files.begin(), files.end());
     for (std::size_t i = 0; i < files.size(); i += std::max<std::size_t>(1, files.size() / 12)) {
       diagnostics problems;
-      const auto source = read_man_source(files[i].path, problems);
+      const auto source = read_man_source(files[i], problems);
       if (!source || !so_target(*source).empty()) continue;
       run_share share;
       const std::string key = shared_run_key(*source, root, share);
