@@ -95,10 +95,7 @@ std::optional<std::vector<int>> key_list(const std::string& text, diagnostics& p
 std::optional<screen> screen_from_vcsa_file(const std::string& name, diagnostics& problems) {
   const auto bytes = nebhelp::read_whole_file(name, vcsa_limit, problems);
   if (!bytes) return std::nullopt;
-  std::string error;
-  auto parsed = nebhelp::parse_vcsa(*bytes, error);
-  if (!parsed) problems.push_back({name, 0, error, false});
-  return parsed;
+  return nebhelp::parse_vcsa(*bytes, name, problems);
 }
 
 std::optional<screen> screen_from_text_file(const preview_options& o, diagnostics& problems) {

@@ -59,8 +59,8 @@ std::optional<std::string> read_vcsa_bytes(int fd) {
 // they do not fit that size, as when it changed size while they were read.
 std::optional<screen> console_screen(const std::optional<std::string>& bytes, int columns,
                                      int rows) {
-  std::string error;
-  return bytes ? parse_vcsa(*bytes, columns, rows, error) : std::nullopt;
+  diagnostics unread;  // the help then starts from a blank screen
+  return bytes ? parse_vcsa(*bytes, columns, rows, "", unread) : std::nullopt;
 }
 
 // The map of the font of the console that tty_fd is; no pairs, and so the

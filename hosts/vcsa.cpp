@@ -17,36 +17,32 @@ bool tells(unsigned char byte, int limit) {
 
 }  // namespace
 
-std::optional<screen> parse_vcsa(std::string_view bytes, std::string& error) {
+std::optional<screen> parse_vcsa(std::string_view bytes, const std::string& file,
+                                 diagnostics& problems) {
   const auto byte = [&](std::size_t i) {
     return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
   };
-  return parse_vcsa(bytes, byte(1), byte(0), error);
+  return parse_vcsa(bytes, byte(1), byte(0), file, problems);
 }
 
 std::optional<screen> parse_vcsa(std::string_view bytes, int columns, int rows,
-                                 std::string& error) {
-  if (bytes.size() < 4) {
-    error = std::to_string(bytes.size()) + " bytes, too short for the 4-byte header";
+                                 const std::string& file, diagnostics& problems) {
+  const auto fail = [&](std::string why) -> std::optional<screen> {
+    problems.push_back({file, 0, std::move(why), false});
     return std::nullopt;
-  }
+  };
+  if (bytes.size() < 4)
+    return fail(std::to_string(bytes.size()) + " bytes, too short for the 4-byte header");
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const std::string size = std::to_string(columns) + "x" + std::to_string(rows);
-  if (rows <= 0 || columns <= 0) {
-    error = "the screen is an empty " + size;
-    return std::nullopt;
-  }
-  if (at(0) != capped(rows) || at(1) != capped(columns)) {
-    error = "the header gives " + std::to_string(at(1)) + "x" + std::to_string(at(0)) +
-            ", not the " + size + " screen";
-    return std::nullopt;
-  }
+  if (rows <= 0 || columns <= 0) return fail("the screen is an empty " + size);
+  if (at(0) != capped(rows) || at(1) != capped(columns))
+    return fail("the header gives " + std::to_string(at(1)) + "x" + std::to_string(at(0)) +
+                ", not the " + size + " screen");
   const std::size_t expected = 4 + 2 * static_cast<std::size_t>(rows) * columns;
-  if (bytes.size() != expected) {
-    error = std::to_string(bytes.size()) + " bytes, expected " + std::to_string(expected) +
-            " for " + size;
-    return std::nullopt;
-  }
+  if (bytes.size() != expected)
+    return fail(std::to_string(bytes.size()) + " bytes, expected " + std::to_string(expected) +
+                " for " + size);
   screen s;
   s.columns = columns;
   s.rows = rows;
@@ -54,15 +50,11 @@ std::optional<screen> parse_vcsa(std::string_view bytes, int columns, int rows,
   s.cursor_y = at(3);
   const std::string cursor =
       "cursor " + std::to_string(s.cursor_x) + "," + std::to_string(s.cursor_y) + " (from 0)";
-  if (s.cursor_x >= columns || s.cursor_y >= rows) {
-    error = cursor + " lies outside the " + size + " screen";
-    return std::nullopt;
-  }
-  if (!tells(at(2), columns) || !tells(at(3), rows)) {
-    error = cursor + " is where the header stops counting on the " + size +
-            " screen: the cursor may lie further";
-    return std::nullopt;
-  }
+  if (s.cursor_x >= columns || s.cursor_y >= rows)
+    return fail(cursor + " lies outside the " + size + " screen");
+  if (!tells(at(2), columns) || !tells(at(3), rows))
+    return fail(cursor + " is where the header stops counting on the " + size +
+                " screen: the cursor may lie further");
   s.cells.assign(bytes.begin() + 4, bytes.end());
   return s;
 }

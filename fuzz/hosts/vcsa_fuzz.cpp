@@ -8,12 +8,13 @@
 
 namespace {
 
-void check(const std::optional<nebhelp::screen>& s, const std::string& error,
+void check(const std::optional<nebhelp::screen>& s, const nebhelp::diagnostics& problems,
            std::string_view input) {
   if (!s) {
-    if (error.empty()) std::abort();
+    if (problems.size() != 1 || problems[0].message.empty()) std::abort();
     return;
   }
+  if (!problems.empty()) std::abort();
   if (s->cursor_x >= s->columns || s->cursor_y >= s->rows) std::abort();
   if (nebhelp::format_vcsa(*s) != input) std::abort();
 }
@@ -22,13 +23,13 @@ void check(const std::optional<nebhelp::screen>& s, const std::string& error,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(bytes), size);
-  std::string error;
-  check(nebhelp::parse_vcsa(input, error), error, input);
+  nebhelp::diagnostics problems;
+  check(nebhelp::parse_vcsa(input, "", problems), problems, input);
   // The size that the cells would fill with the header's rows: wider than
   // 255 columns when there are that many.
   const int rows = size >= 4 ? bytes[0] : 0;
   const int columns = rows > 0 ? static_cast<int>((size - 4) / 2 / rows) : 0;
-  error.clear();
-  check(nebhelp::parse_vcsa(input, columns, rows, error), error, input);
+  problems.clear();
+  check(nebhelp::parse_vcsa(input, columns, rows, "", problems), problems, input);
   return 0;
 }

@@ -32,9 +32,9 @@ std::string recorded(const char* name) {
 TEST(vcsa, a_recorded_300_column_console_at_its_terminal_size) {
   const std::string bytes = recorded("wide_300x44.vcsa");
   ASSERT_EQ(bytes.substr(0, 4), std::string("\x2c\xff\xc4\x09", 4));  // 44 rows, 255 columns
-  std::string error;
-  const auto s = parse_vcsa(bytes, 300, 44, error);
-  ASSERT_TRUE(s) << error;
+  diagnostics problems;
+  const auto s = parse_vcsa(bytes, 300, 44, "", problems);
+  ASSERT_TRUE(s) << testing::text_of(problems);
   EXPECT_EQ(s->columns, 300);
   EXPECT_EQ(s->rows, 44);
   EXPECT_EQ(s->cursor_x, 196);
@@ -71,13 +71,13 @@ TEST(vcsa, bytes_that_do_not_fit_the_size_are_refused) {
        "cursor may lie further"},
   };
   for (const refused& c : cases) {
-    std::string error;
-    EXPECT_FALSE(parse_vcsa(c.bytes, c.columns, c.rows, error)) << c.what;
-    EXPECT_EQ(error, c.error) << c.what;
+    diagnostics problems;
+    EXPECT_FALSE(parse_vcsa(c.bytes, c.columns, c.rows, "vcsa", problems)) << c.what;
+    EXPECT_EQ(testing::text_of(problems), std::string("vcsa:0: ") + c.error + "\n") << c.what;
   }
-  std::string error;
-  EXPECT_FALSE(parse_vcsa(wide, error));  // the header alone cannot read it
-  EXPECT_EQ(error, "26404 bytes, expected 22444 for 255x44");
+  diagnostics problems;
+  EXPECT_FALSE(parse_vcsa(wide, "vcsa", problems));  // the header alone cannot read it
+  EXPECT_EQ(testing::text_of(problems), "vcsa:0: 26404 bytes, expected 22444 for 255x44\n");
 }
 
 TEST(vcsa, a_cursor_at_255_is_told_where_nothing_lies_beyond) {
@@ -88,9 +88,9 @@ TEST(vcsa, a_cursor_at_255_is_told_where_nothing_lies_beyond) {
     screen s = blank_screen(c.columns, c.rows, 'x', 0x07);
     s.cursor_x = c.cursor_x;
     s.cursor_y = c.cursor_y;
-    std::string error;
-    const auto got = parse_vcsa(format_vcsa(s), c.columns, c.rows, error);
-    ASSERT_TRUE(got) << c.columns << "x" << c.rows << ": " << error;
+    diagnostics problems;
+    const auto got = parse_vcsa(format_vcsa(s), c.columns, c.rows, "", problems);
+    ASSERT_TRUE(got) << c.columns << "x" << c.rows << ": " << testing::text_of(problems);
     EXPECT_EQ(*got, s) << c.columns << "x" << c.rows;
   }
 }
@@ -149,9 +149,9 @@ TEST_F(vcsa_file, a_run_reads_keys_and_leaves_the_help_in_the_file) {
   EXPECT_EQ(run_help(), 0);
   EXPECT_EQ(host->read_key(), 59);
   const std::string file = testing::read_file(path_);
-  std::string error;
-  const auto shown = parse_vcsa(file, error);
-  ASSERT_TRUE(shown) << error;
+  diagnostics problems;
+  const auto shown = parse_vcsa(file, "", problems);
+  ASSERT_TRUE(shown) << testing::text_of(problems);
   EXPECT_EQ(shown->cursor_x, 17);  // after "NEBHELP Not found"
   EXPECT_EQ(shown->character(0, 0), 'N');
   EXPECT_EQ(shown->attribute(0, 0), 0x1B);  // bright cyan on the start cell's blue
@@ -202,9 +202,9 @@ TEST_F(vcsa_file, cells_go_through_the_fonts_map_both_ways) {
   type("x");
   init_console(*host);
   EXPECT_EQ(run_help(), 'x');
-  std::string error;
-  const auto shown = parse_vcsa(testing::read_file(path_), error);
-  ASSERT_TRUE(shown) << error;
+  diagnostics problems;
+  const auto shown = parse_vcsa(testing::read_file(path_), "", problems);
+  ASSERT_TRUE(shown) << testing::text_of(problems);
   EXPECT_EQ(testing::rows_of(*shown)[0], "NEBHELP box - lines");
   // Below the title and its blank line: ╔═╗ as the corners and line that Lat15
   // draws them with, ▓ as ▒, ☺ as ?.
@@ -223,9 +223,9 @@ TEST_F(vcsa_file, the_size_is_the_terminals_and_a_wide_console_is_read_through_t
 
   auto host = make_vcsa_host(::open(path_.c_str(), O_RDWR), ::dup(wide.terminal), keys_[0]);
   const screen s = host->start_screen();
-  std::string error;
-  const auto console = parse_vcsa(recorded("wide_300x44.vcsa"), 300, 44, error);
-  ASSERT_TRUE(console) << error;
+  diagnostics problems;
+  const auto console = parse_vcsa(recorded("wide_300x44.vcsa"), 300, 44, "", problems);
+  ASSERT_TRUE(console) << testing::text_of(problems);
   EXPECT_EQ(s, window_of(*console));
   // The cursor stood on the "r" of "strcpy" in "call strcpy(d, s) here", far right.
   EXPECT_EQ(s.columns, 80);
@@ -233,8 +233,8 @@ TEST_F(vcsa_file, the_size_is_the_terminals_and_a_wide_console_is_read_through_t
   EXPECT_EQ(s.cursor_x, 2);
 
   host->present(s);
-  const auto drawn = parse_vcsa(testing::read_file(path_), 300, 44, error);
-  ASSERT_TRUE(drawn) << error;
+  const auto drawn = parse_vcsa(testing::read_file(path_), 300, 44, "", problems);
+  ASSERT_TRUE(drawn) << testing::text_of(problems);
   for (int y = 0; y < 44; ++y)
     for (int x = 0; x < 300; ++x) {
       const bool beside = x >= 80;
