@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "apps/cli.h"
 #include "lookup/search_path.h"
@@ -54,6 +55,10 @@ CLI::Option* add_lookup_options(CLI::App& app, lookup_options& o) {
       ->check([](const std::string& s) {
         return is_shell(s) ? "" : "'" + s + "' is not a shell's name";
       });
+  app.add_option("--in", o.in,
+                 "What the key was pressed in, a program's name or an editor's filetype (bash, "
+                 "python3, cpp...), which gives --context and --shell where they are not given")
+      ->type_name("NAME");
   app.add_option("--next-key", o.next_key,
                  "The key code that shows the next entry of the name at the final key, "
                  "such as 9 for Tab")
@@ -71,6 +76,21 @@ CLI::Option* add_lookup_options(CLI::App& app, lookup_options& o) {
                "Run as the integrations' keys run it: --next-key 9 --hints --whole-words "
                "--viewer (implied by WORDs); a --next-key given names the key instead");
   return line;
+}
+
+void settle_context(lookup_options& o) {
+  if (o.in.empty()) return;
+  if (is_shell(o.in)) {
+    if (o.context.empty()) o.context = "prompt";
+    if (o.shell.empty()) o.shell = o.in;
+    return;
+  }
+  if (!o.context.empty()) return;
+  std::string_view version = o.in;
+  if (version.starts_with('i')) version.remove_prefix(1);
+  const bool python = version.starts_with("python") &&
+                      version.find_first_not_of("0123456789.", 6) == std::string_view::npos;
+  o.context = python ? "code:python" : o.in == "cpp" || o.in == "c" ? "code:" + o.in : "code";
 }
 
 run_options lookup_run(const lookup_options& o, bool given, bool from_line) {

@@ -12,7 +12,7 @@
 namespace nebhelp::cli {
 
 struct lookup_options {
-  std::string line, directory, context, next_key, shell;
+  std::string line, directory, context, next_key, shell, in;
   bool hints = false, whole_words = false, viewer = false, integrated = false;
 };
 
@@ -24,9 +24,19 @@ std::string code_language(const std::string& context);
 // what it is for; read by the program, as CLI11 would read a leading 0 as octal.
 std::function<std::string(const std::string&)> from_one_to(long limit, const std::string& what);
 
-// Adds --line, -C, --context, --shell, --next-key, --hints, --whole-words,
-// --viewer and --integrated; gives --line, which other options need or exclude.
+// Adds --line, -C, --context, --shell, --in, --next-key, --hints,
+// --whole-words, --viewer and --integrated; gives --line, which other options
+// need or exclude.
 CLI::Option* add_lookup_options(CLI::App& app, lookup_options& o);
+
+// What the key was pressed in (in: --in, or the program in the foreground
+// of the pane or window that nebhelp was opened over) decides the context
+// where --context is not given, and the shell where --shell is not: a
+// shell's name (a login shell's with "-" before it) the prompt and that
+// shell; python, python3, python3.11, ipython code:python; cpp and c (an
+// editor's filetypes) code:cpp and code:c; any other name code. "" leaves
+// both as they are. The one place that tells a shell from other programs.
+void settle_context(lookup_options& o);
 
 // The run that the options ask for, without its sets. With --integrated, and
 // for words given (given), the integrations' run: Tab for the next match

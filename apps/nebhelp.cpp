@@ -28,7 +28,7 @@ namespace {
 constexpr const char* program = "nebhelp";
 
 struct options : nebhelp::cli::lookup_options {
-  std::string cursor = "1", names, kitty_window, screen_window;
+  std::string cursor = "1", names, kitty_window, screen_window, pane_process;
   std::vector<std::string> words;
   bool list = false, list_options = false;
 };
@@ -45,6 +45,12 @@ void add_options(CLI::App& app, options& o) {
                  "program in the foreground decides the context where --context is not given")
       ->type_name("ID")
       ->check(nebhelp::cli::from_one_to(1 << 30, "a window id"));
+  app.add_option("--pane-process", o.pane_process,
+                 "The process that the tmux pane under the popup was started with (tmux's "
+                 "pane_pid), whose program in the foreground decides the context where "
+                 "--context is not given")
+      ->type_name("PID")
+      ->check(nebhelp::cli::from_one_to(1 << 22, "a process id"));
   app.add_option("--screen-window", o.screen_window,
                  "The GNU screen window that nebhelp was opened over, as the key's binding "
                  "hands it over: its number, cursor and size, \"W (X,Y)/(COLUMNS,ROWS)\"")
@@ -149,13 +155,12 @@ int main(int argc, char** argv) {
     return nebhelp::cli::failure;
   }
   const bool from_line = app.count("--line") || !o.words.empty();
-  // Where the bindings cannot say, the program of the window that nebhelp
-  // was opened over does: a shell there waits at its prompt.
-  if (o.context.empty() && !from_line && !o.list && !app.count("--names"))
-    if (const std::string program = nebhelp::window_program(o.kitty_window); !program.empty()) {
-      o.context = nebhelp::is_shell(program) ? "prompt" : "code";
-      if (o.shell.empty() && nebhelp::is_shell(program)) o.shell = program;
-    }
+  // Where the bindings cannot say, the program of the pane or window that
+  // nebhelp was opened over does: a shell there waits at its prompt.
+  if (o.in.empty() && (o.context.empty() || o.shell.empty()) && !from_line && !o.list &&
+      !app.count("--names"))
+    o.in = nebhelp::window_program(o.kitty_window, o.pane_process);
+  nebhelp::cli::settle_context(o);
   std::jthread message;
   // Words given are looked up as the integrations look up theirs.
   const bool given = !o.words.empty() && !o.list;

@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
   preview_options o;
   add_options(app, o);
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
+  nebhelp::cli::settle_context(o);
   o.from_screen = app.count("--screen");
   o.from_text = app.count("--text");
   o.from_topic = app.count("--topic");

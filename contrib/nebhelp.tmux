@@ -63,18 +63,19 @@ run-shell "#{@nebhelp-setup}"
 # messages name it too.
 set -g @nebhelp-shell 'cmd=$1; given=$2; shift 2; r=$(eval "$cmd \"\$@\"" 2>&1 >/dev/tty; echo ":$?"); s=${r##*:}; r=${r%:*}; if [ $s != 126 ] && [ $s != 127 ]; then [ -z "$r" ] || printf "%s\n" "$r"; elif [ -n "$given" ]; then printf "%s\n\nnebhelp could not be started by the command in @nebhelp-command:\n  %s\nSet @nebhelp-command, or put nebhelp on the PATH of the tmux server.\n" "$r" "$cmd"; else printf "nebhelp could not be started: it is not on the PATH of the tmux server.\nPut it there, or set @nebhelp-command to the command that starts it.\n"; r=-; fi; if [ -n "$r" ]; then printf "\nPress a key to close.\n"; stty -icanon -echo; dd bs=1 count=1 >/dev/null 2>&1; fi; exit $s'
 # Where the key was pressed decides which of the user's help sets come
-# first: in a pane whose program is a shell, at its prompt, the commands; in
-# Python (python, python3, ipython), the Python set; in an editor or any
-# other program, the programming set, and a name there takes in its "." and
-# "::" qualifiers. At the prompt, with the cursor on the shell's command
-# line, nebhelp looks up the command there, read after the prompt as the
-# shell widgets' Alt-h reads the line; in bash, zsh and fish, that shell's
-# builtins come before the others'. @nebhelp-context, "prompt", "code" or
-# "code:LANG" (letters, digits and "+" only), overrides it. The popup's
-# nebhelp also shows the next match on Tab and helps on a miss. These
-# options are fixed words or the checked context, and follow
-# @nebhelp-command too.
-set -g @nebhelp-options "--context #{?#{m/r:^(prompt|code(:[a-z0-9+]+)?)$,#{@nebhelp-context}},#{@nebhelp-context},#{?#{m/r:^-?((ba|z|fi|da|k|mk|tc|c|ya|a|po)?sh|nu|elvish|xonsh|pwsh)$,#{pane_current_command}},prompt,#{?#{m/r:^(i?python[0-9.]*)$,#{pane_current_command}},code:python,code}}} #{?#{m/r:^-?bash$,#{pane_current_command}},--shell bash ,}#{?#{m/r:^-?zsh$,#{pane_current_command}},--shell zsh ,}#{?#{m/r:^-?fish$,#{pane_current_command}},--shell fish ,}--integrated"
+# first, and nebhelp reads it from the program in the foreground of the
+# pane's terminal (--pane-process names the pane's first process): in a
+# shell, at its prompt, the commands; in Python (python, python3, ipython),
+# the Python set; in an editor or any other program, the programming set,
+# and a name there takes in its "." and "::" qualifiers. At the prompt, with
+# the cursor on the shell's command line, nebhelp looks up the command
+# there, read after the prompt as the shell widgets' Alt-h reads the line;
+# in bash, zsh and fish, that shell's builtins come before the others'.
+# @nebhelp-context, "prompt", "code" or "code:LANG" (letters, digits and "+"
+# only), overrides it. The popup's nebhelp also shows the next match on Tab
+# and helps on a miss (--integrated). These options are fixed words, a
+# number or the checked context, and follow @nebhelp-command too.
+set -g @nebhelp-options "#{?#{m/r:^(prompt|code(:[a-z0-9+]+)?)$,#{@nebhelp-context}},--context #{@nebhelp-context} ,}--pane-process #{pane_pid} --integrated"
 set -g @nebhelp-run "-d '##{?@nebhelp-dir,##{@nebhelp-dir},##{pane_current_path}}' #{?@nebhelp-dir,-e NEBHELP_DIR_SET=1,} -e 'NEBHELP_PANE=#{pane_id},#{pane_width},#{pane_height},#{cursor_x},#{cursor_y},#{pane_in_mode},#{copy_cursor_x},#{copy_cursor_y},#{scroll_position}' #{?@nebhelp-capture-dir,-e 'NEBHELP_CAPTURE=#{@nebhelp-capture-dir}/nebhelp-#{client_pid}',} -- #{?@nebhelp-command,#{E:@nebhelp-through-shell},#{?@nebhelp-found,nebhelp #{E:@nebhelp-options} --,#{E:@nebhelp-through-shell}}}"
 # "nebhelp ... --" is several words, which display-popup runs as they are, not through a shell.
 set -g @nebhelp-through-shell "sh -c '#{@nebhelp-shell}' @nebhelp-command \" #{?@nebhelp-command,#{q:@nebhelp-command},nebhelp}\" '#{?@nebhelp-command,set,}' #{E:@nebhelp-options}"

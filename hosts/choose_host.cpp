@@ -37,11 +37,13 @@ std::unique_ptr<host> open_host(diagnostics& problems,
   return open_terminal_host();
 }
 
-std::string window_program(const std::string& kitty_window) {
-  // The window's first process was started by the same kitty or screen
-  // session as nebhelp, with the window's own id.
+std::string window_program(const std::string& kitty_window, const std::string& pane_process) {
+  // tmux names the pane's first process; kitty's or screen's was started by
+  // the same session as nebhelp, with the window's own id.
   std::optional<int> window;
-  if (started_by_kitty() && !kitty_window.empty() && set("KITTY_PID")) {
+  if (!pane_process.empty()) {
+    window = std::stoi(pane_process);
+  } else if (started_by_kitty() && !kitty_window.empty() && set("KITTY_PID")) {
     window =
         window_process({"KITTY_WINDOW_ID=" + kitty_window, "KITTY_PID=" + variable("KITTY_PID")});
   } else if (set("NEBHELP_SCREEN") && set("STY")) {

@@ -23,10 +23,11 @@ namespace nebhelp {
 std::unique_ptr<host> open_host(diagnostics& problems,
                                 const std::optional<prompt_lookup>& at_prompt = std::nullopt);
 
-// The program in the foreground of the window that the bindings of GNU
-// screen (NEBHELP_SCREEN) or kitty (kitty_window, the id of the window
-// under the overlay) opened nebhelp over, read from that window's terminal;
-// "" when nebhelp was not opened so, or it cannot be known.
-std::string window_program(const std::string& kitty_window);
+// The program in the foreground of the pane or window that the bindings of
+// tmux (pane_process, the pane's first process), GNU screen (NEBHELP_SCREEN)
+// or kitty (kitty_window, the id of the window under the overlay) opened
+// nebhelp over, read from its terminal; "" when nebhelp was not opened so,
+// or it cannot be known.
+std::string window_program(const std::string& kitty_window, const std::string& pane_process);
 
 }  // namespace nebhelp

@@ -124,7 +124,6 @@ std::string foreground_program(int pid) {
 
 bool is_shell(std::string_view program) {
   if (program.starts_with('-')) program.remove_prefix(1);
-  // The names that the tmux bindings take for a shell, the same list.
   static constexpr std::string_view shells[] = {"sh",   "bash",   "zsh",   "fish", "dash", "ksh",
                                                 "mksh", "tcsh",   "csh",   "yash", "ash",  "posh",
                                                 "nu",   "elvish", "xonsh", "pwsh"};

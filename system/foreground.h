@@ -22,9 +22,9 @@ std::optional<int> window_process(const std::vector<std::string>& assignments);
 // that group's leader's /proc/TPGID/comm); "" when it is unknown.
 std::string foreground_program(int pid);
 
-// Whether a program's name (as foreground_program or tmux's
-// pane_current_command gives it, a login shell's with "-" before it) is a
-// shell's: where it runs in the foreground, it waits at its prompt.
+// Whether a program's name (as foreground_program gives it, a login
+// shell's with "-" before it) is a shell's: where it runs in the
+// foreground, it waits at its prompt.
 bool is_shell(std::string_view program);
 
 }  // namespace nebhelp

@@ -58,5 +58,42 @@ TEST(lookup_run, integrated_stands_for_the_integrations_options) {
   }
 }
 
+// What the key was pressed in gives the context and the shell that are not
+// given: one rule for a tmux pane's program, screen's and kitty's window's,
+// and an editor's filetype.
+TEST(settle_context, the_program_or_filetype_gives_what_is_not_given) {
+  struct {
+    std::vector<std::string> args;
+    std::string context, shell;
+  } cases[] = {
+      {{}, "", ""},
+      {{"--in", "bash"}, "prompt", "bash"},
+      {{"--in=-zsh"}, "prompt", "-zsh"},  // a login shell
+      {{"--in", "sh"}, "prompt", "sh"},
+      {{"--in", "dash"}, "prompt", "dash"},
+      {{"--in", "xonsh"}, "prompt", "xonsh"},
+      {{"--in", "fish", "--context", "code"}, "code", "fish"},
+      {{"--in", "bash", "--shell", "zsh"}, "prompt", "zsh"},
+      {{"--in", "bashful"}, "code", ""},
+      {{"--in", "python"}, "code:python", ""},
+      {{"--in", "python3"}, "code:python", ""},
+      {{"--in", "python3.11"}, "code:python", ""},
+      {{"--in", "ipython3"}, "code:python", ""},
+      {{"--in", "pythonista"}, "code", ""},
+      {{"--in", "python3", "--context", "prompt"}, "prompt", ""},
+      {{"--in", "cpp"}, "code:cpp", ""},
+      {{"--in", "c"}, "code:c", ""},
+      {{"--in", "vim"}, "code", ""},
+      {{"--in", "cat", "--context", "code:cpp"}, "code:cpp", ""},
+  };
+  for (const auto& c : cases) {
+    parsed p = parse_lookup(c.args);
+    ASSERT_EQ(p.status, success) << testing::PrintToString(c.args);
+    settle_context(p.o);
+    EXPECT_EQ(p.o.context, c.context) << testing::PrintToString(c.args);
+    EXPECT_EQ(p.o.shell, c.shell) << testing::PrintToString(c.args);
+  }
+}
+
 }  // namespace
 }  // namespace nebhelp::cli

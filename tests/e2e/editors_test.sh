@@ -138,18 +138,20 @@ for editor in "vim.basic -es" "nvim --headless"; do
     -c "help nebhelp | if expand('%:t') ==# 'nebhelp.txt' | qall! | endif"
 done
 
-# What the plugin passes: the search order of code, of the prompt in a shell
-# script, or as set; Tab for the next match and hints on a miss.
+# What the plugin passes: the buffer's filetype, from which nebhelp takes the
+# search order of code or of the prompt in a shell script (the unit table
+# settle_context of tests/apps), or the context as set; Tab for the next
+# match and hints on a miss.
 # In a Python buffer K is nebhelp's once the user's Python set exists.
 mkdir -p "$HOME/.local/share/nebhelp/python"
 : >"$HOME/.local/share/nebhelp/python/NEBHELP.IDX"
-for use in "demo.c||code:c" "demo.cpp||code:cpp" "demo.py||code:python" "demo.sh||prompt" \
-  "demo.c|let g:nebhelp_context = 'prompt'|prompt"; do
-  IFS='|' read -r file setting context <<<"$use"
+for use in "demo.c||--in=c" "demo.cpp||--in=cpp" "demo.py||--in=python" "demo.sh||--in=sh" \
+  "demo.c|let g:nebhelp_context = 'prompt'|--context=prompt"; do
+  IFS='|' read -r file setting passed <<<"$use"
   rm -f nebhelp_ran
   vim.basic -u vimrc -i NONE -es --cmd 'let g:nebhelp_command = "./noting_nebhelp"' \
     --cmd "$setting" -c 'normal 4G^K' -c 'qall!' "$file"
-  check "vim: K in $file, $setting: --context=$context" grep -qx -- "--context=$context" nebhelp_ran
+  check "vim: K in $file, $setting: $passed" grep -qx -- "$passed" nebhelp_ran
   check "vim: K in $file, $setting: the integrations' run (Tab, hints)" grep -qx -- '--integrated' nebhelp_ran
 done
 

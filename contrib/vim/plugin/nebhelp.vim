@@ -35,14 +35,6 @@ function! s:filetype() abort
   return get(split(&filetype, '\.'), 0, '')
 endfunction
 
-" In a shell script a line is a command line, and the commands come first;
-" in code the language's set leads.
-function! s:context() abort
-  let shell = index(['sh', 'bash', 'zsh', 'fish'], s:filetype()) >= 0
-  let language = index(['python', 'cpp', 'c'], s:filetype()) >= 0 ? ':' . s:filetype() : ''
-  return get(g:, 'nebhelp_context', shell ? 'prompt' : 'code' . language)
-endfunction
-
 " Whether the user's help sets hold one of this name, as nebhelp finds them.
 function! s:has_set(name) abort
   let data = $XDG_DATA_HOME =~# '^/' ? $XDG_DATA_HOME : $HOME . '/.local/share'
@@ -70,9 +62,15 @@ function! s:arguments(words) abort
     let line = iconv(line, &encoding, 'utf-8')
   endif
   " A zero byte of the file comes as a line feed; either ends a word.
+  " nebhelp reads the filetype as it reads a pane's program: in a shell
+  " script a line is a command line, and the commands come first; in code
+  " the language's set leads.
   let argv = [get(g:, 'nebhelp_command', 'nebhelp'),
         \ '--line=' . substitute(line, '\n', "\x01", 'g'), '--cursor=' . cursor,
-        \ '--context=' . s:context(), '--integrated']
+        \ '--in=' . s:filetype(), '--integrated']
+  if exists('g:nebhelp_context')
+    let argv += ['--context=' . g:nebhelp_context]
+  endif
   if get(g:, 'nebhelp_dir', '') !=# ''
     let argv += ['-C', s:directory(g:nebhelp_dir)]
   endif
