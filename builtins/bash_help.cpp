@@ -110,10 +110,10 @@ std::vector<shell_entry> bash_entries(std::string_view output, const code_page_c
   return out;
 }
 
-shell_read read_bash_help(int deadline_ms, std::string& output, std::string& why) {
+shell_read read_bash_help(int deadline_ms, std::string& output, diagnostics& problems) {
   // No startup file of any kind: the builtins as bash itself has them.
   return run_shell({"bash", "--norc", "--noprofile", "-c", bash_help_script}, {"BASH_ENV=", "ENV="},
-                   deadline_ms, output, why);
+                   deadline_ms, output, problems);
 }
 
 }  // namespace nebhelp

@@ -26,6 +26,6 @@ std::vector<shell_entry> bash_entries(std::string_view output, const code_page_c
                                       std::size_t& dropped);
 
 // Runs bash, without its startup files, within deadline_ms.
-shell_read read_bash_help(int deadline_ms, std::string& output, std::string& why);
+shell_read read_bash_help(int deadline_ms, std::string& output, diagnostics& problems);
 
 }  // namespace nebhelp

@@ -17,20 +17,20 @@ namespace {
 
 shell_read read_shell(const std::string& shell, int deadline_ms,
                       const code_page_converter& to_cp437, std::vector<shell_entry>& entries,
-                      builtins_report& report, std::string& why) {
+                      builtins_report& report, diagnostics& said) {
   std::string output;
   if (shell == "bash") {
-    const shell_read read = read_bash_help(deadline_ms, output, why);
+    const shell_read read = read_bash_help(deadline_ms, output, said);
     if (read == shell_read::done) entries = bash_entries(output, to_cp437, report.control_bytes);
     return read;
   }
   if (shell == "zsh") {
     std::vector<std::string> builtins;
-    const shell_read read = read_zsh_builtins(deadline_ms, to_cp437, output, builtins, why);
+    const shell_read read = read_zsh_builtins(deadline_ms, to_cp437, output, builtins, said);
     if (read == shell_read::done) entries = zsh_entries(output, builtins, report.control_bytes);
     return read;
   }
-  return read_fish_builtins(deadline_ms, to_cp437, entries, report.skipped, why);
+  return read_fish_builtins(deadline_ms, to_cp437, entries, report.skipped, said);
 }
 
 }  // namespace
@@ -53,11 +53,12 @@ bool import_builtins(const builtins_options& options, builtins_report& report,
     shell_count count;
     count.shell = shell;
     std::vector<shell_entry> entries;
-    const shell_read read =
-        read_shell(shell, options.deadline_ms, to_cp437, entries, report, count.why);
+    diagnostics said;  // why it gave none, which names the shell
+    const shell_read read = read_shell(shell, options.deadline_ms, to_cp437, entries, report, said);
     count.installed = read != shell_read::not_installed;
+    if (!said.empty()) count.why = said.back().message;
     if (read == shell_read::failed) {
-      problems.push_back({"", 0, count.why, false});  // it names the shell
+      problems.insert(problems.end(), said.begin(), said.end());
       all_read = false;
     } else if (read == shell_read::done && entries.empty()) {
       problems.push_back({"", 0, shell + " gave no builtin", false});

@@ -20,17 +20,17 @@ constexpr other_name other_names[] = {{".", "source"}, {"[", "test"}, {":", "tru
 
 shell_read read_fish_builtins(int deadline_ms, const code_page_converter& to_cp437,
                               std::vector<shell_entry>& entries, diagnostics& skipped,
-                              std::string& why) {
+                              diagnostics& problems) {
   std::string listed;
   // Its data directory first, then a builtin a line.
   if (const shell_read read =
           run_shell({"fish", "--no-config", "-c", "echo $__fish_data_dir; builtin -n"}, {},
-                    deadline_ms, listed, why);
+                    deadline_ms, listed, problems);
       read != shell_read::done)
     return read;
   const std::vector<std::string_view> lines = lines_of(listed);
   if (lines.empty() || !lines[0].starts_with('/')) {
-    why = "fish named no data directory for its pages";
+    problems.push_back({"", 0, "fish named no data directory for its pages", false});
     return shell_read::failed;
   }
   const std::string data(lines[0]);

@@ -18,6 +18,6 @@ namespace nebhelp {
 // be read or rendered is added to skipped.
 shell_read read_fish_builtins(int deadline_ms, const code_page_converter& to_cp437,
                               std::vector<shell_entry>& entries, diagnostics& skipped,
-                              std::string& why);
+                              diagnostics& problems);
 
 }  // namespace nebhelp

@@ -14,7 +14,7 @@ constexpr std::size_t largest_output = 16 << 20;
 }  // namespace
 
 shell_read run_shell(std::vector<std::string> argv, std::vector<std::string> environment,
-                     int deadline_ms, std::string& output, std::string& why) {
+                     int deadline_ms, std::string& output, diagnostics& problems) {
   const std::string program = argv.front();
   // Nothing else of the caller's: an exported function in place of a
   // builtin, SHELLOPTS or BASH_ENV would run in the shell.
@@ -28,11 +28,13 @@ shell_read run_shell(std::vector<std::string> argv, std::vector<std::string> env
                                     .deadline_ms = monotonic_ms() + deadline_ms,
                                     .output_limit = largest_output});
   if (run.end == process_end::not_started) {
-    why = program + " is not installed";
+    problems.push_back({"", 0, program + " is not installed", false});
     return shell_read::not_installed;
   }
-  why = run_failure(run, program, deadline_ms, largest_output);
-  if (!why.empty()) return shell_read::failed;
+  if (std::string why = run_failure(run, program, deadline_ms, largest_output); !why.empty()) {
+    problems.push_back({"", 0, std::move(why), false});
+    return shell_read::failed;
+  }
   output = std::move(run.output);
   return shell_read::done;
 }

@@ -129,17 +129,18 @@ std::vector<shell_entry> zsh_entries(std::string_view page,
 
 shell_read read_zsh_builtins(int deadline_ms, const code_page_converter& to_cp437,
                              std::string& page, std::vector<std::string>& builtins,
-                             std::string& why) {
+                             diagnostics& problems) {
   std::string names, where;
   // -f: none of the user's startup files.
   if (const shell_read read = run_shell({"zsh", "-f", "-c", "print -rl -- ${(k)builtins}"}, {},
-                                        deadline_ms, names, why);
+                                        deadline_ms, names, problems);
       read != shell_read::done)
     return read;
   for (const std::string_view name : lines_of(names))
     builtins.emplace_back(name);
-  if (run_shell({"man", "-w", "zshbuiltins"}, {}, deadline_ms, where, why) != shell_read::done) {
-    why = "zsh is installed, but not its manual zshbuiltins(1)";
+  if (diagnostics unfound; run_shell({"man", "-w", "zshbuiltins"}, {}, deadline_ms, where,
+                                     unfound) != shell_read::done) {
+    problems.push_back({"", 0, "zsh is installed, but not its manual zshbuiltins(1)", false});
     return shell_read::not_installed;
   }
   const std::string path = where.substr(0, where.find('\n'));
@@ -147,14 +148,17 @@ shell_read read_zsh_builtins(int deadline_ms, const code_page_converter& to_cp43
   // Packed as man packs its pages, with gzip or another.
   const auto source = read_man_source(path, unread);
   if (!source) {
-    why = unread.empty() ? path + ": cannot be read" : unread.back().message;
+    // The reader's reason alone: the page is zsh's manual, named by man.
+    problems.push_back(unread.empty() ? diagnostic{path, 0, "cannot be read", false}
+                                      : diagnostic{"", 0, unread.back().message, false});
     return shell_read::failed;
   }
   help_page rendered;
   // The page's man tree holds the pages it may include.
   const std::string root = std::filesystem::path(path).parent_path().parent_path().string();
-  if (!render_man_page(marked_items(*source), root, to_cp437, deadline_ms, rendered, why)) {
-    why = path + ": " + why;
+  if (std::string why;
+      !render_man_page(marked_items(*source), root, to_cp437, deadline_ms, rendered, why)) {
+    problems.push_back({path, 0, std::move(why), false});
     return shell_read::failed;
   }
   page = std::move(rendered.body);

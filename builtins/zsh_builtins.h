@@ -31,6 +31,6 @@ std::vector<shell_entry> zsh_entries(std::string_view page,
 // each step within deadline_ms. Without that page, zsh counts as not installed.
 shell_read read_zsh_builtins(int deadline_ms, const code_page_converter& to_cp437,
                              std::string& page, std::vector<std::string>& builtins,
-                             std::string& why);
+                             diagnostics& problems);
 
 }  // namespace nebhelp
