@@ -3,8 +3,9 @@
 
 Each row of its Layout table is a floor: a folder includes only itself and
 the folders of the floors before it, never one beside it or above it, and
-its library links every folder it includes. "anything" lets a floor include
-every folder. Fails with the offending includes and links named."""
+its library links every folder it includes; no library gets the whole
+source tree as its include path. "anything" lets a floor include every
+folder. Fails with the offending includes and links named."""
 import pathlib
 import re
 import sys
@@ -20,16 +21,20 @@ for row in layout.splitlines():
     cells = [cell.strip() for cell in row.strip("|").split("|")]
     folders = re.findall(r"`([a-z_]+)/`", cells[0])
     floors.append((folders, cells[-1] == "anything"))
+faults = []
 floor_of = {folder: i for i, (folders, _) in enumerate(floors) for folder in folders}
 
 cmake = (top / "CMakeLists.txt").read_text(encoding="utf-8")
+# The compiler holds each library to the folders it links only while no
+# library is given the whole tree, where every folder can be included.
+for target in re.findall(r"target_include_directories\((\w+)[^)]*\$\{(?:CMAKE|PROJECT)_SOURCE_DIR\}/?[\s)]", cmake):
+    faults.append(f"CMakeLists.txt: {target} gets the whole source tree as its include path")
 links = {}
 for folder, deps in re.findall(r"nebhelp_library\((\w+)([^)]*)\)", cmake):
     links[folder] = set(re.findall(r"nebhelp_(\w+)", deps))
 for deps in re.findall(r"target_link_libraries\(nebhelp_apps PUBLIC([^)]*)\)", cmake):
     links["apps"] = set(re.findall(r"nebhelp_(\w+)", deps))
 
-faults = []
 source_folders = {p.parent.name for p in top.glob("*/*.cpp")} - {"tests", "fuzz", "bench"}
 for folder in sorted(source_folders):
     if folder not in floor_of:
