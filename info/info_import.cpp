@@ -107,13 +107,15 @@ std::optional<manual_file> find_manual(const std::string& manual,
 
 // The main file and its parts, unpacked, each part once however often the
 // indirect table names it, and all of them within limit bytes; a part
-// missing, or past the limit, is a note.
+// missing, or past the limit, is a note. False, with a diagnostic in
+// failed, when the main file cannot be read.
 bool read_files(const manual_file& m, std::size_t limit, std::vector<info_file>& files,
-                diagnostics& notes, std::string& why) {
+                diagnostics& notes, diagnostics& failed) {
   diagnostics unread;
   auto main = read_gzip_file(m.path, limit, unread);
   if (!main) {
-    why = unread.empty() ? "cannot be read" : unread.back().message;
+    failed.push_back(unread.empty() ? diagnostic{m.path, 0, "cannot be read", false}
+                                    : unread.back());
     return false;
   }
   std::size_t room = limit - main->size();
@@ -228,16 +230,17 @@ info_node section_of(const info_node& node, std::size_t from, std::size_t to,
   return out;
 }
 
-// Reads and renders one manual within the deadline; false with why.
+// Reads and renders one manual within the deadline; false, with a diagnostic
+// naming it in failed.
 bool import_manual(const manual_file& m, const info_import_options& options, imported& out,
-                   diagnostics& notes, std::string& why) {
+                   diagnostics& notes, diagnostics& failed) {
   const long long deadline = monotonic_ms() + options.deadline_ms;
   std::vector<info_file> files;
-  if (!read_files(m, options.byte_limit, files, notes, why)) return false;
+  if (!read_files(m, options.byte_limit, files, notes, failed)) return false;
   out.manual = read_info_manual(m.name, files);
   notes.insert(notes.end(), out.manual.problems.begin(), out.manual.problems.end());
   if (out.manual.nodes.empty()) {
-    why = "holds no node: not an info manual";
+    failed.push_back({m.path, 0, "holds no node: not an info manual", false});
     return false;
   }
   code_page_converter from = converter_for(out.manual, files, notes);
@@ -269,7 +272,7 @@ bool import_manual(const manual_file& m, const info_import_options& options, imp
     if (monotonic_ms() <= deadline)
       e = entry_of_node(out.manual, node, from, options.line_limit, deadline);
     if (monotonic_ms() > deadline || e.late) {
-      why = late;
+      failed.push_back({m.path, 0, late, false});
       return false;
     }
     dropped += e.dropped;
@@ -420,11 +423,10 @@ bool read_manuals(const std::vector<manual_file>& files, const info_import_optio
   bool all_named = true;
   for (const manual_file& f : files) {
     imported m;
-    std::string why;
-    if (import_manual(f, options, m, report.notes, why)) {
+    diagnostics& failed = f.named ? problems : report.left_out;
+    if (import_manual(f, options, m, report.notes, failed)) {
       manuals.push_back(std::move(m));
     } else {
-      (f.named ? problems : report.left_out).push_back({f.path, 0, why, false});
       all_named = all_named && !f.named;
     }
   }
