@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "authoring/line_text.h"
 #include "system/clock.h"
 
 namespace nebhelp {
@@ -18,7 +19,7 @@ std::string expanded(std::string_view line, std::size_t& dropped) {
   for (const char c : line) {
     const auto b = static_cast<unsigned char>(c);
     if (c == '\t')
-      text.append(8 - text.size() % 8, ' ');
+      text.append(entry_tab_width - text.size() % entry_tab_width, ' ');
     else if (b < 0x20 || b == 0x7F)
       ++dropped;
     else
@@ -70,13 +71,8 @@ std::string shortened(std::string_view text, std::size_t room) {
 }
 
 std::string entry_title(std::string_view head_text, std::string_view description_text) {
-  auto trimmed = [](std::string s) {
-    s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
-    s.erase(std::min(s.find_last_not_of(' ') + 1, s.size()));
-    return s;
-  };
-  const std::string head = trimmed(one_line(head_text));
-  const std::string description = trimmed(one_line(description_text));
+  const std::string head(trimmed(one_line(head_text)));
+  const std::string description(trimmed(one_line(description_text)));
   constexpr std::string_view dash = " - ";
   // A description cut to fewer characters than this says nothing.
   constexpr std::size_t least_description = 8;
@@ -110,16 +106,16 @@ bool fit_line(std::string& body, std::string_view line, std::size_t& dropped, st
       // both looked for within the row alone, so that a line without blanks,
       // or of blanks, costs no more than its length.
       const std::string_view in_row = std::string_view(text).substr(at, end - at);
-      const std::size_t first_word = at + std::min(in_row.find_first_not_of(' '), in_row.size());
-      std::size_t blank = std::string::npos;
-      if (first_word < end) {
+      const std::size_t text_at = at + std::min(in_row.find_first_not_of(' '), in_row.size());
+      std::size_t cut = std::string::npos;
+      if (text_at < end) {
         const std::size_t last =
-            std::string_view(text).substr(first_word + 1, end - first_word).rfind(' ');
-        if (last != std::string_view::npos) blank = first_word + 1 + last;
+            std::string_view(text).substr(text_at + 1, end - text_at).rfind(' ');
+        if (last != std::string_view::npos) cut = text_at + 1 + last;
       }
-      if (blank != std::string::npos) {
-        end = blank;
-        next = blank + blanks_from(text, blank);
+      if (cut != std::string::npos) {
+        end = cut;
+        next = cut + blanks_from(text, cut);
         while (end > at && text[end - 1] == ' ')
           --end;
       }
@@ -155,7 +151,7 @@ bool fit_body_by(std::string_view text, long long deadline_ms, std::size_t keep_
     std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.find_first_not_of(" \t") == std::string_view::npos) {
+    if (blank_line(line)) {
       gap = rows > 0;
       continue;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "authoring/entry_lines.h"
+#include "authoring/line_text.h"
 #include "builtins/shell_run.h"
 
 namespace nebhelp {
@@ -30,12 +31,6 @@ struct part_of {
 constexpr part_of parts[] = {{"then", "if"}, {"elif", "if"}, {"else", "if"},  {"fi", "if"},
                              {"in", "for"},  {"do", "for"},  {"done", "for"}, {"esac", "case"},
                              {"}", "{"},     {"]]", "[["}};
-
-std::string_view first_word(std::string_view text) {
-  const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
-  text.remove_prefix(start);
-  return text.substr(0, text.find(' '));
-}
 
 struct help_block {
   std::string_view head, description, text;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "authoring/entry_lines.h"
+#include "authoring/line_text.h"
 #include "builtins/shell_run.h"
 #include "groff/man_page.h"
 #include "groff/man_source.h"
@@ -16,24 +17,13 @@ namespace {
 // at least, so that groff sets the text on the lines below it.
 constexpr std::string_view item_mark = "@@TAG@@";
 
-std::size_t indent_of(std::string_view line) {
-  return std::min(line.find_first_not_of(' '), line.size());
-}
-
-bool blank(std::string_view line) {
-  return indent_of(line) == line.size();
-}
-
-std::string_view first_word(std::string_view line) {
-  line.remove_prefix(indent_of(line));
-  return line.substr(0, line.find(' '));
-}
+// groff renders no tab, so the columns of an indent are its bytes too.
 
 // The first sentence of a paragraph, its justified blanks as one.
 std::string first_sentence(const std::vector<std::string>& lines, std::size_t from) {
   std::string text;
-  for (std::size_t i = from; i < lines.size() && !blank(lines[i]); ++i) {
-    for (const char c : lines[i].substr(indent_of(lines[i])))
+  for (std::size_t i = from; i < lines.size() && !blank_line(lines[i]); ++i) {
+    for (const char c : lines[i].substr(indent_of(lines[i], entry_tab_width)))
       if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
     text += ' ';
     if (const std::size_t stop = text.find(". "); stop != std::string::npos)
@@ -86,15 +76,17 @@ std::vector<shell_entry> zsh_entries(std::string_view page,
   while (i < lines.size() && !tag[i])
     ++i;
   if (i == lines.size()) return {};
-  const std::size_t list = indent_of(lines[i]);
+  const std::size_t list = indent_of(lines[i], entry_tab_width);
   // Text lies a step further in than the tags; a synopsis line that goes on
   // past the row, less far.
   const std::size_t text_indent = list + 7;
   auto in_tags = [&](std::size_t k) {
-    return tag[k] ||
-           (!blank(lines[k]) && indent_of(lines[k]) > 0 && indent_of(lines[k]) < text_indent);
+    return tag[k] || (!blank_line(lines[k]) && indent_of(lines[k], entry_tab_width) > 0 &&
+                      indent_of(lines[k], entry_tab_width) < text_indent);
   };
-  auto in_section = [&](std::size_t k) { return blank(lines[k]) || indent_of(lines[k]) > 0; };
+  auto in_section = [&](std::size_t k) {
+    return blank_line(lines[k]) || indent_of(lines[k], entry_tab_width) > 0;
+  };
   std::vector<shell_entry> out;
   while (i < lines.size() && tag[i]) {
     const std::string name(first_word(lines[i]));
@@ -109,13 +101,13 @@ std::vector<shell_entry> zsh_entries(std::string_view page,
     std::size_t end = k;
     while (end < lines.size() && in_section(end) && !tag[end])
       ++end;
-    if (k < end && !blank(lines[k])) e.description = first_sentence(lines, k);
+    if (k < end && !blank_line(lines[k])) e.description = first_sentence(lines, k);
     std::size_t last = end;
-    while (last > i && blank(lines[last - 1]))
+    while (last > i && blank_line(lines[last - 1]))
       --last;
     for (std::size_t l = i; l < last; ++l) {
       std::string_view line = lines[l];
-      line.remove_prefix(std::min(list, indent_of(line)));
+      line.remove_prefix(std::min(list, indent_of(line, entry_tab_width)));
       add_fitted_line(e.body, line, dropped);
     }
     // An item that the running zsh lacks is the builtin of a module that

@@ -9,6 +9,7 @@
 
 #include "authoring/code_page.h"
 #include "authoring/entry_lines.h"
+#include "authoring/line_text.h"
 #include "groff/man_source.h"
 #include "system/clock.h"
 #include "system/process.h"
@@ -60,7 +61,7 @@ void add_lines(std::string& body, std::string_view line) {
   std::string text;
   for (const char c : line) {
     if (c == '\t')
-      text.append(8 - text.size() % 8, ' ');
+      text.append(entry_tab_width - text.size() % entry_tab_width, ' ');
     else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
       text += c;
   }
@@ -82,10 +83,6 @@ void add_lines(std::string& body, std::string_view line) {
     body += part;
     body += '\n';
   } while (at < text.size() && !border_only(std::string_view(text).substr(at)));
-}
-
-bool blank(std::string_view line) {
-  return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
 // The NAME section's text on one line, such as "strcpy, strcat - copy a string".
@@ -389,7 +386,7 @@ bool help_page_from(std::string_view rendered, const code_page_converter& to_cp4
   // Runs of blank lines shrink to one, and none lead or trail.
   bool gap = false;
   for (std::string_view line : lines) {
-    if (blank(line)) {
+    if (blank_line(line)) {
       gap = !page.body.empty();
       continue;
     }

@@ -15,7 +15,9 @@ constexpr char separator = '\x1f';
 constexpr char quote = '\x7f';  // around a node name that holds ",", ":" or "."
 constexpr std::string_view index_mark = std::string_view("\0\b[index\0\b]", 11);
 
-std::string_view trimmed(std::string_view s) {
+// The text without blanks at either end, nor the carriage returns at its
+// end that a manual written on DOS leaves there.
+std::string_view trimmed_of_returns(std::string_view s) {
   const std::size_t start = s.find_first_not_of(" \t");
   if (start == std::string_view::npos) return {};
   return s.substr(start, s.find_last_not_of(" \t\r") - start + 1);
@@ -33,7 +35,7 @@ std::string node_name_at(std::string_view text, std::string_view ends, std::stri
   }
   const std::size_t end = std::min(text.find_first_of(ends), text.size());
   rest = text.substr(end);
-  return std::string(trimmed(text.substr(0, end)));
+  return std::string(trimmed_of_returns(text.substr(0, end)));
 }
 
 // "File: x.info,  Node: sort invocation,  Next: ..." gives "sort invocation".
@@ -60,7 +62,7 @@ std::string target_at(std::string_view text, std::string_view& rest) {
       if (c == '.' && (end + 1 == text.size() || text[end + 1] == ' ' || text[end + 1] == '\t'))
         break;
     }
-    target = trimmed(text.substr(0, end));
+    target = trimmed_of_returns(text.substr(0, end));
     rest = text.substr(end);
   }
   if (rest.starts_with('.') || rest.starts_with(',')) rest.remove_prefix(1);
@@ -80,19 +82,19 @@ bool menu_entry(std::string_view line, std::string& target, std::string& text) {
     rest.remove_prefix(2);
   } else {
     rest.remove_prefix(1);
-    if (trimmed(rest).starts_with('(')) return false;
+    if (trimmed_of_returns(rest).starts_with('(')) return false;
     target = target_at(rest, rest);
   }
-  text = trimmed(rest);
+  text = trimmed_of_returns(rest);
   return !target.empty();
 }
 
 // The N of "(line   N)", which follows an index entry's node on its line or
 // the next; 0 for none.
 std::size_t line_mark(std::string_view text) {
-  text = trimmed(text);
+  text = trimmed_of_returns(text);
   if (!text.starts_with("(line ") || !text.ends_with(')')) return 0;
-  const std::string_view digits = trimmed(text.substr(6, text.size() - 7));
+  const std::string_view digits = trimmed_of_returns(text.substr(6, text.size() - 7));
   if (digits.empty() || digits.size() > 8 ||
       !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return 0;
@@ -104,7 +106,7 @@ std::size_t line_mark(std::string_view text) {
 bool index_entry(std::string_view line, std::string& term, std::string& target,
                  std::size_t& at_line) {
   if (!line.starts_with("* ")) return false;
-  line = trimmed(line.substr(2));
+  line = trimmed_of_returns(line.substr(2));
   std::size_t colon = std::string_view::npos;
   bool quoted = false;
   for (std::size_t i = 0; i + 1 < line.size(); ++i) {
@@ -114,7 +116,8 @@ bool index_entry(std::string_view line, std::string& term, std::string& target,
   if (colon == std::string_view::npos || colon == 0) return false;
   std::string_view rest;
   term = node_name_at(line.substr(0, colon), "", rest);
-  if (trimmed(line.substr(colon + 1)).starts_with('(')) return false;  // into another manual
+  if (trimmed_of_returns(line.substr(colon + 1)).starts_with('('))
+    return false;  // into another manual
   target = target_at(line.substr(colon + 1), rest);
   at_line = line_mark(rest.substr(std::min(rest.find('('), rest.size())));
   // "sort stability <1>": the second entry of one term.
@@ -169,7 +172,7 @@ struct reader {
       tags = tag_table(section.substr(end));
     } else if (first.starts_with("Local Variables:")) {
       for (std::string_view line : lines_of(section))
-        if (line.starts_with("coding:")) manual.coding = trimmed(line.substr(7));
+        if (line.starts_with("coding:")) manual.coding = trimmed_of_returns(line.substr(7));
     } else if (first.starts_with("File:") || first.find("Node:") != std::string_view::npos) {
       std::string name = header_node(first);
       if (name.empty()) {

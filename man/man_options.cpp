@@ -5,6 +5,7 @@
 #include <set>
 
 #include "authoring/entry_lines.h"
+#include "authoring/line_text.h"
 
 namespace nebhelp {
 namespace {
@@ -15,13 +16,8 @@ namespace {
 // justification after it.
 constexpr std::size_t hanging_text = 5;
 
-std::size_t indent_of(std::string_view line) {
-  return std::min(line.find_first_not_of(' '), line.size());
-}
-
-bool blank(std::string_view line) {
-  return indent_of(line) == line.size();
-}
+// An entry's lines hold no tab (their tabs were expanded as they were
+// written), so the columns of an indent are its bytes too.
 
 bool option_char(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
@@ -142,7 +138,8 @@ std::vector<std::string> line_forms(std::string_view line, std::size_t& beside) 
 
 bool tag_line(std::string_view line, std::size_t indent) {
   std::size_t beside;
-  return indent_of(line) == indent && !line_forms(line.substr(indent), beside).empty();
+  return indent_of(line, entry_tab_width) == indent &&
+         !line_forms(line.substr(indent), beside).empty();
 }
 
 // The form that a paragraph of prose is about: "The -e option is used...",
@@ -173,12 +170,14 @@ void add_prose_paragraphs(const std::vector<std::string_view>& lines,
   for (const option_paragraph& p : out)
     tagged.insert(p.forms.begin(), p.forms.end());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (blank(lines[i]) || (i > 0 && !blank(lines[i - 1]))) continue;
-    const std::size_t indent = indent_of(lines[i]);
+    if (blank_line(lines[i]) || (i > 0 && !blank_line(lines[i - 1]))) continue;
+    const std::size_t indent = indent_of(lines[i], entry_tab_width);
     std::string form = prose_form(lines[i].substr(indent));
     if (form.empty() || !tagged.insert(form).second) continue;
     option_paragraph p{{std::move(form)}, ""};
-    for (; i < lines.size() && !blank(lines[i]) && indent_of(lines[i]) == indent; ++i)
+    for (; i < lines.size() && !blank_line(lines[i]) &&
+           indent_of(lines[i], entry_tab_width) == indent;
+         ++i)
       p.text.append(lines[i]).append("\n");
     out.push_back(std::move(p));
   }
@@ -190,7 +189,7 @@ std::vector<option_paragraph> option_paragraphs(std::string_view body) {
   const std::vector<std::string_view> lines = lines_of(body);
   std::vector<option_paragraph> out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::size_t indent = indent_of(lines[i]);
+    const std::size_t indent = indent_of(lines[i], entry_tab_width);
     std::size_t beside;
     std::vector<std::string> forms = line_forms(lines[i].substr(indent), beside);
     if (forms.empty()) continue;
@@ -203,8 +202,8 @@ std::vector<option_paragraph> option_paragraphs(std::string_view body) {
       return at == std::string_view::npos ||
              (at < text.size() && text.find(' ', at) == std::string_view::npos);
     };
-    for (std::size_t more_beside;
-         alone(i, beside) && i + 1 < lines.size() && indent_of(lines[i + 1]) == indent;) {
+    for (std::size_t more_beside; alone(i, beside) && i + 1 < lines.size() &&
+                                  indent_of(lines[i + 1], entry_tab_width) == indent;) {
       std::vector<std::string> more = line_forms(lines[i + 1].substr(indent), more_beside);
       if (more.empty() || !alone(i + 1, more_beside)) break;
       for (std::string& form : more)
@@ -214,13 +213,15 @@ std::vector<option_paragraph> option_paragraphs(std::string_view body) {
       beside = more_beside;
     }
     std::size_t end = i + 1, last = i;  // past the paragraph; its last line with text
-    for (; end < lines.size() && (blank(lines[end]) || indent_of(lines[end]) > indent); ++end)
-      if (!blank(lines[end])) last = end;
+    for (; end < lines.size() &&
+           (blank_line(lines[end]) || indent_of(lines[end], entry_tab_width) > indent);
+         ++end)
+      if (!blank_line(lines[end])) last = end;
     // A paragraph of one line, with its text beside the option, stands
     // apart from what follows, as a list's items do, where a line of running
     // text is followed by the next.
     const bool apart =
-        i + 1 == lines.size() || blank(lines[i + 1]) || tag_line(lines[i + 1], indent);
+        i + 1 == lines.size() || blank_line(lines[i + 1]) || tag_line(lines[i + 1], indent);
     const std::string text = tag_text(lines[i].substr(indent));
     const bool hanging = beside < text.size() && beside >= hanging_text && apart &&
                          std::isalpha(static_cast<unsigned char>(text[beside]));

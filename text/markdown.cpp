@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "authoring/entry_lines.h"
+#include "authoring/line_text.h"
 
 namespace nebhelp {
 namespace {
@@ -12,32 +13,12 @@ namespace {
 // it is the same line.
 constexpr std::size_t code_hanging = 4;
 
-std::size_t indent_of(std::string_view line) {
-  std::size_t n = 0;
-  for (const char c : line) {
-    if (c == ' ')
-      ++n;
-    else if (c == '\t')
-      n += 4 - n % 4;
-    else
-      break;
-  }
-  return n;
-}
-
-std::string_view trimmed(std::string_view s) {
-  const std::size_t start = s.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  return s.substr(start, s.find_last_not_of(" \t") - start + 1);
-}
-
-bool blank(std::string_view line) {
-  return trimmed(line).empty();
-}
+// Markdown's tab stops.
+constexpr std::size_t tab_width = 4;
 
 // "#", "##" or "###" and a blank: the level, else 0.
 int heading_level(std::string_view line) {
-  if (indent_of(line) > 3) return 0;
+  if (indent_of(line, tab_width) > 3) return 0;
   line = trimmed(line);
   std::size_t n = 0;
   while (n < line.size() && line[n] == '#')
@@ -236,7 +217,7 @@ struct markdown_reader {
       w.line_out(line, code_hanging);
       return true;
     }
-    if (blank(line)) {
+    if (blank_line(line)) {
       w.flush();
       w.gap = true;
       after_blank = true;
@@ -244,7 +225,7 @@ struct markdown_reader {
       return true;
     }
     // Indented code: four columns past the text it stands in, after a blank line.
-    if (!(after_blank || in_code) || indent_of(line) < item + 4) return false;
+    if (!(after_blank || in_code) || indent_of(line, tab_width) < item + 4) return false;
     w.flush();
     w.line_out(line, code_hanging);
     in_code = true;
@@ -279,7 +260,7 @@ struct markdown_reader {
   // A list item's first line, or prose that begins a paragraph or goes on
   // with one.
   void prose(std::string_view line) {
-    const std::size_t at = indent_of(line);
+    const std::size_t at = indent_of(line, tab_width);
     if (const std::size_t text_at = item_text_at(line)) {
       w.flush();
       item = text_at;
