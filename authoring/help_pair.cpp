@@ -121,6 +121,7 @@ bool write_help_pair(const std::string& text, help_pair& written, diagnostics& p
     return false;
   }
   if (!put_pair_in_place(text_temp, index_temp, problems)) return false;
+  write_sorted_index(problems);
   written = {scanned.size, built.records.size(), built.warnings.size()};
   return true;
 }

@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "authoring/help_names.h"
 #include "lookup/entry.h"
+#include "lookup/sorted_index.h"
+#include "services/text_file.h"
 #include "system/files.h"
 
 namespace nebhelp {
@@ -92,7 +95,23 @@ bool write_index(const std::string& text_name, const std::string& index_name, li
     return false;
   }
   const bool crlf = ends == line_end::as_text ? text.crlf : ends == line_end::crlf;
-  return replace_file(index_name, format_index(built.records, crlf), problems);
+  if (!replace_file(index_name, format_index(built.records, crlf), problems)) return false;
+  write_sorted_index(problems);
+  return true;
+}
+
+void write_sorted_index(diagnostics& problems) {
+  text_file* index = open_text_file(index_file_name);
+  const std::optional<std::string> sorted =
+      index ? make_sorted_index(index) : std::optional<std::string>();
+  close_text_file(index);
+  diagnostics unwritten;
+  if (sorted && replace_file(sorted_index_file_name, *sorted, unwritten)) return;
+  diagnostic why = unwritten.empty() ? diagnostic{sorted_index_file_name, 0, "cannot be made", true}
+                                     : unwritten.back();
+  why.message += "; lookups read " + std::string(index_file_name) + " through";
+  why.warning = true;
+  problems.push_back(why);
 }
 
 }  // namespace nebhelp

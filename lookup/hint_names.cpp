@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lookup/index.h"
+#include "lookup/index_stamp.h"
 #include "services/text_file.h"
 
 namespace nebhelp {
@@ -40,8 +41,7 @@ struct name_summary {
 
 struct digest_header {
   char magic[8];
-  std::uint64_t device, inode;
-  std::int64_t size, modified_ns, changed_ns;
+  index_stamp index;
   std::uint64_t records, bytes;  // the summaries', then the names' bytes
 };
 
@@ -86,18 +86,12 @@ struct summary_filter {
 digest_header header_of(const struct stat& index) {
   digest_header h{};
   std::memcpy(h.magic, digest_magic, sizeof h.magic);
-  h.device = index.st_dev;
-  h.inode = index.st_ino;
-  h.size = index.st_size;
-  h.modified_ns = index.st_mtim.tv_sec * 1'000'000'000LL + index.st_mtim.tv_nsec;
-  h.changed_ns = index.st_ctim.tv_sec * 1'000'000'000LL + index.st_ctim.tv_nsec;
+  h.index = stamp_of(index);
   return h;
 }
 
 bool same_index(const digest_header& a, const digest_header& b) {
-  return std::memcmp(a.magic, b.magic, sizeof a.magic) == 0 && a.device == b.device &&
-         a.inode == b.inode && a.size == b.size && a.modified_ns == b.modified_ns &&
-         a.changed_ns == b.changed_ns;
+  return std::memcmp(a.magic, b.magic, sizeof a.magic) == 0 && a.index == b.index;
 }
 
 // Where the set's digest is: one file for each set directory, by its

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "lookup/sorted_index.h"
 #include "lookup/topic.h"
 #include "services/console.h"
 #include "services/text_file.h"
@@ -77,13 +78,22 @@ bool name_matches(const char* name, std::size_t length, const char* topic_text, 
   const auto compared = compared_length(name, length);
   if (!compared || *compared < 2 || name[*compared - 1] != ' ' || name[*compared - 2] == ' ')
     return false;
+  // The name less its blank first: it ends no later than the topic does.
+  if (!name_matches(name, *compared, topic_text)) return false;
   const auto next = static_cast<unsigned char>(topic_text[*compared - 1]);
-  return next != '\0' && !word_part(next) && name_matches(name, *compared, topic_text);
+  return next != '\0' && !word_part(next);
 }
 
 bool same_case(const char* name, std::size_t length, const char* topic_text) {
   const auto compared = compared_length(name, length);
   return compared && std::memcmp(name, topic_text, *compared) == 0;
+}
+
+std::size_t case_differences(const char* name, std::size_t length, const char* topic_text) {
+  std::size_t differences = 0;
+  for (std::size_t i = 0; i < length; ++i)
+    differences += name[i] != topic_text[i];
+  return differences;
 }
 
 std::int32_t index_number(const char* number) {
@@ -101,15 +111,6 @@ std::int32_t index_number(const char* number) {
 
 namespace {
 
-// How many of the first `length` bytes of name differ from the topic's
-// (in case only, where the name matches).
-std::size_t case_differences(const char* name, std::size_t length, const char* topic_text) {
-  std::size_t differences = 0;
-  for (std::size_t i = 0; i < length; ++i)
-    differences += name[i] != topic_text[i];
-  return differences;
-}
-
 // The byte that folds to the same as c, or c.
 unsigned char other_case(unsigned char byte) {
   if (byte >= 'a' && byte <= 'z') return fold_case(byte);
@@ -119,10 +120,13 @@ unsigned char other_case(unsigned char byte) {
 
 }  // namespace
 
-line_start topic_start(const char* topic_text) {
+line_start topic_start(const char* topic_text, match_rule rule) {
   const auto t0 = static_cast<unsigned char>(topic_text[0]);
   const unsigned char t1 = t0 ? static_cast<unsigned char>(topic_text[1]) : 0;
-  return {{t0, other_case(t0)}, {t1, other_case(t1)}};
+  // By whole words, a builtin's name of one letter and its blank takes a
+  // word that ends in what is no letter: "b " in "b(x)".
+  const bool blank = rule == match_rule::whole_words && t1 && other_case(t1) == t1;
+  return {{t0, other_case(t0)}, {t1, blank ? static_cast<unsigned char>(' ') : other_case(t1)}};
 }
 
 bool read_record(text_file* index, index_read& record, const line_start* may_match) {
@@ -143,7 +147,7 @@ bool read_record(text_file* index, index_read& record, const line_start* may_mat
 }
 
 bool find_record(text_file* index, const char* topic_text, index_read& record, match_rule rule) {
-  const line_start first_letters = topic_start(topic_text);
+  const line_start first_letters = topic_start(topic_text, rule);
   bool found = false;
   while (!found && read_record(index, record, &first_letters))
     found = name_matches(record.name, record.length, topic_text, rule);
@@ -152,11 +156,12 @@ bool find_record(text_file* index, const char* topic_text, index_read& record, m
   // Names that differ only in case are of one length, and a built index
   // holds them side by side. Where none has the topic's own case (a page
   // that names its command "Wget"), the fewest letters in another case tell
-  // "Wget -O" from "Wget -o" for `wget -O`.
+  // "Wget -O" from "Wget -o" for `wget -O`. The run of one length is read
+  // record by record, as a pass over records could stop it early or not.
   const auto compared = compared_length(record.name, record.length);
   std::size_t fewest = case_differences(record.name, *compared, topic_text);
   index_read next;
-  while (fewest > 0 && read_record(index, next, &first_letters) &&
+  while (fewest > 0 && read_record(index, next) &&
          compared_length(next.name, next.length) == compared) {
     if (!name_matches(next.name, next.length, topic_text, rule)) continue;
     const std::size_t differences = case_differences(next.name, *compared, topic_text);
@@ -175,7 +180,7 @@ std::int32_t find_topic() {
     return 0;
   }
   index_read record;
-  const std::int32_t result = find_record(index, topic, record) ? record.entry_position : 0;
+  const std::int32_t result = find_first_record(index, topic, record) ? record.entry_position : 0;
   close_text_file(index);
   return result;
 }

@@ -54,8 +54,9 @@ struct index_read {
 bool read_record(text_file* index, index_read& record, const line_start* may_match = nullptr);
 
 // The first-letter test for a topic's records: only a name that begins with
-// the topic's first two letters, in either case, or is shorter, can match.
-line_start topic_start(const char* topic_text);
+// the topic's first two letters, in either case, or is shorter, can match;
+// by whole words also one of a letter and a blank.
+line_start topic_start(const char* topic_text, match_rule rule = match_rule::prefix);
 
 // find_topic's rule on an open index and any topic: reads on to the first
 // matching record and gives true with it in record, or false at the end. By
@@ -93,6 +94,10 @@ bool name_matches(const char* name, std::size_t length, const char* topic_text, 
 
 // Whether a matching name has the topic's own case, letter for letter.
 bool same_case(const char* name, std::size_t length, const char* topic_text);
+
+// How many of the first length bytes of name differ from the topic's: in
+// case only, where the name matches.
+std::size_t case_differences(const char* name, std::size_t length, const char* topic_text);
 
 // The number rule on one number read: white space, one sign, decimal digits.
 std::int32_t index_number(const char* number);

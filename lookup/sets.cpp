@@ -4,6 +4,7 @@
 
 #include "lookup/entry.h"
 #include "lookup/index.h"
+#include "lookup/sorted_index.h"
 #include "services/text_file.h"
 
 namespace nebhelp {
@@ -55,7 +56,8 @@ path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_te
     if (!index) return true;
     result.any_index = true;
     index_read record;
-    if (!find_record(index, topic_text, record, rule) || record.entry_position <= 0) return true;
+    if (!find_first_record(index, topic_text, record, rule) || record.entry_position <= 0)
+      return true;
     const std::size_t length = *compared_length(record.name, record.length);
     if (rule == match_rule::whole_words) {
       const bool own_case = same_case(record.name, record.length, topic_text);
@@ -82,17 +84,21 @@ namespace {
 void visit_whole_matches(const std::vector<help_set>& sets, const char* topic_text,
                          std::size_t least, match_rule rule,
                          const std::function<bool(const set_entry&)>& visit) {
-  const line_start first_letters = topic_start(topic_text);
+  const line_start first_letters = topic_start(topic_text, rule);
   bool go_on = true;
   visit_indexes(sets, [&](std::size_t set, text_file* index) {
-    index_read record;
-    while (go_on && index && read_record(index, record, &first_letters)) {
+    const auto take = [&](const index_read& record) {
       const set_entry entry{set, record.entry_position};
       if (entry.entry_position > 0 && name_matches(record.name, record.length, topic_text, rule) &&
           *compared_length(record.name, record.length) >= least &&
           (rule == match_rule::whole_words || whole_word(record, topic_text)))
         go_on = visit(entry);
-    }
+      return go_on;
+    };
+    if (!index || visit_sorted(index, topic_text, rule, take)) return go_on;
+    index_read record;
+    while (go_on && read_record(index, record, &first_letters))
+      take(record);
     return go_on;
   });
 }

@@ -148,6 +148,10 @@ text_file* open_text_file(const char* name) {
   return f;
 }
 
+int open_beside(const char* name) {
+  return ::openat(directory_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
 namespace {
 
 // Delivers the next line, as read_line does, into buffer; gives the count

@@ -28,6 +28,10 @@ bool set_text_directory(const char* directory);
 // saying why: that of the open, or EINVAL for what is not a regular file.
 text_file* open_text_file(const char* name);
 
+// Opens name read-only where open_text_file would, for a caller that reads
+// it by itself; -1, with errno saying why, when it cannot.
+int open_beside(const char* name);
+
 // Stores bytes up to and including a line feed, at most limit - 1 of them, and a
 // zero byte. Gives buffer, or nullptr, leaving buffer untouched, when the data
 // had ended before a first byte or the file is in its error state.

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <set>
 
+#include "lookup/sorted_index.h"
+#include "services/text_file.h"
 #include "system/files.h"
 #include "test_support.h"
 
@@ -77,7 +79,15 @@ TEST(write_help_pair, replaces_the_pair_or_leaves_it_whole) {
     EXPECT_EQ(message, r.message);
     std::set<std::string> expected = {"NEBHELP.TXT", "NEBHELP.IDX"};
     if (!r.written && r.text == none) expected.erase("NEBHELP.TXT");
+    if (r.written) expected.insert("NEBHELP.SDX");
     EXPECT_EQ(files_here(), expected);
+    if (r.written) {  // the sorted index of the new index, which lookups use
+      text_file* index = open_text_file(index_file_name);
+      index_read record;
+      EXPECT_EQ(find_sorted(index, "strcpy", record), sorted_answer::found);
+      EXPECT_EQ(record.entry_position, 1);
+      close_text_file(index);
+    }
     auto holds = [&](kind k, const char* name, const std::string& before,
                      const std::string& after) {
       if (r.written) {

@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "authoring/help_names.h"
+#include "lookup/sorted_index.h"
+#include "services/text_file.h"
 #include "test_support.h"
 
 namespace nebhelp {
@@ -124,6 +126,17 @@ TEST_P(round_trip, every_name_shows_its_own_entry) {
       EXPECT_EQ(number, text.first_entry.at(name).first) << name;
       const std::string& title = text.first_shown.at(folded(name));
       EXPECT_LE(std::to_string(number).size(), 8u);
+      // The run finds it by the sorted index written beside the index, as
+      // reading the index does.
+      const std::string topic_text = name + " (x)";
+      text_file* index_file = open_text_file(index_file_name);
+      index_read sorted, read;
+      EXPECT_EQ(find_sorted(index_file, topic_text.c_str(), sorted), sorted_answer::found);
+      close_text_file(index_file);
+      index_file = open_text_file(index_file_name);
+      ASSERT_TRUE(find_record(index_file, topic_text.c_str(), read));
+      close_text_file(index_file);
+      EXPECT_EQ(sorted.entry_position, read.entry_position) << name;
       const auto shown = testing::run_on(testing::topic_screen(name + " (x)"), {}).shown;
       EXPECT_EQ(testing::rows_of(shown)[0], ("NEBHELP " + title).substr(0, 80))
           << "seed " << seed << ", name " << name;

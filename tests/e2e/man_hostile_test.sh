@@ -87,7 +87,7 @@ e2e_run 'echo status=$?'
 check "Ctrl-C: the import ends by SIGINT" e2e_wait_for '^status=130$'
 check "Ctrl-C: no filter runs on" none_marked
 check "Ctrl-C: no temporary file" test "$(ls -A | sort | xargs)" = \
-  "NEBHELP.IDX NEBHELP.TXT err old.idx old.txt"
+  "NEBHELP.IDX NEBHELP.SDX NEBHELP.TXT err old.idx old.txt"
 check "Ctrl-C: the old text is whole" cmp -s NEBHELP.TXT old.txt
 check "Ctrl-C: the old index is whole" cmp -s NEBHELP.IDX old.idx
 e2e_done

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <vector>
 
 #include "lookup/topic.h"
 #include "services/console.h"
@@ -156,6 +157,9 @@ TEST_F(index, whole_words_take_only_names_that_end_a_word) {
        3},
       {"only among names of one length", "nan\n1\nna\n3\nNAN\n2\n", "NAN", whole, 2},
       {"the prefix rule keeps the first", "nan\n1\nNAN\n2\n", "NAN", prefix, 2},
+      {"only side by side", "Ls\n1\nzzz\n5\nls\n3\n", "ls", whole, 2},
+      {"a builtin of one letter before no letter", "zz\n1\nb \n5\n", "b(x)", whole, 6},
+      {"and never before a letter", "zz\n1\nb \n5\n", "bx", whole, 0},
   };
   for (const auto& c : cases) {
     write_file("NEBHELP.IDX", c.index);
@@ -164,6 +168,32 @@ TEST_F(index, whole_words_take_only_names_that_end_a_word) {
     const bool found = find_record(f, c.topic.c_str(), record, c.rule);
     close_text_file(f);
     EXPECT_EQ(found ? record.entry_position : 0, c.result) << c.name;
+  }
+}
+
+// A builtin's name longer than the topic is not read past the topic's end
+// (the sanitizer build sees a read past this buffer).
+TEST(whole_words, a_builtin_longer_than_the_topic_reads_no_further_than_it) {
+  const std::vector<char> topic_text{'c', 'd', '\0'};
+  const std::string name = "cd" + std::string(30, 'x') + " \n";
+  EXPECT_FALSE(name_matches(name.data(), name.size(), topic_text.data(), match_rule::whole_words));
+}
+
+// The case twins lie in the run of records of one length wherever a block
+// of the index ends: a pass over records that cannot match, which stops at
+// a block's end, must not make the run longer.
+TEST_F(index, twins_are_chosen_alike_wherever_a_block_ends) {
+  for (std::size_t end = text_block_size - 12; end < text_block_size + 4; ++end) {
+    std::string index;
+    while (index.size() + 12 < end)
+      index += "fill\n1\n";
+    index += std::string(end - index.size() - 3, 'f') + "\n1\n";
+    write_file("NEBHELP.IDX", index + "Ls\n1\nzzz\n5\nls\n3\n");
+    text_file* f = open_text_file(index_file_name);
+    index_read record;
+    ASSERT_TRUE(find_record(f, "ls", record, match_rule::whole_words));
+    close_text_file(f);
+    EXPECT_EQ(record.entry_position, 2) << "the twins at " << end;
   }
 }
 
