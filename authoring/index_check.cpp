@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -22,79 +20,6 @@
 namespace nebhelp {
 namespace {
 
-// The bytes that text mode delivers of the index: every 0x0D dropped, up
-// to the first 0x1A. They are read in blocks, so memory stays the same
-// however large the file is.
-struct text_mode_bytes {
-  int fd = -1;
-  std::uint64_t taken = 0;
-  std::size_t at = 0, size = 0;
-  bool failed = false;
-  bool stopped = false;  // at a 0x1A
-  char block[1 << 16];
-
-  bool fill() {
-    if (at < size) return true;
-    at = size = 0;
-    for (;;) {
-      const ssize_t n = ::read(fd, block, sizeof block);
-      if (n < 0 && errno == EINTR) continue;
-      taken += n > 0 ? static_cast<std::uint64_t>(n) : 0;
-      failed = n < 0 || taken > index_limit;  // an error, or it grew past the limit
-      if (n <= 0 || failed) return false;
-      size = static_cast<std::size_t>(n);
-      return true;
-    }
-  }
-
-  // The next byte, left where it is; -1 once the data has ended.
-  int peek() {
-    while (!stopped && fill()) {
-      const auto c = static_cast<unsigned char>(block[at]);
-      if (c == 0x1A) {
-        stopped = true;
-      } else if (c != 0x0D) {
-        return c;
-      } else {
-        ++at;
-      }
-    }
-    return -1;
-  }
-
-  // Adds the next bytes to out, up to `most` of them or a line feed.
-  void take(std::size_t most, std::string& out) {
-    while (out.size() < most && !stopped && fill()) {
-      const char* from = block + at;
-      const std::size_t n = std::min(most - out.size(), size - at);
-      std::size_t plain = 0;
-      while (plain < n && from[plain] != '\n' && from[plain] != 0x0D && from[plain] != 0x1A)
-        ++plain;
-      out.append(from, plain);
-      at += plain;
-      if (plain == n) continue;
-      if (from[plain] == 0x1A) {
-        stopped = true;
-        return;
-      }
-      ++at;
-      if (from[plain] == '\n') {
-        out += '\n';
-        return;
-      }
-    }
-  }
-
-  // Whether anything but 0x1A follows the 0x1A that stopped the data.
-  bool more_after_stop() {
-    if (!stopped) return false;
-    for (++at; fill(); at = size)
-      if (std::find_if(block + at, block + size, [](char c) { return c != 0x1A; }) != block + size)
-        return true;
-    return false;
-  }
-};
-
 // One line read of the index as nebhelp makes it.
 struct piece {
   std::string bytes;      // as delivered, line feed included
@@ -104,29 +29,29 @@ struct piece {
 };
 
 // The lookup's reads of the index, name and number in turn, through the
-// text-file service, each checked against the bytes read alongside; lines
-// are counted as they go by.
+// text-file service; lines are counted as they go by.
 struct index_reads {
   text_file* file;
-  text_mode_bytes& data;
   std::int64_t line = 1;   // where the next read starts
   std::size_t column = 0;  // characters of that line before it
   // The line that the last read ended, and its length, if it ended one.
   std::optional<std::pair<std::int64_t, std::size_t>> ended{};
+  bool too_large = false;  // it grew past index_limit as it was read
 
-  // The next read, with limit; false when the reads have ended, with
-  // `agree` false when they end otherwise than the data, or give other bytes.
-  bool next(int limit, piece& p, bool& agree) {
+  // The next read, with limit; false when the reads have ended.
+  bool next(int limit, piece& p) {
     char buffer[name_read_limit];
-    const char* got = read_line(file, buffer, limit);
+    const line_view got = read_line_in_place(file, buffer, limit);
     p.bytes.clear();
     p.line = line;
     p.starts_line = column == 0;
-    data.take(static_cast<std::size_t>(limit - 1), p.bytes);
-    agree = got ? !p.bytes.empty() && std::memcmp(got, p.bytes.data(), p.bytes.size()) == 0
-                : p.bytes.empty();
-    if (!got || !agree) return false;
-    p.ends_line = p.bytes.back() == '\n' || data.peek() < 0;
+    if (!got.data) return false;
+    if (read_position(file) > static_cast<std::int64_t>(index_limit)) {
+      too_large = true;
+      return false;
+    }
+    p.bytes.assign(got.data, got.length);
+    p.ends_line = p.bytes.back() == '\n' || at_end_of_data(file);
     ended.reset();
     if (p.bytes.back() != '\n') {
       column += p.bytes.size();
@@ -137,6 +62,17 @@ struct index_reads {
     return true;
   }
 };
+
+// Whether anything but 0x1A follows the 0x1A that ended the reads, in the
+// file of that many bytes.
+bool more_after_stop(text_file* file, std::int64_t size) {
+  for (std::int64_t at = read_position(file); at < size; ++at) {  // at a 0x1A
+    set_read_position(file, static_cast<std::int32_t>(at + 1));
+    // A carriage return passed is something, though no read delivers it.
+    if (!at_end_of_data(file) || read_position(file) != at + 1) return true;
+  }
+  return false;
+}
 
 std::string without_line_feed(const std::string& s) {
   return !s.empty() && s.back() == '\n' ? s.substr(0, s.size() - 1) : s;
@@ -344,23 +280,23 @@ struct checker {
   }
 
   // Replays the lookup's reads of the whole index and checks each record as
-  // it comes; false when the reads and the bytes disagree. Adds where a 0x1A
+  // it comes; false when a read fails or the file grows too large. Adds where a 0x1A
   // with more after it stops the data, the long lines, the records' faults,
   // a last name without its number and the entries no record points to.
-  bool check(text_file* file, text_mode_bytes& data, diagnostics& faults) {
+  bool check(text_file* file, std::int64_t size, diagnostics& faults) {
     pointed.assign(text.entries.size(), false);
-    index_reads reads{file, data};
+    index_reads reads{file};
     piece name, number;
-    bool agree = true, unpaired = false;
-    while (reads.next(name_read_limit, name, agree)) {
+    bool unpaired = false;
+    while (reads.next(name_read_limit, name)) {
       end_line(reads);
       unpaired = true;
-      if (!reads.next(number_read_limit, number, agree)) break;
+      if (!reads.next(number_read_limit, number)) break;
       end_line(reads);
       unpaired = false;
       check_record(name, number);
     }
-    if (!agree || data.failed) return false;
+    if (reads.too_large || !at_end_of_file(file)) return false;
     const std::int64_t total = reads.line - 1 + (reads.column > 0 ? 1 : 0);
     if (reads.column > 0) add_if_long(reads.line, reads.column);
     long_at.not_read_right(total + 1, total);
@@ -370,7 +306,7 @@ struct checker {
                                             count_of(after, "record", "records") + " after it " +
                                             (after == 1 ? "is" : "are") + " never reached";
     }
-    if (data.more_after_stop())
+    if (more_after_stop(file, size))
       faults.push_back({index_name, static_cast<int>(reads.line),
                         "the byte 0x1A ends the index here: the records after it are never read",
                         false});
@@ -429,15 +365,15 @@ void check_titles(const help_text& text, diagnostics& faults) {
 bool check_index(const std::string& text_name, const std::string& index_name, diagnostics& faults) {
   help_text text;
   if (!read_help_text(text_name, text, faults)) return false;
-  text_mode_bytes data;
-  data.fd = open_regular_file(index_name, index_limit, faults);
-  if (data.fd < 0) return false;
+  std::uint64_t size = 0;
+  const int fd = open_regular_file(index_name, index_limit, faults, &size);
+  if (fd < 0) return false;
+  ::close(fd);  // opened to say why it cannot be read, or that it is too large
   text_file* file = open_text_file(index_name.c_str());
   diagnostics index_faults;
   checker c{text, index_name};
-  const bool checked = file && c.check(file, data, index_faults);
+  const bool checked = file && c.check(file, static_cast<std::int64_t>(size), index_faults);
   close_text_file(file);
-  ::close(data.fd);
   if (!checked) {
     faults.push_back({index_name, 0, "changed while it was read, or could not be read", false});
     return false;

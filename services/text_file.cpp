@@ -71,9 +71,9 @@ void mark_block(text_file* f) {
   others = _mm_movemask_epi8(seen_others) != 0;
 #endif
   for (; i < f->size; ++i) {
-    const unsigned char c = f->block[i];
-    if (c == '\n' || c == 0x0D || c == 0x1A) f->special[i / 64] |= std::uint64_t{1} << (i % 64);
-    others |= c == 0x0D || c == 0x1A;
+    const text_byte role = text_byte_of(f->block[i]);
+    if (role != text_byte::delivered) f->special[i / 64] |= std::uint64_t{1} << (i % 64);
+    others |= role == text_byte::dropped || role == text_byte::data_end;
   }
   f->special[f->size / 64] |= std::uint64_t{1} << (f->size % 64);
   f->only_line_feeds = !others;
@@ -177,13 +177,13 @@ long read_into(text_file* f, char* buffer, std::size_t room) {
     stored += run;
     f->next += run;
     if (f->next != mark || mark == f->size || stored == room) continue;
-    const unsigned char c = f->block[mark];
-    if (c == 0x1A) {
+    const text_byte role = text_byte_of(f->block[mark]);
+    if (role == text_byte::data_end) {
       f->stopped = true;
       continue;
     }
     pass_mark(f, mark);  // a line feed is delivered, 0x0D dropped
-    if (c == '\n') {
+    if (role == text_byte::line_end) {
       buffer[stored++] = '\n';
       break;
     }
@@ -281,6 +281,27 @@ std::size_t skip_line_pairs(text_file* f, int first_limit, int second_limit,
 
 bool at_end_of_file(const text_file* f) {
   return f->end_of_file;
+}
+
+bool at_end_of_data(text_file* f) {
+  while (!f->error && !f->stopped) {
+    const fill_result got = fill(f);
+    if (got == fill_result::failed) f->error = true;
+    if (got != fill_result::data) break;
+    const std::size_t mark = next_special(f);
+    if (mark != f->next) return false;  // a byte that is delivered
+    const text_byte role = text_byte_of(f->block[mark]);
+    if (role == text_byte::line_end) return false;
+    if (role == text_byte::data_end)
+      f->stopped = true;
+    else
+      pass_mark(f, mark);
+  }
+  return true;
+}
+
+std::int64_t read_position(const text_file* f) {
+  return f->block_start + static_cast<std::int64_t>(f->next);
 }
 
 void set_read_position(text_file* f, std::int32_t position) {

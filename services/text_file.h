@@ -17,6 +17,18 @@ inline constexpr std::size_t text_block_size = NEBHELP_TEXT_BLOCK_SIZE;
 inline constexpr std::size_t text_block_size = 1 << 16;
 #endif
 
+// What a read makes of each byte as stored: a line feed ends the line it
+// delivers, a carriage return is dropped, 0x1A ends the data until the read
+// position is set again, and any other byte is delivered as it is.
+enum class text_byte { delivered, line_end, dropped, data_end };
+
+constexpr text_byte text_byte_of(unsigned char c) {
+  return c == '\n'   ? text_byte::line_end
+         : c == 0x0D ? text_byte::dropped
+         : c == 0x1A ? text_byte::data_end
+                     : text_byte::delivered;
+}
+
 struct text_file;
 
 // Makes the directory that names are opened in, from now on: that path, as
@@ -67,6 +79,15 @@ std::size_t skip_line_pairs(text_file* file, int first_limit, int second_limit,
 
 // True once a read wanted one more byte and the data had ended.
 bool at_end_of_file(const text_file* file);
+
+// Whether the next read would give nothing: the data has ended, at the end
+// of the file or a 0x1A, or the file is in its error state. It passes over
+// the carriage returns before the next byte that a read would deliver.
+bool at_end_of_data(text_file* file);
+
+// The byte offset as stored of the next byte that a read looks at: after a
+// read that a 0x1A ended, that of the 0x1A.
+std::int64_t read_position(const text_file* file);
 
 // Moves to a byte offset as stored, carriage returns included; clears the
 // end-of-file state and any stop at 0x1A. An offset inside the block held is

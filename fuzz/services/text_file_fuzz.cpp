@@ -1,5 +1,6 @@
-// The text-file service against a plain reference of its rules: the fuzzer
-// picks the file's bytes and a series of reads, in-place reads and moves.
+// The text-file service against a plain reference of its rule, text_byte_of,
+// applied one byte at a time: the fuzzer picks the file's bytes and a series
+// of reads, in-place reads, looks ahead and moves.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-// One byte at a time, straight from the rules.
+// One byte at a time, straight from the rule.
 struct reference {
   std::string data;
   std::size_t position = 0;
@@ -30,14 +31,15 @@ struct reference {
         break;
       }
       const char c = data[position];
-      if (c == 0x1A) {
+      const auto role = nebhelp::text_byte_of(static_cast<unsigned char>(c));
+      if (role == nebhelp::text_byte::data_end) {
         stopped = true;
         continue;
       }
       ++position;
-      if (c == 0x0D) continue;
+      if (role == nebhelp::text_byte::dropped) continue;
       out += c;
-      if (c == '\n') break;
+      if (role == nebhelp::text_byte::line_end) break;
     }
     if (out.empty() && ended) {
       end_of_file = true;
@@ -45,6 +47,21 @@ struct reference {
     }
     end_of_file = ended;
     return out;
+  }
+
+  // Whether a read would give nothing, passing the dropped bytes before it.
+  bool at_end() {
+    while (!error && !stopped && position < data.size()) {
+      const auto role = nebhelp::text_byte_of(static_cast<unsigned char>(data[position]));
+      if (role == nebhelp::text_byte::data_end) {
+        stopped = true;
+      } else if (role == nebhelp::text_byte::dropped) {
+        ++position;
+      } else {
+        return false;
+      }
+    }
+    return true;
   }
 
   void move(std::int32_t to) {
@@ -84,7 +101,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   nebhelp::text_file* f = nebhelp::open_text_file(file_name);
   if (!f) std::abort();
   for (int step = 0; step < 200 && in.remaining_bytes() > 0; ++step) {
-    const int op = in.ConsumeIntegralInRange(0, 10);
+    const int op = in.ConsumeIntegralInRange(0, 11);
+    // Where the reads are, checked after each step: as the rule says, so that
+    // a caller can take offsets from them.
+    const auto check_position = [&] {
+      if (!ref.error && nebhelp::read_position(f) != static_cast<std::int64_t>(ref.position))
+        std::abort();
+    };
+    if (op == 11) {
+      if (nebhelp::at_end_of_data(f) != ref.at_end()) std::abort();
+      check_position();
+      continue;
+    }
     if (op == 10) {
       // Each pair passed must be two reads that the rules deliver, the first
       // not one that stop names.
@@ -101,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (!a || stops(*a, stop) || !ref.read(second)) std::abort();
       }
       if (nebhelp::at_end_of_file(f) != ref.end_of_file) std::abort();
+      check_position();
       continue;
     }
     if (op == 0) {
@@ -108,6 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
           -1, static_cast<std::int32_t>(ref.data.size()) + 2);
       nebhelp::set_read_position(f, to);
       ref.move(to);
+      check_position();
       continue;
     }
     const int limit = in.ConsumeIntegralInRange(1, 100);
@@ -131,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     if (gave != want.has_value() || (gave && got != *want)) std::abort();
     if (nebhelp::at_end_of_file(f) != ref.end_of_file) std::abort();
+    check_position();
   }
   nebhelp::close_text_file(f);
   return 0;

@@ -116,6 +116,44 @@ TEST(text_file, positions_count_bytes_as_stored) {
   close_text_file(f);
 }
 
+// A look ahead passes the carriage returns that no read delivers, so that
+// the position then is that of the next byte delivered, and leaves the read
+// after it as it would have been.
+TEST(text_file, the_look_ahead_tells_whether_a_read_gives_nothing) {
+  struct {
+    const char* name;
+    std::string bytes;
+    bool at_end;
+    std::int64_t position;
+    std::optional<std::string> read;
+  } cases[] = {
+      {"empty", "", true, 0, std::nullopt},
+      {"a byte", "ab", false, 0, "ab"},
+      {"carriage returns before a line", "\r\r\nx", false, 2, "\n"},
+      {"carriage returns to the end", "\r\r", true, 2, std::nullopt},
+      {"a 0x1A after a carriage return",
+       "\r\x1a"
+       "x",
+       true, 1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    scratch_dir dir;
+    write_file("f", c.bytes);
+    text_file* f = open_text_file("f");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(at_end_of_data(f), c.at_end) << c.name;
+    EXPECT_EQ(read_position(f), c.position) << c.name;
+    EXPECT_FALSE(at_end_of_file(f)) << c.name;  // only a read sets it
+    char buffer[80];
+    const char* got = read_line(f, buffer, 80);
+    EXPECT_EQ(got ? std::optional<std::string>(got) : std::nullopt, c.read) << c.name;
+    EXPECT_EQ(read_position(f),
+              c.read ? c.position + static_cast<std::int64_t>(c.read->size()) : c.position)
+        << c.name;
+    close_text_file(f);
+  }
+}
+
 TEST(text_file, lines_across_block_boundaries) {
   scratch_dir dir;
   std::string bytes;
