@@ -4,10 +4,16 @@
 // shells' builtins beside them; or one set in the directory named.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <numeric>
 #include <optional>
+#include <semaphore>
 
 #include "apps/cli.h"
 #include "authoring/code_page.h"
@@ -62,25 +68,35 @@ void print_report(const nebhelp::man_import_report& report, const import_run& ru
   std::fflush(stdout);
 }
 
+// What an import has to say, kept until the imports before it have said
+// theirs: it prints that and gives whether the import succeeded.
+using telling = std::function<bool()>;
+
+// Makes the directory where it is missing; false with why.
+bool make_directory(const std::string& directory, nebhelp::diagnostics& problems) {
+  std::error_code failed;
+  if (std::filesystem::create_directories(directory, failed) || !failed) return true;
+  problems.push_back({directory, 0, "cannot be made: " + failed.message()});
+  return false;
+}
+
 // Imports into the run's directory, made when missing, as a writer of files
-// would, and says what it did: the messages first, each on a line of its own,
-// then the summary. Those that name no file name the directory.
-bool import_into(import_run& run, nebhelp::man_import_report& report) {
-  if (!nebhelp::cli::enter_new_directory(run.directory, program)) return false;
+// would; what it did is said when told: the messages first, each on a line
+// of its own, then the summary. Those that name no file name the directory.
+telling import_into(import_run run, nebhelp::man_import_report& report) {
   nebhelp::diagnostics problems;
-  const bool imported = nebhelp::import_man_pages(run.options, report, problems);
-  // The set's own files are named in their folder.
+  run.options.directory = run.directory;
+  const bool imported = make_directory(run.directory, problems) &&
+                        nebhelp::import_man_pages(run.options, report, problems);
   for (nebhelp::diagnostic& d : problems)
-    if (d.file.empty())
-      d.file = run.directory;
-    else if (d.file == nebhelp::text_file_name || d.file == nebhelp::index_file_name ||
-             d.file == nebhelp::man_record_name)
-      d.file = run.directory + "/" + d.file;
-  if (run.verbose) nebhelp::cli::print(program, report.skipped_pages);
-  nebhelp::cli::print(program, problems, run.verbose);
-  std::fflush(stderr);
-  if (report.imported || report.skipped || report.pair_written) print_report(report, run);
-  return imported;
+    if (d.file.empty()) d.file = run.directory;
+  return [run, report, problems, imported] {
+    if (run.verbose) nebhelp::cli::print(program, report.skipped_pages);
+    nebhelp::cli::print(program, problems, run.verbose);
+    std::fflush(stderr);
+    if (report.imported || report.skipped || report.pair_written) print_report(report, run);
+    return imported;
+  };
 }
 
 // What the shells gave, on one line.
@@ -100,53 +116,86 @@ void print_builtins(const std::vector<nebhelp::shell_count>& counts) {
   std::printf("%s: builtins: %s\n", program, shells.c_str());
 }
 
+// Runs work holding one of the jobs, where they are given.
+template <typename Work>
+auto as_a_job(std::counting_semaphore<>* jobs, Work work) {
+  if (jobs) jobs->acquire();
+  auto result = work();
+  if (jobs) jobs->release();
+  return result;
+}
+
+// One set of builtins imported into its directory.
+struct builtins_run {
+  std::string directory;
+  bool made = false;  // the directory was not there before
+  bool imported = false;
+  nebhelp::builtins_report report;
+  nebhelp::diagnostics problems;
+};
+
 // The shells' builtins, for the shells' prompt. With -C, one set of them all
 // in that directory, the login shell's first where two share a name. The
 // user's sets have one set a shell, in the folder of the shell's name, so
-// that the shell where the key is pressed can come first; a shell that is
-// not installed makes none, and the set that an older import left in the
-// folder itself goes once they are all made.
-bool import_builtins_into(const std::string& directory, bool verbose, bool a_set_a_shell) {
+// that the shell where the key is pressed can come first; those are made
+// side by side. A shell that is not installed makes none, and the set that
+// an older import left in the folder itself goes once they are all made.
+telling import_builtins_into(const std::string& directory, bool verbose, bool a_set_a_shell,
+                             std::counting_semaphore<>* jobs) {
   const std::vector<std::string> order = nebhelp::shell_order("", std::getenv("SHELL"));
-  std::vector<std::vector<std::string>> runs;
+  std::vector<std::vector<std::string>> shells_of;
   for (const std::string& shell : order)
-    if (a_set_a_shell) runs.push_back({shell});
-  if (!a_set_a_shell) runs.push_back(order);
-  std::vector<nebhelp::shell_count> counts;
-  std::vector<std::pair<nebhelp::help_pair, std::string>> written;
-  bool all = true;
-  for (const std::vector<std::string>& shells : runs) {
-    const std::string dir = a_set_a_shell ? directory + "/" + shells[0] : directory;
-    const bool made = !std::filesystem::exists(dir);
-    if (!nebhelp::cli::enter_new_directory(dir, program)) {
-      all = false;
-      continue;
-    }
-    nebhelp::builtins_report report;
-    nebhelp::diagnostics problems;
-    const bool imported = nebhelp::import_builtins({.shells = shells}, report, problems);
-    counts.insert(counts.end(), report.shells.begin(), report.shells.end());
-    if (a_set_a_shell && !report.shells.empty() && !report.shells[0].installed) {
+    if (a_set_a_shell) shells_of.push_back({shell});
+  if (!a_set_a_shell) shells_of.push_back(order);
+  std::vector<std::future<builtins_run>> running;
+  for (const std::vector<std::string>& shells : shells_of)
+    running.push_back(std::async(std::launch::async, [&, shells] {
+      builtins_run run;
+      run.directory = a_set_a_shell ? directory + "/" + shells[0] : directory;
+      run.made = !std::filesystem::exists(run.directory);
+      if (!make_directory(run.directory, run.problems)) return run;
+      run.imported = as_a_job(jobs, [&] {
+        return nebhelp::import_builtins({.shells = shells, .directory = run.directory}, run.report,
+                                        run.problems);
+      });
+      return run;
+    }));
+  std::vector<builtins_run> runs;
+  for (std::future<builtins_run>& r : running)
+    runs.push_back(r.get());
+  bool all = true, any_written = false;
+  for (builtins_run& run : runs) {
+    const std::vector<nebhelp::shell_count>& shells = run.report.shells;
+    if (a_set_a_shell && !shells.empty() && !shells[0].installed) {
       std::error_code kept;
-      if (made) std::filesystem::remove(dir, kept);
+      if (run.made) std::filesystem::remove(run.directory, kept);
       continue;
     }
-    if (verbose) nebhelp::cli::print(program, report.skipped);
-    nebhelp::cli::print(program, problems, verbose);
-    all = imported && all;
-    if (report.pair_written) written.emplace_back(report.written, dir);
+    all = run.imported && all;
+    any_written = run.report.pair_written || any_written;
   }
-  std::fflush(stderr);
-  print_builtins(counts);
-  for (const auto& [pair, dir] : written)
-    nebhelp::cli::print_written(program, pair, dir, verbose);
-  std::fflush(stdout);
-  if (a_set_a_shell && all && !written.empty())
+  if (a_set_a_shell && all && any_written)
     for (const char* file : {nebhelp::text_file_name, nebhelp::index_file_name}) {
       std::error_code gone;
       std::filesystem::remove(directory + "/" + file, gone);
     }
-  return all;
+  return [runs = std::move(runs), verbose, a_set_a_shell, all] {
+    std::vector<nebhelp::shell_count> counts;
+    for (const builtins_run& run : runs) {
+      const std::vector<nebhelp::shell_count>& shells = run.report.shells;
+      counts.insert(counts.end(), shells.begin(), shells.end());
+      if (a_set_a_shell && !shells.empty() && !shells[0].installed) continue;
+      if (verbose) nebhelp::cli::print(program, run.report.skipped);
+      nebhelp::cli::print(program, run.problems, verbose);
+    }
+    std::fflush(stderr);
+    print_builtins(counts);
+    for (const builtins_run& run : runs)
+      if (run.report.pair_written)
+        nebhelp::cli::print_written(program, run.report.written, run.directory, verbose);
+    std::fflush(stdout);
+    return all;
+  };
 }
 
 // Whether libstdc++'s man pages of section 3cxx are installed.
@@ -160,7 +209,7 @@ bool has_3cxx_pages() {
 // The C++ set: from the C++ reference where its package is installed, else
 // from libstdc++'s man pages of section 3cxx. Where neither is, a plain run
 // says which package gives the reference, and goes on; --cpp fails.
-bool import_cpp_into(const std::string& directory, const import_run& given, bool asked) {
+telling import_cpp_into(const std::string& directory, const import_run& given, bool asked) {
   if (!nebhelp::is_regular_file(nebhelp::cppref_book_path)) {
     if (has_3cxx_pages()) {
       import_run run = given;
@@ -170,37 +219,79 @@ bool import_cpp_into(const std::string& directory, const import_run& given, bool
       nebhelp::man_import_report report;
       return import_into(run, report);
     }
-    std::printf(
-        "%s: cpp: no C++ reference installed; the package cppreference-doc-en-html "
-        "gives it (or libstdc++'s man pages, libstdc++-12-doc)\n",
-        program);
-    std::fflush(stdout);
-    return !asked;
+    return [asked] {
+      std::printf(
+          "%s: cpp: no C++ reference installed; the package cppreference-doc-en-html "
+          "gives it (or libstdc++'s man pages, libstdc++-12-doc)\n",
+          program);
+      std::fflush(stdout);
+      return !asked;
+    };
   }
-  if (!nebhelp::cli::enter_new_directory(directory, program)) return false;
   nebhelp::cppref_import_report report;
   nebhelp::diagnostics problems;
-  const bool imported = nebhelp::import_cppref({}, report, problems);
-  if (given.verbose) nebhelp::cli::print(program, report.skipped_pages);
-  nebhelp::cli::print(program, problems, given.verbose);
-  std::fflush(stderr);
-  std::printf("%s: cpp: %s of the C++ reference imported, %zu skipped%s\n", program,
-              nebhelp::count_of(report.pages, "page", "pages").c_str(), report.skipped,
-              report.skipped && !given.verbose ? "; see --verbose" : "");
-  if (report.pair_written)
-    nebhelp::cli::print_written(program, report.written, directory, given.verbose);
-  std::fflush(stdout);
-  return imported;
+  const bool made = make_directory(directory, problems);
+  const bool imported = made && as_a_job(given.options.jobs, [&] {
+                          return nebhelp::import_cppref({.directory = directory}, report, problems);
+                        });
+  return [directory, report, problems, made, imported, verbose = given.verbose] {
+    if (verbose) nebhelp::cli::print(program, report.skipped_pages);
+    nebhelp::cli::print(program, problems, verbose);
+    std::fflush(stderr);
+    if (!made) return false;
+    std::printf("%s: cpp: %s of the C++ reference imported, %zu skipped%s\n", program,
+                nebhelp::count_of(report.pages, "page", "pages").c_str(), report.skipped,
+                report.skipped && !verbose ? "; see --verbose" : "");
+    if (report.pair_written)
+      nebhelp::cli::print_written(program, report.written, directory, verbose);
+    std::fflush(stdout);
+    return imported;
+  };
 }
 
-void show_progress(const std::string& label, std::size_t done, std::size_t total) {
+// The bar of pages rendered, ended by a line feed once the last is.
+void show_progress(const std::string& label, std::size_t done, std::size_t total, bool last) {
   constexpr int width = 40;
   const int filled = total ? static_cast<int>(width * done / total) : width;
   std::fprintf(stderr, "\r%s: %s[%s%s] %zu/%zu pages", program, label.c_str(),
                std::string(filled, '#').c_str(), std::string(width - filled, ' ').c_str(), done,
                total);
-  if (done == total) std::fputc('\n', stderr);
+  if (last) std::fputc('\n', stderr);
   std::fflush(stderr);
+}
+
+// One bar for the pages of the user's sets imported side by side, which
+// each set's import moves from its own thread.
+// A set's part ends once its pages are rendered, or its import is over
+// without them.
+struct progress_board {
+  std::mutex lock;
+  std::vector<std::size_t> done, total;
+  std::vector<bool> ended;
+  bool shown = false, over = false;
+};
+
+void draw_board(progress_board& board) {
+  const bool last = std::all_of(board.ended.begin(), board.ended.end(), [](bool e) { return e; });
+  if (board.over || (last && !board.shown)) return;  // no bar, or its last line is out
+  board.shown = true;
+  board.over = last;
+  show_progress("", std::accumulate(board.done.begin(), board.done.end(), std::size_t{0}),
+                std::accumulate(board.total.begin(), board.total.end(), std::size_t{0}), last);
+}
+
+void show_board(progress_board& board, std::size_t set, std::size_t done, std::size_t total) {
+  const std::lock_guard<std::mutex> held(board.lock);
+  board.done[set] = done;
+  board.total[set] = total;
+  board.ended[set] = board.ended[set] || done == total;
+  draw_board(board);
+}
+
+void end_on_board(progress_board& board, std::size_t set) {
+  const std::lock_guard<std::mutex> held(board.lock);
+  board.ended[set] = true;
+  draw_board(board);
 }
 
 // The run into a set of the user's, in its folder of the user's data
@@ -215,18 +306,40 @@ import_run run_into(const std::string& user, const import_run& given, const nebh
   return run;
 }
 
-// The user's sets that a plain run makes, one after the other.
-bool make_user_sets(const std::string& user, const import_run& given) {
-  bool all = true;
-  for (const nebhelp::man_set& set : nebhelp::user_man_sets()) {
-    import_run run = run_into(user, given, set);
-    if (::isatty(STDERR_FILENO))
-      run.options.progress = [label = run.label](std::size_t done, std::size_t total) {
-        show_progress(label, done, total);
+// A plain run: the user's sets, the builtins' sets and the C++ set,
+// imported side by side within the run's jobs, and then said in that order.
+bool import_all(const std::string& user, const import_run& given) {
+  const std::vector<nebhelp::man_set>& sets = nebhelp::user_man_sets();
+  progress_board board;
+  board.done.assign(sets.size(), 0);
+  board.total.assign(sets.size(), 0);
+  board.ended.assign(sets.size(), false);
+  const bool progress = ::isatty(STDERR_FILENO);
+  std::vector<std::future<telling>> imports;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    import_run run = run_into(user, given, sets[i]);
+    if (progress)
+      run.options.progress = [&board, i](std::size_t done, std::size_t total) {
+        show_board(board, i, done, total);
       };
-    nebhelp::man_import_report report;
-    all = import_into(run, report) && all;
+    imports.push_back(std::async(std::launch::async, [run, &board, i, progress] {
+      nebhelp::man_import_report report;
+      telling told = import_into(run, report);
+      if (progress) end_on_board(board, i);
+      return told;
+    }));
   }
+  imports.push_back(std::async(std::launch::async, [&] {
+    return import_builtins_into(user + "/builtins", given.verbose, true, given.options.jobs);
+  }));
+  imports.push_back(
+      std::async(std::launch::async, [&] { return import_cpp_into(user + "/cpp", given, false); }));
+  std::vector<telling> told;
+  for (std::future<telling>& i : imports)
+    told.push_back(i.get());
+  bool all = true;
+  for (const telling& tell : told)
+    all = tell() && all;
   return all;
 }
 
@@ -252,7 +365,7 @@ bool add_to_user_sets(const std::string& user, const import_run& given,
     run.options.page_sections = placed.page_sections[i];
     const bool made = !std::filesystem::exists(run.directory);
     nebhelp::man_import_report report;
-    all = import_into(run, report) && all;
+    all = import_into(run, report)() && all;
     std::error_code empty;
     if (made && !report.pair_written) std::filesystem::remove(run.directory, empty);
   }
@@ -339,10 +452,10 @@ bool import_one_set(import_run run, const std::vector<std::string>& sections,
   if (run.directory.empty()) run.directory = user;
   if (run.options.pages.empty() && ::isatty(STDERR_FILENO))
     run.options.progress = [](std::size_t done, std::size_t total) {
-      show_progress("", done, total);
+      show_progress("", done, total, done == total);
     };
   nebhelp::man_import_report report;
-  return import_into(run, report);
+  return import_into(run, report)();
 }
 
 // What the request imports; user is the user's help directory, "" with -C.
@@ -350,15 +463,13 @@ bool import_request(const man_request& r, const std::string& user) {
   const bool own_dir = !r.run.directory.empty();
   if (r.builtins_only)
     return import_builtins_into(own_dir ? r.run.directory : user + "/builtins", r.run.verbose,
-                                !own_dir);
-  if (r.cpp_only) return import_cpp_into(own_dir ? r.run.directory : user + "/cpp", r.run, true);
+                                !own_dir, r.run.options.jobs)();
+  if (r.cpp_only) return import_cpp_into(own_dir ? r.run.directory : user + "/cpp", r.run, true)();
   if (own_dir || (!r.sections.empty() && r.run.options.pages.empty()))
     return import_one_set(r.run, r.sections, user);
   if (!r.run.options.pages.empty()) return add_to_user_sets(user, r.run, r.sections);
   // The default import makes the builtins' set too, beside the man pages'.
-  bool done = make_user_sets(user, r.run);
-  done = import_builtins_into(user + "/builtins", r.run.verbose, true) && done;
-  return import_cpp_into(user + "/cpp", r.run, false) && done;
+  return import_all(user, r.run);
 }
 
 }  // namespace
@@ -370,6 +481,8 @@ int main(int argc, char** argv) {
   add_run_options(app, request);
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
   nebhelp::use_transliterating_locale();
+  std::counting_semaphore<> jobs(nebhelp::job_count(request.run.options.workers));
+  request.run.options.jobs = &jobs;
   std::string user;
   if (request.run.directory.empty()) {
     const std::optional<std::string> dir = user_directory();

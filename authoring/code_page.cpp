@@ -3,13 +3,19 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace nebhelp {
 
 void use_transliterating_locale() {
-  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+  // Once: importers that run side by side each ask for it, and setlocale
+  // may not run while another thread converts.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
+  });
 }
 
 code_page_converter open_code_page_converter(const char* from) {

@@ -20,14 +20,15 @@ struct help_pair {
   std::size_t warnings = 0;  // the names skipped, among the diagnostics
 };
 
-// Writes a new help text and its index as a pair in the current directory:
+// Writes a new help text and its index as a pair in the directory (for "",
+// the current one), whose diagnostics name the files with it:
 // the text is read back as nebhelp reads it, and only a sound index lets the
 // new pair replace the old. Adds the build's warnings and errors; false, with
 // the old pair as it was and no temporary file left, when the text has errors
 // or a file cannot be written. The index holds the names that names_of gives,
 // when it is given, and else those of the name rule.
 bool write_help_pair(const std::string& text, help_pair& written, diagnostics& problems,
-                     const entry_names_of& names_of = nullptr);
+                     const entry_names_of& names_of = nullptr, const std::string& directory = "");
 
 // write_help_pair for an import that names its entries itself: names holds
 // those of each entry, in the order of the text. With no entry it writes
@@ -35,7 +36,8 @@ bool write_help_pair(const std::string& text, help_pair& written, diagnostics& p
 // were" (NOTHING such as "no page to import").
 bool write_imported_pair(const std::string& text,
                          const std::vector<std::vector<std::string>>& names,
-                         std::string_view nothing, help_pair& written, diagnostics& problems);
+                         std::string_view nothing, help_pair& written, diagnostics& problems,
+                         const std::string& directory = "");
 
 // For an import one of whose inputs failed, which writes nothing so that
 // nothing of the old set is lost: adds "WHY; NEBHELP.TXT and NEBHELP.IDX

@@ -100,15 +100,19 @@ bool write_index(const std::string& text_name, const std::string& index_name, li
   return true;
 }
 
-void write_sorted_index(diagnostics& problems) {
-  text_file* index = open_text_file(index_file_name);
+void write_sorted_index(diagnostics& problems, const std::string& directory) {
+  auto in_directory = [&](const char* file) {
+    return directory.empty() ? std::string(file) : directory + "/" + file;
+  };
+  text_file* index = open_text_file(in_directory(index_file_name).c_str());
   const std::optional<std::string> sorted =
       index ? make_sorted_index(index) : std::optional<std::string>();
   close_text_file(index);
   diagnostics unwritten;
-  if (sorted && replace_file(sorted_index_file_name, *sorted, unwritten)) return;
-  diagnostic why = unwritten.empty() ? diagnostic{sorted_index_file_name, 0, "cannot be made", true}
-                                     : unwritten.back();
+  const std::string sorted_path = in_directory(sorted_index_file_name);
+  if (sorted && replace_file(sorted_path, *sorted, unwritten)) return;
+  diagnostic why =
+      unwritten.empty() ? diagnostic{sorted_path, 0, "cannot be made", true} : unwritten.back();
   why.message += "; lookups read " + std::string(index_file_name) + " through";
   why.warning = true;
   problems.push_back(why);

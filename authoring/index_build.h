@@ -56,10 +56,11 @@ std::string format_index(const std::vector<index_record>& records, bool crlf);
 bool write_index(const std::string& text_name, const std::string& index_name, line_end ends,
                  index_build& built, diagnostics& problems);
 
-// Writes the sorted index of NEBHELP.IDX in the current directory beside
-// it, which lookups read in its place while the index stays as it is now.
-// One that cannot be written is a warning: the lookups then read the index.
-void write_sorted_index(diagnostics& problems);
+// Writes the sorted index of NEBHELP.IDX in the directory ("" for the
+// current one) beside it, which lookups read in its place while the index
+// stays as it is now. One that cannot be written is a warning: the lookups
+// then read the index.
+void write_sorted_index(diagnostics& problems, const std::string& directory = "");
 
 // Adds the build's warnings and errors to problems; true when there is no error.
 bool add_build_diagnostics(const index_build& built, diagnostics& problems);

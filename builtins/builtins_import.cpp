@@ -88,7 +88,7 @@ bool import_builtins(const builtins_options& options, builtins_report& report,
     return false;
   }
   report.pair_written = write_imported_pair(text, entry_names, "no shell gave a builtin to import",
-                                            report.written, problems);
+                                            report.written, problems, options.directory);
   return report.pair_written;
 }
 

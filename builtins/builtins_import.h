@@ -20,6 +20,7 @@ struct builtins_options {
   // (shell_order's).
   std::vector<std::string> shells{};
   int deadline_ms = shell_deadline_ms;
+  std::string directory{};  // where the set is written; "" for the current directory
 };
 
 struct shell_count {
@@ -39,7 +40,7 @@ struct builtins_report {
   help_pair written;
 };
 
-// Writes NEBHELP.TXT and NEBHELP.IDX of the builtins in the current
+// Writes NEBHELP.TXT and NEBHELP.IDX of the builtins in the options'
 // directory. Each name ends in a blank, so that it finds only the whole word
 // ("kill -9", not "killall"): the set comes before the commands. False, with
 // why in problems, when a shell that is installed could not be read (what the

@@ -239,8 +239,9 @@ bool import_cppref(const cppref_import_options& options, cppref_import_report& r
                         false});
     return false;
   }
-  report.pair_written = write_imported_pair(
-      text, entry_names, "no page of the C++ reference to import", report.written, problems);
+  report.pair_written =
+      write_imported_pair(text, entry_names, "no page of the C++ reference to import",
+                          report.written, problems, options.directory);
   return report.pair_written;
 }
 

@@ -46,6 +46,7 @@ std::vector<std::string> cppref_names(std::string_view name);
 struct cppref_import_options {
   std::string book = cppref_book_path;
   int deadline_ms = cppref_deadline_ms;
+  std::string directory{};  // where the set is written; "" for the current directory
 };
 
 struct cppref_import_report {
@@ -56,7 +57,7 @@ struct cppref_import_report {
   help_pair written;
 };
 
-// Writes NEBHELP.TXT and NEBHELP.IDX in the current directory. The pages of
+// Writes NEBHELP.TXT and NEBHELP.IDX in the options' directory. The pages of
 // names in a namespace come before the members' (max is std::max before
 // std::numeric_limits::max), each kind in the order of the index, which
 // the next key then follows through the pages of one name. False, with why

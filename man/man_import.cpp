@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <semaphore>
 #include <set>
 #include <thread>
 
@@ -34,16 +35,20 @@
 namespace nebhelp {
 namespace {
 
-// Runs fn(i, worker) for i below n on a bounded set of worker threads.
-void parallel_for(std::size_t n, unsigned workers,
+// Runs fn(i, worker) for i below n on a bounded set of worker threads,
+// each call holding one of the jobs where they are given.
+void parallel_for(std::size_t n, unsigned workers, std::counting_semaphore<>* jobs,
                   const std::function<void(std::size_t, unsigned)>& fn,
                   const std::function<void(std::size_t)>& progress) {
   std::atomic<std::size_t> next{0}, done{0};
   std::vector<std::thread> pool;
   for (unsigned w = 0; w < std::min<std::size_t>(workers, n); ++w)
     pool.emplace_back([&, w] {
-      for (std::size_t i; (i = next++) < n; ++done)
+      for (std::size_t i; (i = next++) < n; ++done) {
+        if (jobs) jobs->acquire();
         fn(i, w);
+        if (jobs) jobs->release();
+      }
     });
   if (progress)
     while (done < n) {
@@ -165,8 +170,8 @@ std::vector<man_file> collect_files(const man_import_options& options, import_st
 // Of pages asked for, only the files that lead to those are kept.
 void fold_links(import_state& in, unsigned workers) {
   parallel_for(
-      in.files.size(), workers, [&](std::size_t i, unsigned) { resolve_man_file(in.files[i]); },
-      nullptr);
+      in.files.size(), workers, in.options->jobs,
+      [&](std::size_t i, unsigned) { resolve_man_file(in.files[i]); }, nullptr);
   const bool asked_only = !in.options->pages.empty();
   std::set<std::string> asked;
   for (const man_file& m : in.files)
@@ -259,7 +264,7 @@ std::vector<std::vector<std::size_t>> shared_runs(const import_state& in,
   std::vector<std::string> keys(wanted.size());
   std::vector<run_share> shares(wanted.size());
   parallel_for(
-      wanted.size(), workers,
+      wanted.size(), workers, in.options->jobs,
       [&](std::size_t k, unsigned) {
         const man_file& m = in.files[in.pages[wanted[k]].file];
         keys[k] = shared_run_key(m.source, m.root, shares[k]);
@@ -306,7 +311,7 @@ void render_pages(import_state& in, unsigned workers,
   const std::vector<std::vector<std::size_t>> runs = shared_runs(in, wanted, workers);
   std::atomic<std::size_t> rendered{0};
   parallel_for(
-      runs.size(), workers,
+      runs.size(), workers, in.options->jobs,
       [&](std::size_t r, unsigned worker) {
         render_run(in, runs[r], converters[worker], deadline_ms);
         rendered += runs[r].size();
@@ -429,6 +434,11 @@ void group_pages(import_state& in) {
   }
 }
 
+// A file of the set, in its directory.
+std::string in_set(const man_import_options& options, const char* file) {
+  return options.directory.empty() ? file : options.directory + "/" + file;
+}
+
 // Where each entry of a help text begins.
 std::vector<std::size_t> entry_starts(std::string_view text) {
   std::vector<std::size_t> starts;
@@ -445,17 +455,19 @@ std::vector<std::size_t> entry_starts(std::string_view text) {
 // False, with why, when the set cannot be read or has no record to go by.
 bool add_kept_groups(import_state& in, diagnostics& problems) {
   struct stat st;
-  if (::stat(text_file_name, &st) != 0 && errno == ENOENT) return true;  // the pages make the set
-  const auto text = read_whole_file(text_file_name, text_limit, problems);
+  const std::string text_path = in_set(*in.options, text_file_name);
+  const std::string record_path = in_set(*in.options, man_record_name);
+  if (::stat(text_path.c_str(), &st) != 0 && errno == ENOENT) return true;  // the pages make it
+  const auto text = read_whole_file(text_path, text_limit, problems);
   if (!text) return false;
   diagnostics unread;
-  const auto record = read_whole_file(man_record_name, text_limit, unread);
+  const auto record = read_whole_file(record_path, text_limit, unread);
   const std::vector<std::size_t> starts = entry_starts(*text);
   std::vector<recorded_entry> entries;
   std::string why;
   if (!record)
-    why =
-        ::stat(man_record_name, &st) != 0 && errno == ENOENT ? "is missing" : unread.back().message;
+    why = ::stat(record_path.c_str(), &st) != 0 && errno == ENOENT ? "is missing"
+                                                                   : unread.back().message;
   if (record && !parse_man_record(*record, *text, starts.size(), entries, why))
     why = "does not go with it: it " + why;
   if (!why.empty()) {
@@ -638,6 +650,10 @@ unsigned worker_count(unsigned requested, std::size_t pages, unsigned cores) {
   return static_cast<unsigned>(std::max<std::size_t>(1, std::min(wanted, pages)));
 }
 
+unsigned job_count(unsigned requested) {
+  return worker_count(requested, usable_cores(), usable_cores());
+}
+
 bool import_man_pages(const man_import_options& options, man_import_report& report,
                       diagnostics& problems) {
   std::signal(SIGPIPE, SIG_IGN);
@@ -658,10 +674,11 @@ bool import_man_pages(const man_import_options& options, man_import_report& repo
   const std::string text = assemble_text(in, report, entry_names, record);
   report_skips(in, report);
   report.aliases = in.aliases;
-  report.pair_written =
-      write_imported_pair(text, entry_names, "no page to import", report.written, problems);
+  report.pair_written = write_imported_pair(text, entry_names, "no page to import", report.written,
+                                            problems, options.directory);
   if (!report.pair_written) return false;
-  if (options.record && !replace_file(man_record_name, format_man_record(record, text), problems)) {
+  if (options.record &&
+      !replace_file(in_set(options, man_record_name), format_man_record(record, text), problems)) {
     problems.back().message += "; pages cannot be added to this set until it is imported whole";
     return false;
   }

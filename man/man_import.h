@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,19 @@ struct man_import_options {
   // none for the sections above.
   std::vector<std::string> page_sections;
   std::vector<std::string> roots;  // the man trees to read; none for those man reads
-  // Adds the pages to the set in the current directory, in place of their
+  // Where the set is written, which holds it already for a merge; "" for
+  // the current directory. The diagnostics name its files with it.
+  std::string directory;
+  // Adds the pages to the set in the directory, in place of their
   // old entries, and keeps its other entries: a set with a record. A page
   // that its sections do not hold is then no fault; `found` tells.
   bool merge = false;
   bool record = false;   // writes the record beside the pair, which a later merge needs
   unsigned workers = 0;  // 0 for one a core
+  // Shared by imports that run side by side, so that together they run no
+  // more jobs at once than it holds: each piece of work takes one while it
+  // runs. None for no limit but the workers.
+  std::counting_semaphore<>* jobs = nullptr;
   // How many pages share one groff run at most; 1 renders each alone. The
   // environment's NEBHELP_MAN_PAGES_A_RUN, where set, decides instead.
   std::size_t pages_a_run = 48;
@@ -53,7 +61,7 @@ struct man_import_report {
   help_pair written;
 };
 
-// Writes NEBHELP.TXT and NEBHELP.IDX in the current directory. The index
+// Writes NEBHELP.TXT and NEBHELP.IDX in the options' directory. The index
 // holds the names of each page's NAME line, a command of several words as
 // one name, the names of the links that lead to the page, and "grep -r" for
 // each option paragraph of a page of section 1 or 8. Adds the index's
@@ -73,5 +81,9 @@ bool valid_section(const std::string& section);
 // How many pages are rendered at once: as many as asked for (0 for one a
 // core), but no more than the cores or the pages, and at least one.
 unsigned worker_count(unsigned requested, std::size_t pages, unsigned cores);
+
+// How many jobs imports side by side may run at once: as many as asked for
+// (0 for one a core), but no more than the cores this process may use.
+unsigned job_count(unsigned requested);
 
 }  // namespace nebhelp

@@ -9,11 +9,14 @@
 #include <clocale>
 #include <cstring>
 #include <filesystem>
+#include <semaphore>
+#include <thread>
 
 #include "groff/man_page.h"
 #include "lookup/entry.h"
 #include "lookup/index.h"
 #include "lookup/sets.h"
+#include "lookup/sorted_index.h"
 #include "lookup/topic.h"
 #include "man/man_record.h"
 #include "man/user_sets.h"
@@ -51,16 +54,15 @@ class man_import : public ::testing::Test {
  protected:
   void SetUp() override { std::setlocale(LC_CTYPE, "C.UTF-8"); }
 
-  // Imports into the folder `set`, which it makes, and comes back.
+  // Imports into the folder `set`, which it makes, from the scratch
+  // directory, where it leaves nothing.
   bool import(const std::string& set, man_import_options options) {
     options.roots = {tree};
+    options.directory = set;
     fs::create_directories(set);
-    fs::current_path(set);
     problems.clear();
     report = {};
-    const bool done = import_man_pages(options, report, problems);
-    fs::current_path(dir.path());
-    return done;
+    return import_man_pages(options, report, problems);
   }
 
   // The entry that nebhelp shows for the topic from the set, by the exact
@@ -258,6 +260,46 @@ TEST_F(man_import, adds_pages_to_a_set_it_recorded) {
             "cannot add pages to the help set here: its record nebhelp-man.pages is missing; "
             "import all of it again (nebhelp-man), which replaces it");
   EXPECT_EQ(read_file("set/NEBHELP.TXT"), before);
+}
+
+// Sets imported side by side, sharing one job, come out as each does alone,
+// each in its own directory and none in the current one.
+TEST_F(man_import, imports_sets_side_by_side_into_their_directories) {
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    page(tree + "/man1/tool" + n + ".1", "tool" + n + " \\- tool " + n,
+         ".SH OPTIONS\n.TP\n.B \\-x\nExtract " + n + ".\n");
+    page(tree + "/man3/lib" + n + ".3", "lib" + n + " \\- library " + n);
+  }
+  man_import_options commands = of_sections({"1"}), library = of_sections({"3"});
+  commands.record = library.record = true;
+  ASSERT_TRUE(import("alone1", commands)) << testing::text_of(problems);
+  ASSERT_TRUE(import("alone3", library)) << testing::text_of(problems);
+  std::counting_semaphore<> jobs(1);
+  std::vector<man_import_options> sets = {commands, library};
+  std::vector<man_import_report> reports(2);
+  std::vector<diagnostics> found(2);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    sets[i].roots = {tree};
+    sets[i].jobs = &jobs;
+    sets[i].directory = "both" + std::to_string(i);
+    fs::create_directories(sets[i].directory);
+    threads.emplace_back([&, i] { import_man_pages(sets[i], reports[i], found[i]); });
+  }
+  for (std::thread& t : threads)
+    t.join();
+  for (const std::string file : {text_file_name, index_file_name, man_record_name}) {
+    EXPECT_EQ(read_file("both0/" + file), read_file("alone1/" + file)) << file;
+    EXPECT_EQ(read_file("both1/" + file), read_file("alone3/" + file)) << file;
+    EXPECT_FALSE(fs::exists(file)) << file;
+  }
+  // The sorted index names the index it was made from, so it is only looked for.
+  EXPECT_TRUE(fs::exists("both0/" + std::string(sorted_index_file_name)));
+  EXPECT_FALSE(fs::exists(sorted_index_file_name));
+  EXPECT_EQ(reports[0].imported, 40u);
+  EXPECT_EQ(reports[1].imported, 40u);
+  EXPECT_EQ(title("both0", "tool7 -x"), "#tool7 -x: an option of tool7(1)");
 }
 
 TEST(worker_count, held_to_the_cores_and_the_pages) {
