@@ -437,26 +437,45 @@ bool render_man_pages(const std::vector<std::string_view>& sources, const std::s
     inputs.push_back(std::move(job.input));
   }
   // Justified lines take their extra blanks from the left and the right in
-  // turn, a turn that no request resets: the first run says how each page
-  // leaves it, the second turns it back with lines of its own before each
-  // page, and says whether it did.
-  std::vector<bool> turn(sources.size());
+  // turn, a turn that no request resets. The first run says for each page
+  // whether it began where a run of its own begins; those that did are
+  // done. The others go again in a second run, each turned back by lines of
+  // its own before it, as many as the first run says that the pages before
+  // it move the turn, and that run says whether it did.
+  const std::size_t n = sources.size();
   std::vector<bool> turned;
   std::string output;
-  if (!shared_run(inputs, turn, argv, root, token, deadline_ms, turned, output, nullptr))
-    return false;
-  bool due = false;
-  for (std::size_t k = 0; k < sources.size(); ++k) {
-    turn[k] = due != !turned[k];
-    due = !turned[k];
-  }
   std::vector<std::string_view> parts;
-  if (!shared_run(inputs, turn, argv, root, token, deadline_ms, turned, output, &parts))
+  if (!shared_run(inputs, std::vector<bool>(n), argv, root, token, deadline_ms, turned, output,
+                  &parts))
     return false;
-  pages.assign(sources.size(), {});
-  for (std::size_t k = 0; k < sources.size(); ++k) {
+  std::vector<std::size_t> again;
+  std::vector<std::string> again_inputs;
+  std::vector<bool> again_turn;
+  bool turn_now = turned[0];  // as every run begins
+  for (std::size_t k = 0; k < n; ++k) {
+    if (turned[k]) continue;
+    again.push_back(k);
+    again_inputs.push_back(std::move(inputs[k]));
+    again_turn.push_back(!turn_now);
+    // Its lines leave the turn as a run begins it; the page then moves it as
+    // it did in the first run, where it began the other way.
+    if (k + 1 < n) turn_now = !turned[k + 1];
+  }
+  std::vector<bool> again_turned;
+  std::string again_output;
+  std::vector<std::string_view> again_parts;
+  if (!again.empty() && !shared_run(again_inputs, again_turn, argv, root, token, deadline_ms,
+                                    again_turned, again_output, &again_parts))
+    return false;
+  for (std::size_t a = 0; a < again.size(); ++a) {
+    if (!again_turned[a]) return false;
+    parts[again[a]] = again_parts[a];
+  }
+  pages.assign(n, {});
+  for (std::size_t k = 0; k < n; ++k) {
     std::string why;
-    if (!turned[k] || !help_page_from(parts[k], to_cp437, pages[k], why)) return false;
+    if (!help_page_from(parts[k], to_cp437, pages[k], why)) return false;
   }
   return true;
 }
