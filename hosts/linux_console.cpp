@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "hosts/console_font.h"
-#include "hosts/key_reader.h"
+#include "hosts/kept_screen_host.h"
 #include "hosts/terminal.h"
 #include "hosts/tty_mode.h"
 #include "hosts/vcsa.h"
@@ -86,63 +86,38 @@ font_map console_font_map(int tty_fd) {
 // The console of any width is read as the 80-column screen that the help
 // reads, and the help is drawn from its top left corner, blanks beside it.
 // The device holds font positions, and the help PC codes.
-class vcsa_host : public host {
+class vcsa_host : public kept_screen_host {
  public:
   vcsa_host(int vcsa_fd, int tty_fd, int key_fd, const font_map& font)
-      : vcsa_(vcsa_fd), tty_(tty_fd), font_(font) {
-    keys_.fd = key_fd;
-    keys_.decoder.table = key_table::linux_console;
-    keys_.redraw = [this] {
-      terminal_size(tty_, columns_, rows_);
-      if (shown_) present(last_);
-    };
-  }
-  ~vcsa_host() override {
-    restore_terminal();
-    ::close(vcsa_);
-    if (tty_ >= 0) ::close(tty_);
-  }
+      : kept_screen_host(tty_fd, key_fd, key_table::linux_console), vcsa_(vcsa_fd), font_(font) {}
+  ~vcsa_host() override { ::close(vcsa_); }
 
   // The size is the terminal's: the header cannot tell one past 255.
   screen start_screen() override {
-    terminal_size(tty_, columns_, rows_);
+    take_size();
     const auto start = console_screen(read_vcsa_bytes(vcsa_), columns_, rows_);
     if (!start) return unknown_start(columns_, rows_).start;
     blank_ = start_attribute(*start);
     return window_of(to_pc_codes(*start, font_));
   }
 
+ private:
   // The cells, and the cursor through the header, in one write; the device
   // ignores the header's size bytes. The header places the cursor up to
   // column and row 255 only, the terminal anywhere.
-  void present(const screen& now) override {
-    const screen drawn = part_of(now, 0, columns_, rows_, blank_);
+  void draw(const screen& drawn, bool, bool bell) override {
     const std::string bytes = format_vcsa(to_font_positions(drawn, font_));
     all_at(::pwrite, vcsa_, bytes.data(), bytes.size(), 0);
     std::string to_tty;
     if (drawn.cursor_x > vcsa_header_cap || drawn.cursor_y > vcsa_header_cap)
       to_tty = "\x1b[" + std::to_string(drawn.cursor_y + 1) + ';' +
                std::to_string(drawn.cursor_x + 1) + 'H';
-    if (rang_) to_tty += '\a';  // once, however often it rang
+    if (bell) to_tty += '\a';
     if (tty_ >= 0 && !to_tty.empty()) write_all(tty_, to_tty.data(), to_tty.size());
-    rang_ = false;
-    last_ = now;
-    shown_ = true;
   }
 
-  int read_key() override { return next_key(keys_); }
-  void bell() override { rang_ = true; }
-
- private:
   int vcsa_;
-  int tty_;
   font_map font_;
-  key_reader keys_;
-  int columns_ = 80, rows_ = 25;
-  unsigned char blank_ = 0x07;
-  bool rang_ = false;
-  bool shown_ = false;
-  screen last_;  // drawn again whole after a stop or a resize
 };
 
 // The virtual console that is our controlling terminal, or 0.

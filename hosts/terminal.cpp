@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "hosts/key_reader.h"
+#include "hosts/kept_screen_host.h"
 #include "hosts/tty_mode.h"
 #include "hosts/window.h"
 #include "system/files.h"
@@ -14,79 +14,43 @@
 namespace nebhelp {
 namespace {
 
-class terminal_host : public host {
+class terminal_host : public kept_screen_host {
  public:
   terminal_host(int tty, int key_fd, const start_reader& read_start, key_table keys)
-      : tty_(tty), read_start_(read_start) {
-    keys_.fd = key_fd;
-    keys_.decoder.table = keys;
-    keys_.redraw = [this] { redraw(); };
-  }
-  ~terminal_host() override {
-    restore_terminal();
-    ::close(tty_);
-  }
+      : kept_screen_host(tty, key_fd, keys), read_start_(read_start) {}
 
   screen start_screen() override {
-    terminal_size(tty_, columns_, rows_);
+    take_size();
     terminal_start start = read_start_(columns_, rows_);
     style_ = start.style;
     blank_ = start_attribute(start.start);
     return std::move(start.start);
   }
 
-  // The console's cells from the top left corner of the terminal: cut to its
-  // size, or filled out with blanks where the console is narrower.
-  void present(const screen& now) override {
-    const bool fits = now.columns == columns_ && now.rows == rows_;
-    const screen drawn = fits ? now : part_of(now, 0, columns_, rows_, blank_);
-    std::string out = render_update(drawn, shown_ ? &drawn_ : nullptr, style_);
-    // The bells rung since the last present sound once: a help file full of
-    // them must not keep the terminal beeping.
-    if (rang_) out += '\a';
-    rang_ = false;
-    write_all(tty_, out.data(), out.size());
-    last_ = now;
-    drawn_ = drawn;
-    shown_ = true;
-  }
-
-  int read_key() override { return next_key(keys_); }
-
-  void bell() override { rang_ = true; }
-
   // Every cell drawn again at the next present, black ones as black.
   void draw_black_background() override {
     style_.default_background = -1;
-    shown_ = false;
+    draw_whole_next();
   }
 
   bool window_size(int& columns, int& rows) override {
-    terminal_size(tty_, columns_, rows_);
+    take_size();
     columns = columns_;
     rows = rows_;
     return true;
   }
 
  private:
-  // After a stop the terminal shows what the shell left there, and after a
-  // resize what the terminal made of it: all of it again, at the size now.
-  void redraw() {
-    if (!shown_) return;
-    terminal_size(tty_, columns_, rows_);
-    shown_ = false;
-    present(last_);
+  // Only the cells that changed, unless the terminal shows something else.
+  void draw(const screen& drawn, bool whole, bool bell) override {
+    std::string out = render_update(drawn, whole ? nullptr : &drawn_, style_);
+    if (bell) out += '\a';
+    write_all(tty_, out.data(), out.size());
+    drawn_ = drawn;
   }
 
-  int tty_;
   start_reader read_start_;
-  key_reader keys_;
-  int columns_ = 80, rows_ = 25;
-  unsigned char blank_ = 0x07;
-  bool shown_ = false;
-  bool rang_ = false;
-  screen last_;   // the console's cells
-  screen drawn_;  // what the terminal shows of them
+  screen drawn_;  // what the terminal shows
   render_style style_;
 };
 
