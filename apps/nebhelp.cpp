@@ -28,7 +28,7 @@ namespace {
 constexpr const char* program = "nebhelp";
 
 struct options : nebhelp::cli::lookup_options {
-  std::string cursor = "1", names, kitty_window, screen_window, pane_process;
+  std::string cursor = "1", names, kitty_window, screen_window, screen_text, pane_process;
   std::vector<std::string> words;
   bool list = false, list_options = false;
 };
@@ -55,6 +55,11 @@ void add_options(CLI::App& app, options& o) {
                  "The GNU screen window that nebhelp was opened over, as the key's binding "
                  "hands it over: its number, cursor and size, \"W (X,Y)/(COLUMNS,ROWS)\"")
       ->type_name("HANDOFF");
+  app.add_option("--screen-text", o.screen_text,
+                 "Where the key's binding had GNU screen write that window's text: a pipe of "
+                 "the key's, \"PID:FD:INODE:FD:INODE\"")
+      ->type_name("PIPES")
+      ->needs(app.get_option("--screen-window"));
   auto* list = app.add_flag(
       "-k", o.list, "List the pages and other entries that hold the WORDs, one a line, as apropos");
   app.add_flag("--options", o.list_options, "With -k, list the entries of options too")
@@ -150,6 +155,7 @@ int main(int argc, char** argv) {
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
   // The screen host reads the handoff where the bindings of old put it.
   if (!o.screen_window.empty()) ::setenv("NEBHELP_SCREEN", o.screen_window.c_str(), 1);
+  if (!o.screen_text.empty()) ::setenv("NEBHELP_SCREEN_TEXT", o.screen_text.c_str(), 1);
   if (o.list && o.words.empty()) {
     nebhelp::cli::usage_error(app, "-k needs the WORDs to look for");
     return nebhelp::cli::failure;

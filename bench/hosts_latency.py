@@ -16,7 +16,7 @@ control socket every millisecond, first shows the overlay's first line.
 
 Prints medians, p90 and the ratio of each to its bare window.
 
-    bench/hosts_latency.py [--presses 30] [--nebhelp build-release/nebhelp]
+    bench/hosts_latency.py [--presses 30] [--nebhelp build-release/nebhelp] [--host screen]
 """
 import argparse
 import ctypes
@@ -190,10 +190,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--presses", type=int, default=30)
     parser.add_argument("--nebhelp", default=os.path.join(ROOT, "build-release", "nebhelp"))
+    parser.add_argument("--host", choices=("screen", "kitty"), action="append",
+                        help="measure this host alone (again for both; default both)")
     args = parser.parse_args()
+    hosts = args.host or ["screen", "kitty"]
     if not os.access(args.nebhelp, os.X_OK):
         sys.exit(f"hosts_latency: no {args.nebhelp}; run scripts/build.sh release first")
-    for program in ("screen", "kitty", "Xvfb", "cc"):
+    for program in hosts + ["cc"] + (["Xvfb"] if "kitty" in hosts else []):
         if not shutil.which(program):
             sys.exit(f"hosts_latency: {program} is needed")
     work = tempfile.mkdtemp()
@@ -202,8 +205,8 @@ def main():
         with open(tiny + ".c", "w") as out:
             out.write(TINY)
         subprocess.run(["cc", "-O2", "-o", tiny, tiny + ".c"], check=True)
-        results = {"screen": screen_presses(args, work, tiny, args.presses),
-                   "kitty": kitty_presses(args, work, tiny, args.presses)}
+        measure = {"screen": screen_presses, "kitty": kitty_presses}
+        results = {host: measure[host](args, work, tiny, args.presses) for host in hosts}
     finally:
         shutil.rmtree(work)
     print(f"{args.presses} presses each, interleaved; a {COLUMNS}x{ROWS} window")

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "hosts/handover.h"
 #include "hosts/screen.h"
+#include "hosts/screen_pipe.h"
 #include "lookup/search_path.h"
 #include "system/clock.h"
 
@@ -18,6 +20,9 @@ namespace {
 
 // The longest answer read; a real one is at most "ESC[10000;10000R".
 constexpr std::size_t report_limit = 32;
+
+// The descriptors that screen's client may have.
+constexpr rlim_t client_files = 64;
 
 // A -Q answer without the line's end.
 std::string_view without_newline(std::string_view answer) {
@@ -95,16 +100,29 @@ std::optional<std::string> screen_copy_handoff(int window, std::string_view info
 }
 
 std::optional<std::vector<std::string>> screen_window_command(
-    const std::string& program, const std::string& handoff,
-    const std::vector<std::string>& options) {
-  std::vector<std::string> argv{"screen", "-X", "screen", "-t", "nebhelp"};
-  if (!safe_word(program)) return std::nullopt;
-  argv.insert(argv.end(), {program, "--screen-window", handoff});
-  for (const std::string& option : options) {
-    if (!safe_word(option)) return std::nullopt;
-    argv.push_back(option);
+    const std::string& program, const std::string& handoff, const std::vector<std::string>& options,
+    const std::optional<screen_text_handoff>& text) {
+  std::vector<std::string> help{program};
+  if (text) help.insert(help.end(), {"--screen-text", text->source});
+  help.insert(help.end(), options.begin(), options.end());
+  for (const std::string& word : help)
+    if (!safe_word(word)) return std::nullopt;
+  if (!text) {
+    std::vector<std::string> argv{"screen",  "-X",    "screen",          "-t",
+                                  "nebhelp", program, "--screen-window", handoff};
+    argv.insert(argv.end(), help.begin() + 1, help.end());
+    return argv;
   }
-  return argv;
+  // screen parses the line: the handoff goes in quotes, and holds nothing
+  // that they would not keep as it is.
+  if (!safe_word(text->path) || handoff.empty() ||
+      handoff.find_first_not_of("0123456789 (),/") != std::string::npos)
+    return std::nullopt;
+  std::string line = "screen -t nebhelp " + program + " --screen-window '" + handoff + "'";
+  for (auto word = help.begin() + 1; word != help.end(); ++word)
+    line += " " + *word;
+  return std::vector<std::string>{
+      "screen", "-p", std::to_string(text->window), "-X", "eval", "hardcopy " + text->path, line};
 }
 
 int run_screen_key(bool copy_mode, const std::vector<std::string>& options) {
@@ -126,11 +144,25 @@ int run_screen_key(bool copy_mode, const std::vector<std::string>& options) {
                                  size.ws_col, size.ws_row);
   }
   if (!handoff) return 1;
+  // The window's text is at most a line of 4 bytes a cell a row.
+  screen_pipes pipes;
+  std::optional<screen_text_handoff> text;
+  if (!copy_mode &&
+      make_screen_pipes(pipes, static_cast<std::size_t>(size.ws_row) * (4u * size.ws_col + 1)))
+    text = screen_text_handoff{window, screen_text_path(pipes), screen_text_source(pipes)};
   // The same help as this one, where screen reads its path as it is.
-  auto argv = screen_window_command(own_program(), *handoff, options);
-  if (!argv) argv = screen_window_command("nebhelp", *handoff, options);
+  auto argv = screen_window_command(own_program(), *handoff, options, text);
+  if (!argv) argv = screen_window_command("nebhelp", *handoff, options, text);
   if (!argv) return 1;
-  return run(*argv) ? 0 : 1;
+  // screen's client looks at every descriptor below this limit before it
+  // goes on: it needs a few, and the help's window is started by screen.
+  if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur > client_files) {
+    files.rlim_cur = client_files;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
+  if (!run(*argv)) return 1;
+  if (text) wait_text_taken(pipes, monotonic_ms() + screen_text_wait_ms);
+  return 0;
 }
 
 }  // namespace nebhelp

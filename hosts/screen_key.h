@@ -34,19 +34,36 @@ std::optional<std::string> screen_key_handoff(int window, std::string_view repor
 std::optional<std::string> screen_copy_handoff(int window, std::string_view info,
                                                std::string_view message);
 
+// What the help's window is to read the window's text from: the window's
+// number, the pipe's name that screen writes the text to, and what the
+// help is handed to find it (screen_pipe.h).
+struct screen_text_handoff {
+  int window = 0;
+  std::string path, source;
+};
+
 // The words of screen's command that opens the help's window: `program`
 // (the help) with --screen-window and the handoff, then the binding's
-// options. screen reads a command's words again, so none when any word
+// options. With `text`, one command has screen write the window's hardcopy into
+// the pipe first, then open the window, whose help is handed the pipe with
+// --screen-text. screen reads a command's words again, so none when any word
 // holds a character other than letters, digits and -_./:=+,; the handoff's
-// blank, parentheses and slash alone are screen's to read as they are.
+// blanks, parentheses and slash alone are screen's to read as they are
+// (there screen parses the line, so the handoff goes in quotes, and none
+// when it holds anything but digits and " (),/").
 std::optional<std::vector<std::string>> screen_window_command(
-    const std::string& program, const std::string& handoff,
-    const std::vector<std::string>& options);
+    const std::string& program, const std::string& handoff, const std::vector<std::string>& options,
+    const std::optional<screen_text_handoff>& text = std::nullopt);
+
+// How long the key waits, once the window is asked for, for the help to take
+// the window's text; past it the help asks screen for the text itself.
+inline constexpr int screen_text_wait_ms = 1000;
 
 // The binding's whole run: asks the cursor on standard input and output,
-// or in copy
-// mode asks screen for info and the message that C-g has just shown, then
-// has screen open the window. 0 when the window was opened, 1 otherwise.
+// or in copy mode asks screen for info and the message that C-g has just
+// shown, then has screen open the window; out of copy mode, in the same
+// command, screen writes the window's text into a pipe that the key holds
+// until the help has taken it. 0 when the window was opened, 1 otherwise.
 int run_screen_key(bool copy_mode, const std::vector<std::string>& options);
 
 }  // namespace nebhelp

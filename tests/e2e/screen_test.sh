@@ -3,8 +3,9 @@
 # pane of the test's own tmux. F1 opens the help of the word under the cursor
 # in a new window over the user's, at a shell prompt, in less, in copy mode
 # and in a narrow window; the help's key closes it and the user's window is
-# back as it was; nothing of the window is written anywhere; and without
-# nebhelp on screen's PATH, screen's message line says so.
+# back as it was; nothing of the window is written anywhere; out of copy
+# mode one screen client both takes the window's text and opens the help;
+# and without nebhelp on screen's PATH, screen's message line says so.
 source "$(dirname "$0")/lib.sh"
 e2e_need screen screen
 cd "$work"
@@ -18,6 +19,15 @@ e2e_user_set programming "kill|kill - send a signal to a process" "comm|comm - n
 export SCREENDIR=$state/screen
 mkdir -m 700 "$SCREENDIR"
 printf 'startup_message off\nsource %s\n' "$source_dir/contrib/nebhelp.screenrc" >"$work/screenrc"
+# The session's screen: the real one, each run noted, so that a test can
+# count the clients that a key starts.
+clients=$state/clients
+mkdir -m 700 "$clients" "$clients/bin"
+printf '#!/bin/sh\necho "$*" >>%s/runs\nexec %s "$@"\n' "$clients" "$(command -v screen)" \
+  >"$clients/bin/screen"
+chmod +x "$clients/bin/screen"
+: >"$clients/runs"
+runs() { wc -l <"$clients/runs"; }
 sessions=0
 session=""
 sc() { screen -S "$session" "$@"; }
@@ -26,7 +36,7 @@ trap 'for s in $(seq "$sessions"); do screen -S "e2e-$s" -X quit >/dev/null 2>&1
 # Starts a screen session of its own in the test's pane, COLSxROWS, whose
 # server finds the nebhelp under test first on its PATH, or on the PATH given.
 start_screen() {
-  local size=$1 path=${2:-$build_dir:$PATH}
+  local size=$1 path=${2:-$clients/bin:$build_dir:$PATH}
   [ -z "$session" ] || sc -X quit >/dev/null 2>&1 || true
   sessions=$((sessions + 1))
   session=e2e-$sessions
@@ -43,18 +53,21 @@ start_screen() {
 nothing_written() {
   local found
   found=$(find "$work" "$state" -newer "$work/screenrc" -type f ! -path "$SCREENDIR/*" \
-    ! -name .bash_history 2>/dev/null)
+    ! -path "$clients/*" ! -name .bash_history 2>/dev/null)
   [ -z "$found" ] || echo "written: $found" >&2
   [ -z "$found" ]
 }
 
 # Presses F1 and checks the help's window, then closes it with a key and
-# checks that the window under it is back, showing `back`.
+# checks that the window under it is back, showing `back`; with `count`,
+# that the press ran that many screen clients.
 press_and_check() {
-  local what=$1 title=$2 back=$3
+  local what=$1 title=$2 back=$3 count=${4:-} before
+  before=$(runs)
   e2e_type F1
   e2e_wait_for "^NEBHELP $title" || true
   check "$what: the entry in a window of its own" grep -q "^NEBHELP $title" <<<"$(e2e_capture)"
+  [ -z "$count" ] || check "$what: $count screen client(s)" test $(($(runs) - before)) = "$count"
   check "$what: in the viewer, its keys on the status row" grep -qE ' [^ ]+  q quit( |$)' <<<"$(e2e_capture)"
   check "$what: nothing of the window written" nothing_written
   e2e_type q
@@ -67,7 +80,7 @@ start_screen 80x25
 e2e_run "cd $work; clear"
 e2e_type -l "strcpy --help"
 e2e_wait_for 'strcpy --help'
-press_and_check "a shell prompt" "strcpy - copy a string" 's\$ .*strcpy --help$'
+press_and_check "a shell prompt" "strcpy - copy a string" 's\$ .*strcpy --help$' 1
 check "a shell prompt: the line is as it was" test "$(e2e_capture | grep -c 'strcpy --help')" = 1
 e2e_type C-u
 
@@ -75,7 +88,7 @@ e2e_type C-u
 e2e_run "clear; less lines.txt"
 e2e_wait_for '^line 1$'
 e2e_type -l /printf
-press_and_check "less" "printf - formatted output" '^/printf'
+press_and_check "less" "printf - formatted output" '^/printf' 1
 e2e_type Enter
 e2e_type q
 e2e_wait_for '^s\$'
@@ -112,7 +125,7 @@ start_screen 40x25
 e2e_run "cd $work; clear"
 e2e_type -l "printf"
 e2e_wait_for 'printf$'
-press_and_check "40 columns" "printf - formatted output" 's\$ .*printf$'
+press_and_check "40 columns" "printf - formatted output" 's\$ .*printf$' 1
 
 # No nebhelp on the PATH of screen: its message line says so.
 start_screen 80x25 "$(e2e_path_without_nebhelp bash screen clear)"

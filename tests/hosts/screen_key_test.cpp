@@ -94,6 +94,28 @@ TEST(screen_key, opens_the_window_with_words_screen_keeps) {
   }
 }
 
+// With the text's pipe, one command: the hardcopy first, so the text is
+// whole before the help starts; then the window, in a line that screen
+// parses, the handoff quoted.
+TEST(screen_key, takes_the_text_and_opens_the_window_in_one_command) {
+  const screen_text_handoff text{3, "/proc/77/fd/4", "77:3:123:6:124"};
+  const auto got = screen_window_command("/usr/bin/nebhelp", "3 (9,2)/(80,6)",
+                                         {"--next-key", "9", "--viewer"}, text);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, (std::vector<std::string>{
+                      "screen", "-p", "3", "-X", "eval", "hardcopy /proc/77/fd/4",
+                      "screen -t nebhelp /usr/bin/nebhelp --screen-window '3 (9,2)/(80,6)' "
+                      "--screen-text 77:3:123:6:124 --next-key 9 --viewer"}));
+  for (const char* bad : {"my help", "$HOME", "a;b", "'x'", "a\nb", "a^b", ""}) {
+    EXPECT_FALSE(screen_window_command("nebhelp", "3 (9,2)/(80,6)", {"-C", bad}, text)) << bad;
+    EXPECT_FALSE(screen_window_command(bad, "3 (9,2)/(80,6)", {}, text)) << bad;
+  }
+  // Nothing in the handoff may end the quotes or mean more to screen.
+  for (const char* bad : {"3 '(9,2)/(80,6)", "3 (9,2)/(80,6)+100 Column 9 Line 5(+97)", "3 $HOME",
+                          "3 (9,2)/(80,6)\\", ""})
+    EXPECT_FALSE(screen_window_command("nebhelp", bad, {}, text)) << bad;
+}
+
 // A pseudo-terminal in its usual mode, echo and line editing on.
 struct pty {
   int master = -1, slave = -1;

@@ -3,6 +3,8 @@
 // topic they give through the pipe that screen writes the hardcopy into.
 #include "hosts/screen.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -113,6 +115,25 @@ TEST(screen_host, reads_the_window_that_the_bindings_hand_over) {
   EXPECT_EQ(got.start.cursor_x, 8);
   EXPECT_EQ(got.start.cursor_y, 1);
   EXPECT_EQ(got.style.default_background, 0);
+}
+
+// The key had screen write the hardcopy into a pipe already: the help reads
+// it there and asks screen nothing; a pipe that ends with no line (screen
+// wrote nothing) leaves it to ask.
+TEST(screen_host, reads_the_text_that_the_key_had_written) {
+  for (const bool written : {true, false}) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string text = written ? fixture("prompt.hardcopy") : "";
+    ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(ends[1]);
+    replay r{"", fixture("prompt.hardcopy")};
+    const terminal_start got =
+        read_screen_start(r.runner(), "0 (9,2)/(80,6)", monotonic_ms() + 500, 80, 6, {}, ends[0]);
+    ::close(ends[0]);
+    EXPECT_EQ(r.calls.size(), written ? 0u : 1u) << written;
+    EXPECT_EQ(testing::topic_of(got.start), "strcpy(d, s) here" + std::string(13, ' ')) << written;
+  }
 }
 
 TEST(screen_host, typed_in_a_window_it_asks_for_info) {
