@@ -140,9 +140,8 @@ shell_read read_zsh_builtins(int deadline_ms, const code_page_converter& to_cp43
   // Packed as man packs its pages, with gzip or another.
   const auto source = read_man_source(path, unread);
   if (!source) {
-    // The reader's reason alone: the page is zsh's manual, named by man.
     problems.push_back(unread.empty() ? diagnostic{path, 0, "cannot be read", false}
-                                      : diagnostic{"", 0, unread.back().message, false});
+                                      : unread.back());
     return shell_read::failed;
   }
   help_page rendered;

@@ -202,5 +202,29 @@ TEST(import_builtins, stops_a_shell_at_its_deadline_and_keeps_the_old_set) {
   EXPECT_EQ(read_file("NEBHELP.TXT"), testing::old_text);
 }
 
+// zsh's manual that man names but that cannot be read is named in what is
+// said, beside why.
+TEST(import_builtins, names_a_zsh_manual_that_cannot_be_read) {
+  scratch_dir dir;
+  fake_shells shells(dir.path() + "/bin");
+  shells.add("zsh", "echo cd\n");
+  const std::string page = dir.path() + "/zshbuiltins.1";
+  std::filesystem::create_directory(page);
+  // man beside the shells, whose folder holds fish's man tree.
+  std::filesystem::create_directory(dir.path() + "/man");
+  write_file(dir.path() + "/man/man", "#!/bin/sh\necho '" + page + "'\n");
+  ::chmod((dir.path() + "/man/man").c_str(), 0755);
+  ::setenv("PATH", (dir.path() + "/bin:" + dir.path() + "/man").c_str(), 1);
+  testing::write_old_pair();
+  builtins_report report;
+  diagnostics problems;
+  EXPECT_FALSE(import_builtins({.shells = {"zsh"}}, report, problems));
+  EXPECT_EQ(testing::text_of(problems),
+            page +
+                ":0: is not a regular file\n"
+                ":0: a shell gave nothing; NEBHELP.TXT and NEBHELP.IDX are left as they were\n");
+  EXPECT_EQ(read_file("NEBHELP.TXT"), testing::old_text);
+}
+
 }  // namespace
 }  // namespace nebhelp
