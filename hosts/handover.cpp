@@ -15,14 +15,14 @@ command_runner runner_until(long long deadline_ms) {
   };
 }
 
-bool take_number(std::string_view& text, int max, int& value) {
+bool consume_number(std::string_view& text, int max, int& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end == text.data() || value < 0 || value > max) return false;
   text.remove_prefix(static_cast<std::size_t>(end - text.data()));
   return true;
 }
 
-bool take(std::string_view& text, std::string_view word) {
+bool consume(std::string_view& text, std::string_view word) {
   if (!text.starts_with(word)) return false;
   text.remove_prefix(word.size());
   return true;

@@ -22,10 +22,10 @@ command_runner runner_until(long long deadline_ms);
 inline constexpr int largest_window_side = 10000;
 
 // Reads a number of 0 to max at text's start and moves past it.
-bool take_number(std::string_view& text, int max, int& value);
+bool consume_number(std::string_view& text, int max, int& value);
 
 // Moves past `word` at text's start; false when it is not there.
-bool take(std::string_view& text, std::string_view word);
+bool consume(std::string_view& text, std::string_view word);
 
 // The 0-based cursor of a window of columns x rows from the x and y (counted
 // from 1) that it reports; false for a window without cells or a cursor off

@@ -22,7 +22,7 @@ int wait_for_input(key_reader& r, int ms) {
   sigaddset(&redraw_signals, SIGCONT);
   sigaddset(&redraw_signals, SIGWINCH);
   ::sigprocmask(SIG_BLOCK, &redraw_signals, &outside);
-  if (take_redraw() && r.redraw) r.redraw();
+  if (test_and_clear_redraw() && r.redraw) r.redraw();
   sigset_t during = outside;
   sigdelset(&during, SIGCONT);
   sigdelset(&during, SIGWINCH);

@@ -15,11 +15,11 @@ namespace nebhelp {
 std::optional<kitty_view> parse_pipe_data(std::string_view text) {
   kitty_view v;
   int x = 0, y = 0;
-  if (!take_number(text, 1 << 30, v.scrolled_by) || !take(text, ":") ||
-      !take_number(text, largest_window_side + 1, x) || !take(text, ",") ||
-      !take_number(text, largest_window_side, y) || !take(text, ":") ||
-      !take_number(text, largest_window_side, v.rows) || !take(text, ",") ||
-      !take_number(text, largest_window_side, v.columns) || !text.empty() ||
+  if (!consume_number(text, 1 << 30, v.scrolled_by) || !consume(text, ":") ||
+      !consume_number(text, largest_window_side + 1, x) || !consume(text, ",") ||
+      !consume_number(text, largest_window_side, y) || !consume(text, ":") ||
+      !consume_number(text, largest_window_side, v.rows) || !consume(text, ",") ||
+      !consume_number(text, largest_window_side, v.columns) || !text.empty() ||
       !reported_cursor(x, y, v.columns, v.rows, v.cursor_x, v.cursor_y))
     return std::nullopt;
   return v;

@@ -25,7 +25,7 @@ std::optional<int> command_column(const screen& s) {
   const int y = s.cursor_y;
   if (y < 0 || y >= s.rows) return std::nullopt;
   int word = std::clamp(s.cursor_x, 0, s.columns);
-  while (word > 0 && word - 1 < s.columns && word_character(s.character(word - 1, y)))
+  while (word > 0 && word - 1 < s.columns && capture_word_byte(s.character(word - 1, y)))
     --word;
   std::optional<int> start;
   for (int x = 0; x + 1 < word; ++x) {

@@ -50,12 +50,13 @@ std::optional<screen_view> parse_screen_info(int window, std::string_view answer
   screen_view v;
   v.window = window;
   int x = 0, y = 0;
-  if (!take(answer, "(") || !take_number(answer, largest_window_side + 1, x) ||
-      !take(answer, ",") || !take_number(answer, largest_window_side, y) || !take(answer, ")/(") ||
-      !take_number(answer, largest_window_side, v.columns) || !take(answer, ",") ||
-      !take_number(answer, largest_window_side, v.rows) || !take(answer, ")"))
+  if (!consume(answer, "(") || !consume_number(answer, largest_window_side + 1, x) ||
+      !consume(answer, ",") || !consume_number(answer, largest_window_side, y) ||
+      !consume(answer, ")/(") || !consume_number(answer, largest_window_side, v.columns) ||
+      !consume(answer, ",") || !consume_number(answer, largest_window_side, v.rows) ||
+      !consume(answer, ")"))
     return std::nullopt;
-  if (take(answer, "+") && !take_number(answer, max_lines, v.history)) return std::nullopt;
+  if (consume(answer, "+") && !consume_number(answer, max_lines, v.history)) return std::nullopt;
   if (!answer.empty() && answer[0] != ' ') return std::nullopt;
   if (!reported_cursor(x, y, v.columns, v.rows, v.cursor_x, v.cursor_y)) return std::nullopt;
   return v;
@@ -63,9 +64,10 @@ std::optional<screen_view> parse_screen_info(int window, std::string_view answer
 
 bool parse_copy_message(std::string_view message, screen_view& view) {
   int x = 0, y = 0, top = 0;
-  if (!take(message, "Column ") || !take_number(message, view.columns, x) ||
-      !take(message, " Line ") || !take_number(message, view.rows, y) || !take(message, "(+") ||
-      !take_number(message, view.history, top) || message != ")" || x == 0 || y == 0)
+  if (!consume(message, "Column ") || !consume_number(message, view.columns, x) ||
+      !consume(message, " Line ") || !consume_number(message, view.rows, y) ||
+      !consume(message, "(+") || !consume_number(message, view.history, top) || message != ")" ||
+      x == 0 || y == 0)
     return false;
   view.cursor_x = x - 1;
   view.cursor_y = y - 1;
@@ -100,7 +102,7 @@ terminal_start read_screen_start(const command_runner& run, std::string_view han
                                  long long deadline_ms, int columns, int rows,
                                  const std::optional<prompt_lookup>& at_prompt, int text_fd) {
   int window = 0;
-  if (!take_number(handoff, max_lines, window) || (!handoff.empty() && !take(handoff, " ")))
+  if (!consume_number(handoff, max_lines, window) || (!handoff.empty() && !consume(handoff, " ")))
     return unknown_start(columns, rows);
   const std::string number = std::to_string(window);
   const std::size_t info_end = std::min(handoff.find(' '), handoff.size());

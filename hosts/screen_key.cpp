@@ -82,9 +82,9 @@ std::string ask_cursor(int in, int out, long long deadline_ms) {
 std::optional<std::string> screen_key_handoff(int window, std::string_view report, int columns,
                                               int rows) {
   int y = 0, x = 0, cursor_x = 0, cursor_y = 0;
-  if (!take(report, "\033[") || !take_number(report, largest_window_side, y) ||
-      !take(report, ";") || !take_number(report, largest_window_side + 1, x) || report != "R" ||
-      columns > largest_window_side || rows > largest_window_side ||
+  if (!consume(report, "\033[") || !consume_number(report, largest_window_side, y) ||
+      !consume(report, ";") || !consume_number(report, largest_window_side + 1, x) ||
+      report != "R" || columns > largest_window_side || rows > largest_window_side ||
       !reported_cursor(x, y, columns, rows, cursor_x, cursor_y))
     return std::nullopt;
   return std::to_string(window) + " (" + std::to_string(x) + "," + std::to_string(y) + ")/(" +
@@ -132,7 +132,7 @@ int run_screen_key(bool copy_mode, const std::vector<std::string>& options) {
   std::string_view window_text = std::getenv("WINDOW") ? std::getenv("WINDOW") : "";
   int window = 0;
   winsize size{};
-  if (!take_number(window_text, 1 << 24, window) || !window_text.empty()) return 1;
+  if (!consume_number(window_text, 1 << 24, window) || !window_text.empty()) return 1;
   std::optional<std::string> handoff;
   if (copy_mode) {
     const auto message = run({"screen", "-Q", "lastmsg"});

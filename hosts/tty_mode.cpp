@@ -20,8 +20,9 @@ termios raw_mode;
 int cooked_bytes = 0;                  // bytes typed before raw mode, not yet read
 volatile sig_atomic_t keys_asked = 0;  // reset_fd's keypad and extended keys switched on
 volatile sig_atomic_t active = 0;      // from enter_raw_mode to restore_terminal
-volatile sig_atomic_t redraw_due = 0;  // set on SIGCONT and SIGWINCH, cleared by take_redraw
-volatile sig_atomic_t alternate = 0;   // drawn on the alternate screen
+volatile sig_atomic_t redraw_due =
+    0;  // set on SIGCONT and SIGWINCH, cleared by test_and_clear_redraw
+volatile sig_atomic_t alternate = 0;  // drawn on the alternate screen
 
 constexpr char enter_alternate[] = "\x1b[?1049h";
 constexpr char leave_alternate[] = "\x1b[?1049l";
@@ -135,7 +136,7 @@ char as_typed(char byte) {
   return byte;
 }
 
-bool take_redraw() {
+bool test_and_clear_redraw() {
   if (!redraw_due) return false;
   redraw_due = 0;
   return true;

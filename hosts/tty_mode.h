@@ -38,6 +38,6 @@ char as_typed(char byte);
 // Whether the screen on the terminal must be drawn again since the last
 // call: the program was continued after a stop, and is in raw mode again, or
 // the terminal changed its size.
-bool take_redraw();
+bool test_and_clear_redraw();
 
 }  // namespace nebhelp

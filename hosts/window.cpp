@@ -10,7 +10,8 @@ namespace nebhelp {
 int window_left(const screen& s, int topic) {
   if (s.columns <= topic_row_columns || s.cursor_y >= s.rows) return 0;
   int start = std::min(s.cursor_x, s.columns);
-  while (start > 0 && start - 1 < s.columns && word_character(s.character(start - 1, s.cursor_y)))
+  while (start > 0 && start - 1 < s.columns &&
+         capture_word_byte(s.character(start - 1, s.cursor_y)))
     --start;
   // The topic's last character, start + topic - 1, must lie within column 79.
   const bool fits = start + topic <= topic_row_columns - 1 && s.cursor_x < topic_row_columns;

@@ -13,7 +13,9 @@
 namespace nebhelp {
 namespace {
 
-bool in_word(unsigned char c) {
+// What the names of commands and functions are made of: letters, digits and
+// "_-.+:@".
+bool name_character(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          std::strchr("_-.+:@", c);
 }
@@ -49,7 +51,7 @@ bool no_set_there(int error) {
 
 std::string_view topic_word(std::string_view topic_text) {
   std::size_t n = 0;
-  while (n < topic_text.size() && in_word(static_cast<unsigned char>(topic_text[n])))
+  while (n < topic_text.size() && name_character(static_cast<unsigned char>(topic_text[n])))
     ++n;
   return topic_text.substr(0, n);
 }

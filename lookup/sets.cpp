@@ -26,8 +26,9 @@ void visit_indexes(const std::vector<help_set>& sets,
 
 namespace {
 
-// A letter, digit or underscore: what a word of a topic is made of here.
-bool in_word(unsigned char c) {
+// A letter, digit or underscore: what a word of a topic is made of where a
+// match is to take it whole.
+bool identifier_character(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
@@ -36,7 +37,7 @@ bool in_word(unsigned char c) {
 // "print" in it).
 bool whole_word(const index_read& record, const char* topic_text) {
   const auto length = compared_length(record.name, record.length);
-  return !in_word(static_cast<unsigned char>(topic_text[*length]));
+  return !identifier_character(static_cast<unsigned char>(topic_text[*length]));
 }
 
 }  // namespace
@@ -47,9 +48,9 @@ path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_te
   // "exit", a command's other name) gives way to a later set whose first
   // match takes that word whole ("exit" of the C library); where no later
   // one does, the first set that holds the topic decides.
-  std::size_t first_word = 0;
-  while (in_word(static_cast<unsigned char>(topic_text[first_word])))
-    ++first_word;
+  std::size_t word_end = 0;
+  while (identifier_character(static_cast<unsigned char>(topic_text[word_end])))
+    ++word_end;
   std::size_t found_length = 0;  // of the first set's name, where its case is not the topic's
   path_lookup result;
   visit_indexes(sets, [&](std::size_t set, text_file* index) {
@@ -70,7 +71,7 @@ path_lookup find_in_sets(const std::vector<help_set>& sets, const char* topic_te
       result.found = set_entry{set, record.entry_position};
       return false;
     }
-    const bool takes_the_word = length >= first_word;
+    const bool takes_the_word = length >= word_end;
     if (takes_the_word || !result.found) result.found = set_entry{set, record.entry_position};
     return !takes_the_word;
   });
@@ -87,7 +88,8 @@ void visit_whole_matches(const std::vector<help_set>& sets, const char* topic_te
   const line_start first_letters = topic_start(topic_text, rule);
   bool go_on = true;
   visit_indexes(sets, [&](std::size_t set, text_file* index) {
-    const auto take = [&](const index_read& record) {
+    // Hands a record read on to visit where it is a whole match.
+    const auto offer = [&](const index_read& record) {
       const set_entry entry{set, record.entry_position};
       if (entry.entry_position > 0 && name_matches(record.name, record.length, topic_text, rule) &&
           *compared_length(record.name, record.length) >= least &&
@@ -95,10 +97,10 @@ void visit_whole_matches(const std::vector<help_set>& sets, const char* topic_te
         go_on = visit(entry);
       return go_on;
     };
-    if (!index || visit_sorted(index, topic_text, rule, take)) return go_on;
+    if (!index || visit_sorted(index, topic_text, rule, offer)) return go_on;
     index_read record;
     while (go_on && read_record(index, record, &first_letters))
-      take(record);
+      offer(record);
     return go_on;
   });
 }

@@ -19,12 +19,13 @@ struct token {
   bool quoted = false;
 };
 
-bool blank(char c) {
+// The shell's blanks, which part its words.
+bool shell_blank(char c) {
   return c == ' ' || c == '\t';
 }
 
 bool ends_word(char c) {
-  return blank(c) || (c != '\0' && std::strchr("\n;|&()<>`", c));
+  return shell_blank(c) || (c != '\0' && std::strchr("\n;|&()<>`", c));
 }
 
 bool starts_with(std::string_view text, std::size_t at, std::string_view form) {
@@ -70,7 +71,7 @@ bool assignment_start(std::string_view text) {
 
 // Appends line[at] up to and with the first close after it, or to the end,
 // as it stands, and gives the byte after it.
-std::size_t take_raw(std::string_view line, std::size_t at, std::string_view close,
+std::size_t copy_raw(std::string_view line, std::size_t at, std::string_view close,
                      std::string& text) {
   const std::size_t found = line.find(close, at + 1);
   const std::size_t end = found == std::string_view::npos ? line.size() : found + close.size();
@@ -87,9 +88,9 @@ std::size_t read_word(std::string_view line, std::size_t at, token& t) {
     const char c = line[at];
     const bool array = c == '(' && !t.quoted && assignment_start(t.text);
     if (starts_with(line, at, "$((")) {
-      at = take_raw(line, at, "))", t.text);
+      at = copy_raw(line, at, "))", t.text);
     } else if (array) {
-      at = take_raw(line, at, ")", t.text);
+      at = copy_raw(line, at, ")", t.text);
     } else if (ends_word(c) || starts_with(line, at, "$(")) {
       break;
     } else if (c == '\\') {
@@ -112,7 +113,7 @@ std::size_t read_word(std::string_view line, std::size_t at, token& t) {
       }
       ++at;
     } else if (starts_with(line, at, "${")) {
-      at = take_raw(line, at, "}", t.text);
+      at = copy_raw(line, at, "}", t.text);
     } else {
       t.text += c;
       ++at;
@@ -125,7 +126,7 @@ std::vector<token> tokens_of(std::string_view line) {
   std::vector<token> tokens;
   std::size_t at = 0;
   while (at < line.size()) {
-    if (blank(line[at])) {
+    if (shell_blank(line[at])) {
       ++at;
     } else if (starts_with(line, at, "\\\n")) {
       at += 2;  // the line goes on
@@ -141,7 +142,7 @@ std::vector<token> tokens_of(std::string_view line) {
       // the same command.
       token t{kind::redirection, at, at + r, {}};
       std::size_t next = t.end;
-      while (next < line.size() && blank(line[next]))
+      while (next < line.size() && shell_blank(line[next]))
         ++next;
       token file{kind::word, next, next, {}};
       if (const std::size_t end = read_word(line, next, file); end > next) t.end = end;

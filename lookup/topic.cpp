@@ -27,7 +27,7 @@ std::int16_t capture_topic(int limit) {
   read_screen_cells(1, y, row_cells, y, row);
   int p = x - 1;
   // Cells right of column 80 are not in the row and hold no word character.
-  while (p > 0 && p - 1 < row_cells && word_character(row[2 * (p - 1)]))
+  while (p > 0 && p - 1 < row_cells && capture_word_byte(row[2 * (p - 1)]))
     --p;
   int n = 0;
   // Column 80 is never copied.

@@ -15,8 +15,9 @@ inline constexpr int line_topic_limit = 36;
 // The columns of the cursor's row that the capture reads: the PC screen's 80.
 inline constexpr int topic_row_columns = 80;
 
-// The bytes that make a word: the capture looks left over them for its start.
-inline bool word_character(unsigned char c) {
+// The bytes that the capture counts as a word's, looking left over them for
+// its start: 0x40 to 0x7A, the letters and the six signs between them.
+inline bool capture_word_byte(unsigned char c) {
   return c >= 0x40 && c <= 0x7A;
 }
 
