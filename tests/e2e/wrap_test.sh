@@ -9,9 +9,10 @@ e2e_c_help_set
 
 # Typed in a pane of the test's own tmux, nebhelp reads the pane it runs in.
 e2e_start 40x25 pane
+# The status line names the case, so the wait never takes the one before.
 for at in '1;39' '2;2'; do
-  e2e_run "clear; printf '%035d strcpy(d, s)\\e[${at}H' 0; $nebhelp </dev/null >/dev/tty; printf '\\e[5;1Hstatus=%s\\n' \$?"
-  e2e_wait_for 'status=26'
+  e2e_run "clear; printf '%035d strcpy(d, s)\\e[${at}H' 0; $nebhelp </dev/null >/dev/tty; printf '\\e[5;1Hstatus=%s at %s\\n' \$? '$at'"
+  e2e_wait_for "status=26 at $at"
   check "typed in a pane, the cursor at $at: the entry" \
     grep -q '^NEBHELP strcpy - copy a string' <<<"$(e2e_capture)"
 done
