@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "authoring/help_names.h"
@@ -164,59 +163,38 @@ int line_at(const help_text& text, std::int64_t offset) {
 
 namespace {
 
-// The next piece that text mode delivers from raw at pos (every 0x0D
-// dropped, up to a line feed, a 0x1A or scan_limit - 1 bytes), and where its
-// first byte is stored; pos moves past what it took.
-std::string next_piece(const std::string& raw, std::size_t& pos, std::int64_t& start) {
-  std::string expected;
-  start = -1;
-  while (pos < raw.size() && expected.size() < static_cast<std::size_t>(scan_limit - 1)) {
-    const char c = raw[pos];
-    if (c == 0x1A) break;
-    ++pos;
-    if (c == 0x0D) continue;
-    if (start < 0) start = static_cast<std::int64_t>(pos - 1);
-    expected += c;
-    if (c == '\n') break;
-  }
-  return expected;
-}
-
-// Reads the file through the text-file service, with the raw bytes walked
-// alongside for the stored offsets, into lines and entries; false when the
-// two disagree, as when the file changed in between.
+// Reads the file through the text-file service into lines and entries, the
+// stored offsets from the reads' positions; raw, the same file read whole,
+// says what lies past a 0x1A. False when a read fails or the file's size is
+// no longer raw's, as when it changed in between.
 bool scan_lines(text_file* file, const std::string& raw, help_text& out) {
   line_scan scan{out, std::nullopt};
   std::vector<char> buffer(scan_limit);
-  std::size_t pos = 0;
   std::string line;
   std::int64_t first = -1;
   int line_number = 1;
   bool ok = true;
   for (;;) {
-    const char* got = read_line(file, buffer.data(), scan_limit);
-    std::int64_t start;
-    const std::string expected = next_piece(raw, pos, start);
-    if (!got) {
-      ok = expected.empty();
-      if (!ok || pos == raw.size() || raw.find_first_not_of('\x1A', pos) == std::string::npos)
+    at_end_of_data(file);  // passes the carriage returns before the piece, to its first byte
+    const std::int64_t start = read_position(file);
+    const line_view got = read_line_in_place(file, buffer.data(), scan_limit);
+    if (!got.data) {
+      const auto pos = static_cast<std::size_t>(read_position(file));
+      ok = at_end_of_file(file);
+      if (!ok || pos >= raw.size() || raw.find_first_not_of('\x1A', pos) == std::string::npos)
         break;
       scan.stop_reads(line_number, line);
       // A read from any byte of a run of 0x1A and 0x0D gives nothing: go on
       // past the whole run at once, which keeps a long one linear.
-      pos = std::min(raw.find_first_not_of("\x1A\x0D", pos), raw.size());
-      set_read_position(file, static_cast<std::int32_t>(pos));
+      set_read_position(file, static_cast<std::int32_t>(
+                                  std::min(raw.find_first_not_of("\x1A\x0D", pos), raw.size())));
       continue;
-    }
-    if (expected.empty() || std::memcmp(got, expected.data(), expected.size()) != 0) {
-      ok = false;
-      break;
     }
     if (first < 0) {
       first = start;
       out.line_offsets.push_back(start);
     }
-    line += expected;
+    line.append(got.data, got.length);
     if (line.back() == '\n') {
       line.pop_back();
       scan.finish_line(line, first, line_number++);
@@ -226,7 +204,8 @@ bool scan_lines(text_file* file, const std::string& raw, help_text& out) {
   }
   if (!line.empty()) scan.finish_line(line, first, line_number);
   scan.end_stop();
-  return ok;
+  struct stat st;
+  return ok && text_file_status(file, st) && static_cast<std::uint64_t>(st.st_size) == raw.size();
 }
 
 // Whether most line ends are a carriage return and a line feed.
