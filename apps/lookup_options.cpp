@@ -15,7 +15,7 @@ std::string code_language(const std::string& context) {
   std::string language = context.substr(5);
   for (const char c : language)
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+')) return "";
-  return language == "c++" ? "cpp" : language;
+  return language;
 }
 
 std::function<std::string(const std::string&)> from_one_to(long limit, const std::string& what) {

@@ -16,8 +16,8 @@ struct lookup_options {
   bool hints = false, whole_words = false, viewer = false, integrated = false;
 };
 
-// LANG of "code:LANG", a word of small letters, digits and "+" ("c++" as
-// cpp); "" for any other context.
+// LANG of "code:LANG", a word of small letters, digits and "+"; "" for any
+// other context.
 std::string code_language(const std::string& context);
 
 // A check of a whole number of decimal digits from 1 to the limit, said as

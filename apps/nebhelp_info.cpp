@@ -5,6 +5,7 @@
 
 #include "apps/cli.h"
 #include "info/info_import.h"
+#include "lookup/set_folders.h"
 #include "system/clock.h"
 
 namespace {
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
   if (directory.empty()) {
     const auto user = nebhelp::cli::user_help_set(program);
     if (!user) return nebhelp::cli::failure;
-    directory = *user + "/info";
+    directory = *user + "/" + nebhelp::set_folder::info;
   }
   options.folders = nebhelp::info_folders(std::getenv("INFOPATH"));
   options.deadline_ms =
@@ -107,7 +108,9 @@ int main(int argc, char** argv) {
       options.manuals = {python};
       options.keep_others = options.python_apart = false;
       const std::string sets = directory.substr(0, directory.rfind('/'));
-      imported = import_into(sets + "/python", options, verbose, "python: ") && imported;
+      imported = import_into(sets + "/" + nebhelp::set_folder::python, options, verbose,
+                             (std::string(nebhelp::set_folder::python) + ": ").c_str()) &&
+                 imported;
     }
   }
   return imported ? nebhelp::cli::success : nebhelp::cli::failure;

@@ -22,6 +22,7 @@
 #include "lookup/entry.h"
 #include "lookup/index.h"
 #include "lookup/search_path.h"
+#include "lookup/set_folders.h"
 #include "man/man_files.h"
 #include "man/man_import.h"
 #include "man/man_record.h"
@@ -330,10 +331,12 @@ bool import_all(const std::string& user, const import_run& given) {
     }));
   }
   imports.push_back(std::async(std::launch::async, [&] {
-    return import_builtins_into(user + "/builtins", given.verbose, true, given.options.jobs);
+    return import_builtins_into(user + "/" + nebhelp::set_folder::builtins, given.verbose, true,
+                                given.options.jobs);
   }));
-  imports.push_back(
-      std::async(std::launch::async, [&] { return import_cpp_into(user + "/cpp", given, false); }));
+  imports.push_back(std::async(std::launch::async, [&] {
+    return import_cpp_into(user + "/" + nebhelp::set_folder::cpp, given, false);
+  }));
   std::vector<telling> told;
   for (std::future<telling>& i : imports)
     told.push_back(i.get());
@@ -462,9 +465,12 @@ bool import_one_set(import_run run, const std::vector<std::string>& sections,
 bool import_request(const man_request& r, const std::string& user) {
   const bool own_dir = !r.run.directory.empty();
   if (r.builtins_only)
-    return import_builtins_into(own_dir ? r.run.directory : user + "/builtins", r.run.verbose,
-                                !own_dir, r.run.options.jobs)();
-  if (r.cpp_only) return import_cpp_into(own_dir ? r.run.directory : user + "/cpp", r.run, true)();
+    return import_builtins_into(
+        own_dir ? r.run.directory : user + "/" + nebhelp::set_folder::builtins, r.run.verbose,
+        !own_dir, r.run.options.jobs)();
+  if (r.cpp_only)
+    return import_cpp_into(own_dir ? r.run.directory : user + "/" + nebhelp::set_folder::cpp, r.run,
+                           true)();
   if (own_dir || (!r.sections.empty() && r.run.options.pages.empty()))
     return import_one_set(r.run, r.sections, user);
   if (!r.run.options.pages.empty()) return add_to_user_sets(user, r.run, r.sections);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "lookup/set_folders.h"
+
 namespace nebhelp {
 namespace {
 
@@ -14,10 +16,12 @@ namespace {
 // The file formats and conventions (man's sections 5 and 7) come last in
 // both: passwd and time name commands and calls before they name a file or
 // an overview.
-const std::vector<std::string> prompt_kinds{"builtins", "commands", "info", "programming",
-                                            "conventions"};
-const std::vector<std::string> code_kinds{"programming", "commands", "info", "builtins",
-                                          "conventions"};
+const std::vector<std::string> prompt_kinds{set_folder::builtins, set_folder::commands,
+                                            set_folder::info, set_folder::programming,
+                                            set_folder::conventions};
+const std::vector<std::string> code_kinds{set_folder::programming, set_folder::commands,
+                                          set_folder::info, set_folder::builtins,
+                                          set_folder::conventions};
 
 // The subdirectories of the user's directory, other than the kinds', that
 // hold an index, in name order.
@@ -47,14 +51,14 @@ void add_default(std::vector<help_set>& path, const path_settings& settings) {
   add(path, ".", ".");
   if (const auto user = user_help_dir(settings.xdg_data_home, settings.home)) {
     if (settings.context == help_context::code && !settings.language.empty()) {
-      const std::string set = settings.language == "c" ? "programming" : settings.language;
+      const std::string set = set_folder::of_language(settings.language);
       add(path, *user + "/" + set, set);
     }
     for (const std::string& kind :
          settings.context == help_context::prompt ? prompt_kinds : code_kinds) {
-      if (kind == "builtins")
+      if (kind == set_folder::builtins)
         for (const std::string& shell : shell_order(settings.shell, settings.login_shell))
-          add(path, *user + "/builtins/" + shell, "builtins/" + shell);
+          add(path, *user + "/" + kind + "/" + shell, kind + "/" + shell);
       add(path, *user + "/" + kind, kind);
     }
     for (const std::string& other : other_sets(*user))

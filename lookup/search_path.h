@@ -37,8 +37,9 @@ struct path_settings {
   const char* home = nullptr;
   std::string exe;  // the program's own path; "" for no installed set
   help_context context = help_context::code;
-  // In code, the language written there: its set comes first ("python" the
-  // user's set python, "c" the programming set); "" for none.
+  // In code, the language written there: its set comes first
+  // (set_folder::of_language: "python" the user's set python, "c" the
+  // programming set, "c++" cpp); "" for none.
   std::string language = "";
   // The shell whose prompt the key was pressed at ("" for none known), and
   // the user's login shell (SHELL, a path or a name): their builtins come

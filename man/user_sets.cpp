@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lookup/set_folders.h"
+
 namespace nebhelp {
 namespace {
 
@@ -29,10 +31,10 @@ std::string none_takes() {
 
 const std::vector<man_set>& user_man_sets() {
   static const std::vector<man_set> sets = {
-      {"commands", {"1", "8", "6"}, {}},
+      {set_folder::commands, {"1", "8", "6"}, {}},
       // 3type after 2, as man has it: stat(2) before the type stat(3type).
-      {"programming", {"3", "2", "3type", "3posix", "3p"}, {"3pm", "3perl"}},
-      {"conventions", {"5", "7"}, {}},
+      {set_folder::programming, {"3", "2", "3type", "3posix", "3p"}, {"3pm", "3perl"}},
+      {set_folder::conventions, {"5", "7"}, {}},
   };
   return sets;
 }

@@ -37,7 +37,7 @@ TEST(search_path, from_the_settings) {
       commands{user + "/commands", "commands"}, info{user + "/info", "info"},
       conventions{user + "/conventions", "conventions"}, alpha{user + "/alpha", "alpha"},
       zeta{user + "/zeta", "zeta"}, python{user + "/python", "python"}, own{user, "user"},
-      installed_set{installed, "installed"};
+      cpp{user + "/cpp", "cpp"}, installed_set{installed, "installed"};
   // The builtins: a set a shell, then what an older import left in the folder.
   auto builtins = [&](std::vector<std::string> shells) {
     std::vector<help_set> sets;
@@ -63,6 +63,7 @@ TEST(search_path, from_the_settings) {
       with({here, zeta, programming, commands, info}, builtins({"bash", "zsh", "fish"}),
            {conventions, alpha, own, installed_set});
   const std::vector<help_set> in_python = with({here, python}, code_after_here, {});
+  const std::vector<help_set> in_cpp = with({here, cpp}, code_after_here, {});
   const help_set a{"/a", "a"}, b{"b/", "b"};
   struct {
     const char* name;
@@ -85,6 +86,8 @@ TEST(search_path, from_the_settings) {
       {"a language's set first before it is made", nullptr, help_context::code, in_python,
        "python"},
       {"C's is the programming set", nullptr, help_context::code, code, "c"},
+      {"C++'s is the set cpp", nullptr, help_context::code, in_cpp, "c++"},
+      {"and so is cpp's", nullptr, help_context::code, in_cpp, "cpp"},
       {"the prompt has no language", nullptr, help_context::prompt, prompt, "zeta"},
       {"the shell's builtins first", nullptr, help_context::prompt,
        at_prompt({"fish", "bash", "zsh"}), "", "fish"},
