@@ -41,10 +41,10 @@ std::size_t rank_of(std::string_view command, std::string_view sub) {
 // Whether two-word name `a` comes before `b`: by the command's own order,
 // then by name.
 bool comes_before(std::string_view a, std::string_view b) {
-  const std::size_t blank = a.find(' ');
-  const std::string_view command = a.substr(0, blank);
-  const std::size_t rank_a = rank_of(command, a.substr(blank + 1));
-  const std::size_t rank_b = rank_of(command, b.substr(blank + 1));
+  const std::size_t space = a.find(' ');
+  const std::string_view command = a.substr(0, space);
+  const std::size_t rank_a = rank_of(command, a.substr(space + 1));
+  const std::size_t rank_b = rank_of(command, b.substr(space + 1));
   return rank_a != rank_b ? rank_a < rank_b : a < b;
 }
 

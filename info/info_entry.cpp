@@ -42,12 +42,12 @@ std::string_view heading(std::string_view text) {
 // The heading without its number ("8.4 Invoking 'xargs'" gives "Invoking
 // 'xargs'"), where it says more than the node's name; else "".
 std::string described_by(std::string_view heading, std::string_view name) {
-  const std::size_t blank = heading.find(' ');
-  if (blank != std::string_view::npos && blank > 0 &&
-      heading.substr(0, blank).find_first_not_of("0123456789.ABCDEFGHIJKLMNOPQRSTUVWXYZ") ==
+  const std::size_t space = heading.find(' ');
+  if (space != std::string_view::npos && space > 0 &&
+      heading.substr(0, space).find_first_not_of("0123456789.ABCDEFGHIJKLMNOPQRSTUVWXYZ") ==
           std::string_view::npos &&
-      std::isdigit(static_cast<unsigned char>(heading[blank - 1])))
-    heading.remove_prefix(blank + 1);
+      std::isdigit(static_cast<unsigned char>(heading[space - 1])))
+    heading.remove_prefix(space + 1);
   auto plain = [](std::string_view s) {
     std::string out;
     for (const char c : s)

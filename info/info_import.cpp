@@ -230,6 +230,61 @@ info_node section_of(const info_node& node, std::size_t from, std::size_t to,
   return out;
 }
 
+// What rendering one manual's nodes needs beside the manual, and the
+// control bytes that it drops.
+struct node_rendering {
+  const info_import_options& options;
+  const code_page_converter& from;
+  long long deadline;
+  std::size_t dropped = 0;
+};
+
+// The entries of the Python manual's sections that node n holds, each from a
+// line that its index tells of to the next, added to section_entries.
+void render_sections(imported& out, std::size_t n, const std::vector<told_of>& lines,
+                     node_rendering& r, std::vector<node_entry>& section_entries) {
+  const info_node& node = out.manual.nodes[n];
+  for (std::size_t k = 0; k < lines.size() && monotonic_ms() <= r.deadline; ++k) {
+    const std::size_t to = k + 1 < lines.size() ? lines[k + 1].line : SIZE_MAX;
+    node_entry e = entry_of_node(out.manual, section_of(node, lines[k].line, to, lines[k].name),
+                                 r.from, r.options.line_limit, r.deadline);
+    r.dropped += e.dropped;
+    out.sections.push_back({n, lines[k].line, out.manual.nodes.size() + section_entries.size()});
+    section_entries.push_back(std::move(e));
+  }
+}
+
+// An entry for each node, then those of the sections; false when the
+// deadline passes first.
+bool render_nodes(imported& out, const std::vector<info_file>& files, bool python,
+                  node_rendering& r, diagnostics& notes) {
+  const auto sections =
+      python ? python_sections(out.manual) : std::map<std::size_t, std::vector<told_of>>{};
+  std::vector<node_entry> section_entries;
+  for (info_node& node : out.manual.nodes) {
+    const auto n = static_cast<std::size_t>(&node - out.manual.nodes.data());
+    if (const auto lines = sections.find(n); lines != sections.end())
+      render_sections(out, n, lines->second, r, section_entries);
+    node_entry e;
+    if (monotonic_ms() <= r.deadline)
+      e = entry_of_node(out.manual, node, r.from, r.options.line_limit, r.deadline);
+    if (monotonic_ms() > r.deadline || e.late) return false;
+    r.dropped += e.dropped;
+    if (e.lines_left)
+      notes.push_back(
+          {files[node.file].path, 0,
+           "node '" + node.name + "' has " + std::to_string(r.options.line_limit + e.lines_left) +
+               " lines; the entry keeps the first " + std::to_string(r.options.line_limit),
+           true});
+    out.entries.push_back(std::move(e));
+    node.name = to_code_page(r.from, node.name);
+    node.text.clear();  // rendered
+  }
+  for (node_entry& e : section_entries)
+    out.entries.push_back(std::move(e));
+  return true;
+}
+
 // Reads and renders one manual within the deadline; false, with a diagnostic
 // naming it in failed.
 bool import_manual(const manual_file& m, const info_import_options& options, imported& out,
@@ -246,51 +301,20 @@ bool import_manual(const manual_file& m, const info_import_options& options, imp
   code_page_converter from = converter_for(out.manual, files, notes);
   for (info_file& f : files)
     std::string().swap(f.bytes);  // the nodes hold their own copies
-  const std::string late =
-      "did not finish within " + std::to_string(options.deadline_ms) + " ms; left out";
   for (info_name& d : out.manual.directory)
     d.name = to_code_page(from, d.name);
   for (info_name& t : out.manual.terms)
     t.name = to_code_page(from, t.name);
-  std::size_t dropped = 0;
-  const auto sections = is_python_manual(m.name) ? python_sections(out.manual)
-                                                 : std::map<std::size_t, std::vector<told_of>>{};
-  std::vector<node_entry> section_entries;
-  for (info_node& node : out.manual.nodes) {
-    const auto n = static_cast<std::size_t>(&node - out.manual.nodes.data());
-    if (const auto lines = sections.find(n); lines != sections.end())
-      for (std::size_t k = 0; k < lines->second.size() && monotonic_ms() <= deadline; ++k) {
-        const told_of& here = lines->second[k];
-        const std::size_t to = k + 1 < lines->second.size() ? lines->second[k + 1].line : SIZE_MAX;
-        node_entry e = entry_of_node(out.manual, section_of(node, here.line, to, here.name), from,
-                                     options.line_limit, deadline);
-        dropped += e.dropped;
-        out.sections.push_back({n, here.line, out.manual.nodes.size() + section_entries.size()});
-        section_entries.push_back(std::move(e));
-      }
-    node_entry e;
-    if (monotonic_ms() <= deadline)
-      e = entry_of_node(out.manual, node, from, options.line_limit, deadline);
-    if (monotonic_ms() > deadline || e.late) {
-      failed.push_back({m.path, 0, late, false});
-      return false;
-    }
-    dropped += e.dropped;
-    if (e.lines_left)
-      notes.push_back(
-          {files[node.file].path, 0,
-           "node '" + node.name + "' has " + std::to_string(options.line_limit + e.lines_left) +
-               " lines; the entry keeps the first " + std::to_string(options.line_limit),
-           true});
-    out.entries.push_back(std::move(e));
-    node.name = to_code_page(from, node.name);
-    node.text.clear();  // rendered
+  node_rendering r{options, from, deadline};
+  if (!render_nodes(out, files, is_python_manual(m.name), r, notes)) {
+    failed.push_back(
+        {m.path, 0,
+         "did not finish within " + std::to_string(options.deadline_ms) + " ms; left out", false});
+    return false;
   }
-  for (node_entry& e : section_entries)
-    out.entries.push_back(std::move(e));
-  if (dropped)
-    notes.push_back(
-        {files[0].path, 0, count_of(dropped, "control byte", "control bytes") + " dropped", true});
+  if (r.dropped)
+    notes.push_back({files[0].path, 0,
+                     count_of(r.dropped, "control byte", "control bytes") + " dropped", true});
   return true;
 }
 

@@ -125,8 +125,9 @@ line_start topic_start(const char* topic_text, match_rule rule) {
   const unsigned char t1 = t0 ? static_cast<unsigned char>(topic_text[1]) : 0;
   // By whole words, a builtin's name of one letter and its blank takes a
   // word that ends in what is no letter: "b " in "b(x)".
-  const bool blank = rule == match_rule::whole_words && t1 && other_case(t1) == t1;
-  return {{t0, other_case(t0)}, {t1, blank ? static_cast<unsigned char>(' ') : other_case(t1)}};
+  const bool space_second = rule == match_rule::whole_words && t1 && other_case(t1) == t1;
+  return {{t0, other_case(t0)},
+          {t1, space_second ? static_cast<unsigned char>(' ') : other_case(t1)}};
 }
 
 bool read_record(text_file* index, index_read& record, const line_start* may_match) {

@@ -122,9 +122,9 @@ std::size_t info_target(std::string_view text, std::string& node) {
 std::string squeezed(std::string_view text) {
   std::string out;
   for (const char c : text) {
-    const bool blank = c == ' ' || c == '\n' || c == '\t';
-    if (blank && (out.empty() || out.back() == ' ')) continue;
-    out += blank ? ' ' : c;
+    const bool spacing = c == ' ' || c == '\n' || c == '\t';
+    if (spacing && (out.empty() || out.back() == ' ')) continue;
+    out += spacing ? ' ' : c;
   }
   while (!out.empty() && out.back() == ' ')
     out.pop_back();
