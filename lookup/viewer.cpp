@@ -546,11 +546,12 @@ std::vector<text_reference> line_references(const std::vector<std::string>& line
   return out;
 }
 
-int view_entry(const viewed_entry& shown, viewer_state& state) {
-  view v{.shown = shown, .state = state};
-  const help_set& set = shown.sets[shown.entry.set];
-  text_file* text = enter_set(set) ? open_text_file(text_file_name) : nullptr;
-  v.lines = entry_lines(text, shown.entry.entry_position);
+// The entry's lines from its set: the title apart, the blank row after it
+// dropped.
+void read_entry(view& v) {
+  text_file* text =
+      enter_set(v.shown.sets[v.shown.entry.set]) ? open_text_file(text_file_name) : nullptr;
+  v.lines = entry_lines(text, v.shown.entry.entry_position);
   close_text_file(text);
   set_text_directory(nullptr);
   v.name = page_name(v.lines);
@@ -559,6 +560,86 @@ int view_entry(const viewed_entry& shown, viewer_state& state) {
   v.lines.erase(v.lines.begin(), v.lines.begin() + std::min<std::size_t>(v.lines.size(), 2));
   if (v.lines.empty()) v.lines.emplace_back();
   v.manual = manual_of(v.name);
+}
+
+// The keys that move the window: true where key is one.
+bool move_window(view& v, int key) {
+  const std::size_t page = static_cast<std::size_t>(v.page());
+  switch (key) {
+    case ' ':
+    case 'f':
+    case key_page_down:
+      go_to(v, v.top + page);
+      return true;
+    case 'b':
+    case key_page_up:
+      go_to(v, v.top - std::min(v.top, page));
+      return true;
+    case key_enter:  // where no reference is chosen
+    case 'j':
+    case key_down:
+      go_to(v, v.top + 1);
+      return true;
+    case 'k':
+    case key_up:
+      go_to(v, v.top - std::min<std::size_t>(v.top, 1));
+      return true;
+    case 'g':
+    case '<':
+    case key_home:
+      go_to(v, 0);
+      return true;
+    case 'G':
+    case '>':
+    case key_end:
+      go_to(v, v.last_top());
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What a key does in the window: it moves it, searches, chooses or follows a
+// reference, or goes back; the key to leave the viewer with where it leaves.
+std::optional<int> act_on(view& v, int key) {
+  viewer_state& state = v.state;
+  if (key == key_enter && v.chosen >= 0) {
+    if (follow(v)) return follow_key;
+    return std::nullopt;
+  }
+  if (move_window(v, key)) return std::nullopt;
+  switch (key) {
+    case '/':
+    case '?':
+      if (const auto word = read_word(v, static_cast<char>(key)); word && !word->empty()) {
+        state.search = *word;
+        state.search_forward = key == '/';
+        v.hit.reset();
+        search(v, state.search_forward);
+      }
+      break;
+    case 'n':
+    case 'N':
+      search(v, state.search_forward == (key == 'n'));
+      break;
+    case ']':
+    case '[':
+      choose_reference(v, key == ']');
+      break;
+    case key_backspace:
+    case key_delete:
+      if (!state.back.empty()) return back_key;
+      v.message = "Nothing to go back to";
+      break;
+    default:
+      break;  // keys of no use here are passed over, as a pager does
+  }
+  return std::nullopt;
+}
+
+int view_entry(const viewed_entry& shown, viewer_state& state) {
+  view v{.shown = shown, .state = state};
+  read_entry(v);
   v.background = current_attribute() & 0x70;
   if (shown.mark && shown.counted) {
     v.mark = shown.mark();
@@ -575,7 +656,6 @@ int view_entry(const viewed_entry& shown, viewer_state& state) {
     draw(v);
     v.message.clear();
     const int key = read_view_key();
-    const std::size_t page = static_cast<std::size_t>(v.page());
     const std::size_t top = v.top;
     state.top = v.wrapped[v.top].line;
     if (leaves(key)) return key;
@@ -583,65 +663,7 @@ int view_entry(const viewed_entry& shown, viewer_state& state) {
       state.top = 0;
       return key == key_back_tab ? previous_match_key : key;
     }
-    switch (key) {
-      case ' ':
-      case 'f':
-      case key_page_down:
-        go_to(v, v.top + page);
-        break;
-      case 'b':
-      case key_page_up:
-        go_to(v, v.top - std::min(v.top, page));
-        break;
-      case key_enter:
-        if (v.chosen >= 0) {
-          if (follow(v)) return follow_key;
-          break;
-        }
-        [[fallthrough]];
-      case 'j':
-      case key_down:
-        go_to(v, v.top + 1);
-        break;
-      case 'k':
-      case key_up:
-        go_to(v, v.top - std::min<std::size_t>(v.top, 1));
-        break;
-      case 'g':
-      case '<':
-      case key_home:
-        go_to(v, 0);
-        break;
-      case 'G':
-      case '>':
-      case key_end:
-        go_to(v, v.last_top());
-        break;
-      case '/':
-      case '?':
-        if (const auto word = read_word(v, static_cast<char>(key)); word && !word->empty()) {
-          state.search = *word;
-          state.search_forward = key == '/';
-          v.hit.reset();
-          search(v, state.search_forward);
-        }
-        break;
-      case 'n':
-      case 'N':
-        search(v, state.search_forward == (key == 'n'));
-        break;
-      case ']':
-      case '[':
-        choose_reference(v, key == ']');
-        break;
-      case key_backspace:
-      case key_delete:
-        if (!state.back.empty()) return back_key;
-        v.message = "Nothing to go back to";
-        break;
-      default:
-        break;  // keys of no use here are passed over, as a pager does
-    }
+    if (const std::optional<int> leave = act_on(v, key)) return *leave;
     // A reference chosen stays chosen only while the window stays.
     if (v.top != top) v.chosen = -1;
   }
