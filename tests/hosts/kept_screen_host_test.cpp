@@ -35,6 +35,14 @@ class recording_host : public kept_screen_host {
   }
 };
 
+// Which of the draws had the bell, or were whole.
+std::vector<bool> each(const std::vector<drawing>& draws, bool drawing::*flag) {
+  std::vector<bool> out;
+  for (const drawing& d : draws)
+    out.push_back(d.*flag);
+  return out;
+}
+
 // A screen whose every cell differs from its neighbours, so a shift shows.
 screen numbered(int columns, int rows) {
   screen s = blank_screen(columns, rows, ' ', 0x07);
@@ -55,10 +63,7 @@ TEST(kept_screen_host, bells_rung_between_presents_sound_once) {
   h.present(s);
   h.bell();
   h.present(s);
-  ASSERT_EQ(h.draws.size(), 3u);
-  EXPECT_TRUE(h.draws[0].bell);
-  EXPECT_FALSE(h.draws[1].bell);
-  EXPECT_TRUE(h.draws[2].bell);
+  EXPECT_EQ(each(h.draws, &drawing::bell), (std::vector<bool>{true, false, true}));
 }
 
 // Only a terminal that shows what was drawn last may get the changes alone.
@@ -74,12 +79,8 @@ TEST(kept_screen_host, draws_whole_first_after_a_redraw_and_when_told) {
   h.redraw();
   h.draw_whole_next();
   h.present(a);
-  ASSERT_EQ(h.draws.size(), 4u);
-  EXPECT_TRUE(h.draws[0].whole);
-  EXPECT_FALSE(h.draws[1].whole);
-  EXPECT_TRUE(h.draws[2].whole);
+  ASSERT_EQ(each(h.draws, &drawing::whole), (std::vector<bool>{true, false, true, true}));
   EXPECT_EQ(h.draws[2].drawn, b) << "the redraw draws the last screen presented";
-  EXPECT_TRUE(h.draws[3].whole);
   EXPECT_EQ(h.draws[3].drawn, a);
 }
 
