@@ -83,7 +83,7 @@ std::string page_text(const code_page_converter& to_cp437, std::string_view utf8
   return to_code_page(to_cp437, text);
 }
 
-void trim(std::string& s) {
+void trim_spaces(std::string& s) {
   const std::size_t first = s.find_first_not_of(' ');
   if (first == std::string::npos) {
     s.clear();
@@ -108,7 +108,8 @@ struct renderer {
   std::size_t indent = 0;
   bool in_cell = false;  // a table here is text within a cell of another
 
-  void blank() {
+  // An empty line before what comes next, unless one is there already.
+  void add_gap() {
     if (!lines.empty() && !lines.back().text.empty()) lines.push_back({});
   }
 
@@ -119,7 +120,7 @@ struct renderer {
     for (std::size_t at = 0; at <= paragraph.size();) {
       const std::size_t end = std::min(paragraph.find('\n', at), paragraph.size());
       std::string piece = paragraph.substr(at, end - at);
-      trim(piece);
+      trim_spaces(piece);
       std::replace(piece.begin(), piece.end(), kept_blank, ' ');
       piece.erase(piece.find_last_not_of(' ') + 1);
       if (!piece.empty()) {
@@ -163,7 +164,7 @@ void raw_text(const xmlNode* node, std::string& out) {
 
 void renderer::code(const xmlNode* pre) {
   flush();
-  blank();
+  add_gap();
   std::string utf8;
   raw_text(pre, utf8);
   std::string text = page_text(to_cp437, utf8);
@@ -176,7 +177,7 @@ void renderer::code(const xmlNode* pre) {
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(start));
   while (lines.size() > start && lines.back().text.find_first_not_of(' ') == std::string::npos)
     lines.pop_back();
-  blank();
+  add_gap();
 }
 
 void renderer::list(const xmlNode* list) {
@@ -191,7 +192,7 @@ void renderer::list(const xmlNode* list) {
     flush();
     indent -= 2;
   }
-  blank();
+  add_gap();
 }
 
 // A cell's lines: its text rendered on its own, without blank lines.
@@ -241,17 +242,17 @@ void flat_table(renderer& r, const xmlNode* table) {
   }
 }
 
-void renderer::table(const xmlNode* table) {
-  if (in_cell) {
-    flat_table(*this, table);
-    return;
-  }
-  flush();
-  struct row {
-    std::vector<std::vector<std::string>> cells;
-    bool whole = false;  // one cell across the table: a heading within it
-  };
-  std::vector<row> rows;
+// A row of a table, each cell as its lines.
+struct table_row {
+  std::vector<std::vector<std::string>> cells;
+  bool whole = false;  // one cell across the table: a heading within it
+};
+
+// The rows of a table, and of its head, bodies and foot, in turn, with
+// their cells; rows of no text are left out. columns is the most cells of a
+// row not whole.
+std::vector<table_row> table_rows(const xmlNode* table, const code_page_converter& to_cp437,
+                                  std::size_t& columns) {
   std::vector<const xmlNode*> row_nodes;
   for (const xmlNode* c = table->children; c; c = c->next)
     if (element(c, "tr")) {
@@ -260,9 +261,10 @@ void renderer::table(const xmlNode* table) {
       for (const xmlNode* r = c->children; r; r = r->next)
         if (element(r, "tr")) row_nodes.push_back(r);
     }
-  std::size_t columns = 0;
+  std::vector<table_row> rows;
+  columns = 0;
   for (const xmlNode* tr : row_nodes) {
-    row r;
+    table_row r;
     for (const xmlNode* cell = tr->children; cell; cell = cell->next)
       if (element(cell, "td") || element(cell, "th")) r.cells.push_back(cell_lines(cell, to_cp437));
     // Trailing empty cells (a declaration's missing "since") take no room.
@@ -273,10 +275,15 @@ void renderer::table(const xmlNode* table) {
     if (!r.whole) columns = std::max(columns, r.cells.size());
     rows.push_back(std::move(r));
   }
-  if (rows.empty()) return;
-  const std::size_t room = longest_shown_line - indent;
+  return rows;
+}
+
+// The width of each column within room: its widest line, the widest column
+// giving way first, down to the narrowest kept.
+std::vector<std::size_t> column_widths(const std::vector<table_row>& rows, std::size_t columns,
+                                       std::size_t room) {
   std::vector<std::size_t> widths(columns, 0);
-  for (const row& r : rows)
+  for (const table_row& r : rows)
     if (!r.whole)
       for (std::size_t c = 0; c < r.cells.size(); ++c)
         for (const std::string& l : r.cells[c])
@@ -287,58 +294,77 @@ void renderer::table(const xmlNode* table) {
       if (w) sum += w, ++shown;
     return sum + (shown ? (shown - 1) * column_gap : 0);
   };
-  // The widest column gives way first, down to the narrowest kept.
   while (total() > room) {
     const auto widest = std::max_element(widths.begin(), widths.end());
     if (*widest <= narrowest_column) break;
     *widest = std::max(narrowest_column, *widest - std::min(*widest, total() - room));
   }
+  return widths;
+}
+
+// A row as lines: a whole row wrapped across the room, else each cell
+// wrapped to its column's width beside the others.
+std::vector<std::string> row_lines(const table_row& r, const std::vector<std::size_t>& widths,
+                                   std::size_t room) {
+  std::vector<std::string> out;
+  if (r.whole) {
+    for (const std::string& l : r.cells[0])
+      for (std::string& piece : wrapped(l, room))
+        out.push_back(std::move(piece));
+    return out;
+  }
+  std::vector<std::vector<std::string>> cells;
+  std::size_t height = 0;
+  for (std::size_t c = 0; c < r.cells.size(); ++c) {
+    std::vector<std::string> pieces;
+    for (const std::string& l : r.cells[c])
+      for (std::string& piece : wrapped(l, std::max<std::size_t>(widths[c], 1)))
+        pieces.push_back(std::move(piece));
+    height = std::max(height, pieces.size());
+    cells.push_back(std::move(pieces));
+  }
+  for (std::size_t y = 0; y < height; ++y) {
+    std::string line;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (!widths[c]) continue;
+      const std::string& piece = y < cells[c].size() ? cells[c][y] : "";
+      std::size_t column = 0;
+      for (std::size_t k = 0; k < c; ++k)
+        if (widths[k]) column += widths[k] + column_gap;
+      if (line.size() < column) line.resize(column, ' ');
+      line += piece;
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+void renderer::table(const xmlNode* table) {
+  if (in_cell) {
+    flat_table(*this, table);
+    return;
+  }
+  flush();
+  std::size_t columns = 0;
+  const std::vector<table_row> rows = table_rows(table, to_cp437, columns);
+  if (rows.empty()) return;
+  const std::size_t room = longest_shown_line - indent;
+  const std::vector<std::size_t> widths = column_widths(rows, columns, room);
   std::vector<std::vector<std::string>> shown;  // each row's lines
   bool any_wraps = false;
-  for (const row& r : rows) {
-    std::vector<std::string> out;
-    if (r.whole) {
-      for (const std::string& l : r.cells[0])
-        for (std::string& piece : wrapped(l, room))
-          out.push_back(std::move(piece));
-      shown.push_back(std::move(out));
-      continue;
-    }
-    std::vector<std::vector<std::string>> cells;
-    std::size_t height = 0;
-    for (std::size_t c = 0; c < r.cells.size(); ++c) {
-      std::vector<std::string> pieces;
-      for (const std::string& l : r.cells[c])
-        for (std::string& piece : wrapped(l, std::max<std::size_t>(widths[c], 1)))
-          pieces.push_back(std::move(piece));
-      height = std::max(height, pieces.size());
-      cells.push_back(std::move(pieces));
-    }
-    any_wraps = any_wraps || height > 1;
-    for (std::size_t y = 0; y < height; ++y) {
-      std::string line;
-      for (std::size_t c = 0; c < cells.size(); ++c) {
-        if (!widths[c]) continue;
-        const std::string& piece = y < cells[c].size() ? cells[c][y] : "";
-        std::size_t column = 0;
-        for (std::size_t k = 0; k < c; ++k)
-          if (widths[k]) column += widths[k] + column_gap;
-        if (line.size() < column) line.resize(column, ' ');
-        line += piece;
-      }
-      line.erase(line.find_last_not_of(' ') + 1);
-      out.push_back(std::move(line));
-    }
-    shown.push_back(std::move(out));
+  for (const table_row& r : rows) {
+    shown.push_back(row_lines(r, widths, room));
+    any_wraps = any_wraps || (!r.whole && shown.back().size() > 1);
   }
-  blank();
+  add_gap();
   for (std::size_t i = 0; i < shown.size(); ++i) {
     // Rows that take several lines stand apart, so that each reads as one.
-    if (i && any_wraps) blank();
+    if (i && any_wraps) add_gap();
     for (std::string& l : shown[i])
       lines.push_back({std::string(indent, ' ') + l, 0});
   }
-  blank();
+  add_gap();
 }
 
 void renderer::walk(const xmlNode* parent) {
@@ -363,7 +389,7 @@ void renderer::walk(const xmlNode* parent) {
       list(c);
     } else if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
       flush();
-      blank();
+      add_gap();
       walk(c);
       flush();
     } else if (name == "dd") {
@@ -377,7 +403,7 @@ void renderer::walk(const xmlNode* parent) {
       flush();
       walk(c);
       flush();
-      if (name == "p" || name == "dl") blank();
+      if (name == "p" || name == "dl") add_gap();
     }
   }
 }
@@ -400,7 +426,7 @@ std::string first_sentence(const xmlNode* content, const code_page_converter& to
     std::string text = r.paragraph;
     std::replace(text.begin(), text.end(), '\n', ' ');
     std::replace(text.begin(), text.end(), kept_blank, ' ');
-    trim(text);
+    trim_spaces(text);
     if (text.empty()) continue;
     const std::size_t stop = text.find(". ");
     if (stop != std::string::npos) text.resize(stop + 1);
@@ -429,7 +455,7 @@ std::optional<cppref_page> read_cppref_page(std::string_view html,
   page.heading = title.paragraph;
   std::replace(page.heading.begin(), page.heading.end(), '\n', ' ');
   std::replace(page.heading.begin(), page.heading.end(), kept_blank, ' ');
-  trim(page.heading);
+  trim_spaces(page.heading);
   page.summary = first_sentence(content, to_cp437);
   renderer body{to_cp437};
   body.walk(content);
