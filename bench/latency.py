@@ -6,7 +6,9 @@ that client. Run by hand, not in CI, after `scripts/build.sh release`.
 The cases, interleaved press by press: nebhelp through contrib/nebhelp.tmux
 on the bundled set alone; nebhelp over the full default import (a plain
 nebhelp-man's sets) with the word in the first set (strcpy, programming), in
-the last (shopt, builtins), missed (strcpz, which the hints answer) and a
+the last (shopt, builtins), missed (strcpz, which the hints answer), the last
+two also over a copy of the import without its sorted indexes (NEBHELP.SDX),
+whose indexes the lookup reads through, and a
 qualified C++ name (std::vector::push_back, from the C++ set, which a
 plain nebhelp-man makes where cppreference-doc-en-html is installed); a
 bare display-popup of the same size running a tiny C program that prints and
@@ -41,13 +43,17 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 COLUMNS, ROWS = 100, 30
 QUIET = 0.25  # seconds without bytes that end a screenful
-# name: (key, window, marker, imported sets). Each window's pane shows its word.
+# name: (key, window, marker, imported sets: True for the default import,
+# "read through" for a copy of it without the sorted indexes, which the
+# lookup then reads each index through for). Each window's pane shows its word.
 CASES = {
     "nebhelp": (b"\033OP", "bundled", b"strncpy", False),
     "baseline": (b"\033OP", "bundled", b"strncpy", False),
     "import, first set": (b"\033OP", "first", b"stpcpy", True),
     "import, last set": (b"\033OP", "last", b"builtin)", True),
     "import, missed": (b"\033OP", "missed", b"Nearest", True),
+    "import read through, last set": (b"\033OP", "last", b"builtin)", "read through"),
+    "import read through, missed": (b"\033OP", "missed", b"Nearest", "read through"),
     "import, C++ name": (b"\033OP", "cpp", b"Appends the given", True),
     "bare popup": (b"\033OQ", "bundled", b"tiny program", False),
     "man": (b"\033OR", "bundled", b"NAME", False),
@@ -86,7 +92,7 @@ def press(fd, socket, case, settings):
     """One press: milliseconds from the key to the marker and to the end of
     the first screenful."""
     key, window, marker, imported = CASES[case]
-    command, help_dir, data_home, empty_home = settings
+    command, help_dir, data_home, empty_home, read_through = settings
     tmux(socket, "select-window", "-t", f"bench:{window}")
     if key == CASES["nebhelp"][0]:  # F1 starts the nebhelp of this case
         if case == "baseline":
@@ -97,7 +103,8 @@ def press(fd, socket, case, settings):
             tmux(socket, "set", "-gu", "@nebhelp-dir")
         else:
             tmux(socket, "set", "-g", "@nebhelp-dir", help_dir)
-        tmux(socket, "set-environment", "-g", "XDG_DATA_HOME", data_home if imported else empty_home)
+        home = read_through if imported == "read through" else data_home
+        tmux(socket, "set-environment", "-g", "XDG_DATA_HOME", home if imported else empty_home)
     drain(fd, 0.05)
     start = time.perf_counter()
     os.write(fd, key)
@@ -114,12 +121,20 @@ def default_import(args):
     if args.data:
         return args.data
     data = os.path.join(ROOT, "bench", "data", "default-import")
-    if not os.path.exists(os.path.join(data, "nebhelp", "programming", "NEBHELP.IDX")):
+    if not os.path.exists(os.path.join(data, "nebhelp", "programming", "NEBHELP.SDX")):
         man = os.path.join(os.path.dirname(os.path.abspath(args.nebhelp)), "nebhelp-man")
         os.makedirs(data, exist_ok=True)
         subprocess.run([man], check=True, env=dict(os.environ, XDG_DATA_HOME=data),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return data
+
+
+def read_through_copy(data):
+    """The same sets without their sorted indexes, made anew each run."""
+    copy = os.path.join(ROOT, "bench", "data", "default-import-read-through")
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.copytree(data, copy, ignore=shutil.ignore_patterns("NEBHELP.SDX"))
+    return copy
 
 
 def main():
@@ -170,7 +185,7 @@ def main():
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
             os.execvpe("tmux", ["tmux", "-L", socket, "attach", "-t", "bench"], env)
         drain(fd, 0.5)
-        settings = (args.baseline, args.help_dir, data_home, empty)
+        settings = (args.baseline, args.help_dir, data_home, empty, read_through_copy(data_home))
         cases = [case for case in CASES if case != "baseline" or args.baseline]
         for case in cases:  # warm the caches once
             press(fd, socket, case, settings)
