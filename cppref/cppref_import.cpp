@@ -131,33 +131,38 @@ std::vector<std::string> cppref_names(std::string_view name) {
   return names;
 }
 
-bool import_cppref(const cppref_import_options& options, cppref_import_report& report,
-                   diagnostics& problems) {
-  clean_up_on_signals();
-  use_transliterating_locale();
-  const long long deadline = monotonic_ms() + options.deadline_ms;
-  const auto xml = read_whole_file(options.book, book_limit, problems);
-  if (!xml) return false;
-  const auto book = read_cppref_book(*xml, options.book, problems);
-  if (!book) return false;
-  // The pages in the order their first names come in the index.
+namespace {
+
+// The pages in the order their first names come in the index, each with
+// the fewest parts of its names; page_at finds each by its path.
+std::vector<page_names> indexed_pages(const cppref_book& book,
+                                      std::map<std::string, std::size_t>& page_at) {
   std::vector<page_names> pages;
-  std::map<std::string, std::size_t> page_at;
-  for (const cppref_keyword& k : book->keywords) {
+  for (const cppref_keyword& k : book.keywords) {
     const auto [at, added] = page_at.emplace(k.page, pages.size());
     if (added) pages.push_back({k.page, {}, parts_of(k.name)});
     page_names& p = pages[at->second];
     p.names.push_back(k.name);
     p.parts = std::min(p.parts, parts_of(k.name));
   }
-  code_page_converter to_cp437 = open_code_page_converter("UTF-8");
+  return pages;
+}
+
+// Reads the book's pages until the deadline; an indexed page that cannot
+// be read is a page skipped.
+struct page_reader {
+  const cppref_book& book;
+  const code_page_converter& to_cp437;
+  long long deadline;
+  cppref_import_report& report;
   bool in_time = true;
-  auto read_page = [&](page_names& p, bool indexed) {
+
+  void read(page_names& p, bool indexed) {
     if (monotonic_ms() > deadline) {
       in_time = false;
       return;
     }
-    const std::string path = book->base + "/" + p.page;
+    const std::string path = book.base + "/" + p.page;
     diagnostics unread;
     const auto html = read_whole_file(path, page_limit, unread);
     p.page_read = html ? read_cppref_page(*html, to_cp437) : std::nullopt;
@@ -166,61 +171,77 @@ bool import_cppref(const cppref_import_options& options, cppref_import_report& r
       report.skipped_pages.push_back(
           {path, 0, unread.empty() ? "holds no page of the reference" : unread.back().message});
     }
-  };
-  for (page_names& p : pages)
-    read_page(p, true);
-  // Pages that the index leaves out (std::move of <utility>) by the
-  // qualified names of their headings ("std::cout, std::wcout").
-  for (const std::string& page : pages_under(book->base, "en/cpp")) {
-    if (!in_time) break;
+  }
+};
+
+// The qualified names of a heading's items ("std::cout, std::wcout").
+std::vector<std::string> heading_names(const std::string& heading) {
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < heading.size();) {
+    const std::size_t end = std::min(heading.find(", ", at), heading.size());
+    const std::string item = heading.substr(at, end - at);
+    if (item.find("::") != std::string::npos && item.find(' ') == std::string::npos)
+      names.push_back(item);
+    at = end + 2;
+  }
+  return names;
+}
+
+// Pages that the index leaves out (std::move of <utility>), read and added
+// by the qualified names of their headings.
+void add_unindexed_pages(page_reader& reader, const std::map<std::string, std::size_t>& page_at,
+                         std::vector<page_names>& pages) {
+  for (const std::string& page : pages_under(reader.book.base, "en/cpp")) {
+    if (!reader.in_time) break;
     if (page_at.contains(page)) continue;
     page_names p{page, {}, 0};
-    read_page(p, false);
+    reader.read(p, false);
     if (!p.page_read) continue;
-    const std::string& heading = p.page_read->heading;
-    for (std::size_t at = 0; at < heading.size();) {
-      const std::size_t end = std::min(heading.find(", ", at), heading.size());
-      const std::string item = heading.substr(at, end - at);
-      if (item.find("::") != std::string::npos && item.find(' ') == std::string::npos)
-        p.names.push_back(item);
-      at = end + 2;
-    }
+    p.names = heading_names(p.page_read->heading);
     if (p.names.empty()) continue;
     p.parts = parts_of(p.names[0]);
     for (const std::string& n : p.names)
       p.parts = std::min(p.parts, parts_of(n));
     pages.push_back(std::move(p));
   }
-  std::stable_sort(pages.begin(), pages.end(),
-                   [](const page_names& a, const page_names& b) { return a.parts < b.parts; });
+}
+
+// The names of a page that no earlier page has taken (taken holds them
+// folded). A page whose names are all taken (the algorithm std::move after
+// the utility) is told apart by its folder: "std::move (algorithm)".
+std::vector<std::string> names_left(const page_names& p, std::set<std::string>& taken) {
+  std::vector<std::string> names;
+  auto give = [&](std::string n) {
+    if (name_can_match(n) && taken.insert(folded(n)).second) names.push_back(std::move(n));
+  };
+  for (const std::string& name : p.names)
+    for (std::string& n : cppref_names(name))
+      give(std::move(n));
+  if (names.empty())
+    for (const std::string& name : p.names)
+      for (const std::string& n : cppref_names(name))
+        give(n + " (" + folder_of(p.page) + ")");
+  return names;
+}
+
+// The set's text and its entries' names, a page an entry, each name once.
+std::string assemble_text(const std::vector<page_names>& pages, const cppref_book& book,
+                          cppref_import_report& report,
+                          std::vector<std::vector<std::string>>& entry_names) {
   std::string text;
-  std::vector<std::vector<std::string>> entry_names;
   std::set<std::string> taken;  // folded
   for (const page_names& p : pages) {
-    if (!in_time || !p.page_read) continue;
-    const cppref_page& page = *p.page_read;
-    const std::string path = book->base + "/" + p.page;
-    // Each name once in the set: an earlier page keeps it. A page whose
-    // names are all taken (the algorithm std::move after the utility) is
-    // told apart by its folder: "std::move (algorithm)".
-    std::vector<std::string> names;
-    auto give = [&](std::string n) {
-      if (name_can_match(n) && taken.insert(folded(n)).second) names.push_back(std::move(n));
-    };
-    for (const std::string& name : p.names)
-      for (std::string& n : cppref_names(name))
-        give(std::move(n));
-    if (names.empty())
-      for (const std::string& name : p.names)
-        for (const std::string& n : cppref_names(name))
-          give(n + " (" + folder_of(p.page) + ")");
+    if (!p.page_read) continue;
+    const std::string path = book.base + "/" + p.page;
+    std::vector<std::string> names = names_left(p, taken);
     if (names.empty()) {
       ++report.skipped;
       report.skipped_pages.push_back(
           {path, 0, "has no name of at most 30 characters that no earlier page has"});
       continue;
     }
-    std::string entry = "#" + entry_title(page.heading, page.summary) + "\n" + page.body;
+    std::string entry =
+        "#" + entry_title(p.page_read->heading, p.page_read->summary) + "\n" + p.page_read->body;
     if (text.size() + entry.size() > largest_text) {
       ++report.skipped;
       report.skipped_pages.push_back({path, 0,
@@ -232,13 +253,38 @@ bool import_cppref(const cppref_import_options& options, cppref_import_report& r
     entry_names.push_back(std::move(names));
     ++report.pages;
   }
-  if (!in_time) {
+  return text;
+}
+
+}  // namespace
+
+bool import_cppref(const cppref_import_options& options, cppref_import_report& report,
+                   diagnostics& problems) {
+  clean_up_on_signals();
+  use_transliterating_locale();
+  const long long deadline = monotonic_ms() + options.deadline_ms;
+  const auto xml = read_whole_file(options.book, book_limit, problems);
+  if (!xml) return false;
+  const auto book = read_cppref_book(*xml, options.book, problems);
+  if (!book) return false;
+  std::map<std::string, std::size_t> page_at;
+  std::vector<page_names> pages = indexed_pages(*book, page_at);
+  code_page_converter to_cp437 = open_code_page_converter("UTF-8");
+  page_reader reader{*book, to_cp437, deadline, report};
+  for (page_names& p : pages)
+    reader.read(p, true);
+  add_unindexed_pages(reader, page_at, pages);
+  if (!reader.in_time) {
     problems.push_back({options.book, 0,
                         "did not finish within " + std::to_string(options.deadline_ms) +
                             " ms; NEBHELP.TXT and NEBHELP.IDX are left as they were",
                         false});
     return false;
   }
+  std::stable_sort(pages.begin(), pages.end(),
+                   [](const page_names& a, const page_names& b) { return a.parts < b.parts; });
+  std::vector<std::vector<std::string>> entry_names;
+  const std::string text = assemble_text(pages, *book, report, entry_names);
   report.pair_written =
       write_imported_pair(text, entry_names, "no page of the C++ reference to import",
                           report.written, problems, options.directory);
