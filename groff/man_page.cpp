@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <set>
 #include <vector>
@@ -245,8 +246,69 @@ const std::set<std::string_view>& lasting_requests() {
 
 constexpr std::size_t long_title_line = 60;
 
+// The arguments of a request's line as written, up to a comment: quoted
+// ones without their quotes, the others up to a blank.
+std::vector<std::string_view> arguments_of(std::string_view line) {
+  line = line.substr(0, line.find("\\\""));
+  std::vector<std::string_view> out;
+  for (std::size_t at = line.find_first_not_of(" \t"); at < line.size();
+       at = line.find_first_not_of(" \t", at)) {
+    const bool quoted = line[at] == '"';
+    const std::size_t from = at + quoted;
+    const std::size_t end =
+        std::min(quoted ? line.find('"', from) : line.find_first_of(" \t", from), line.size());
+    out.push_back(line.substr(from, end - from));
+    at = end + quoted;
+  }
+  return out;
+}
+
+// How many columns an argument takes at most, where its escapes are those
+// of one character or none; none for another escape.
+std::optional<std::size_t> width_of(std::string_view argument) {
+  std::size_t width = 0;
+  for (std::size_t at = 0; at < argument.size();) {
+    const char e = argument[at] == '\\' && at + 1 < argument.size() ? argument[at + 1] : '\0';
+    if (argument[at] != '\\') {
+      ++width, ++at;
+    } else if (std::string_view("-e &|^").find(e) != std::string_view::npos) {
+      ++width, at += 2;  // a character, or less
+    } else if (e == '(' && at + 3 < argument.size()) {
+      ++width, at += 4;  // a named character
+    } else if (e == 'f' && at + 2 < argument.size() && argument[at + 2] != '(' &&
+               argument[at + 2] != '[') {
+      at += 3;  // a font
+    } else {
+      return std::nullopt;
+    }
+  }
+  return width;
+}
+
+// Whether a part of the header or footer that a TH line gives could come
+// near the width of the line: the title with its section (at both ends of
+// the header and at the right of the footer), the date, the source or the
+// manual's name. A part wider than the line starts before its left edge,
+// which a shared run does not always draw as a run of its own does; parts
+// that only overlap each other are drawn alike. An argument with an
+// escape, whose width its spelling does not tell, counts the line's whole
+// length instead.
+bool crowded_title(std::string_view arguments) {
+  const std::vector<std::string_view> a = arguments_of(arguments);
+  std::vector<std::size_t> widths;
+  for (const std::string_view argument : a) {
+    const std::optional<std::size_t> w = width_of(argument);
+    if (!w) return arguments.size() > long_title_line;
+    widths.push_back(*w);
+  }
+  widths.resize(std::max<std::size_t>(widths.size(), 5));
+  const std::size_t widest = static_cast<std::size_t>(man_width) - 16;
+  return widths[0] + widths[1] + 2 > widest || widths[2] > widest || widths[3] > widest ||
+         widths[4] > widest;
+}
+
 // How the page may share a run: not at all where it is mdoc or has other
-// than one TH or a long one; last where it makes a lasting change, as then none comes
+// than one TH or a crowded one; last where it makes a lasting change, as then none comes
 // after it to be changed. Every place a request could start is looked at,
 // after a blank or a brace too (".if n .nr x 1"), so a page is taken to
 // make a change more often than it does, never less.
@@ -266,10 +328,7 @@ run_share share_of(std::string_view input) {
     std::size_t end = input.find_first_of(" \t\n\\", from);
     if (end == std::string_view::npos) end = input.size();
     const std::string_view name = input.substr(from, end - from);
-    // A title that with its footer's other parts could fill the footer's
-    // line overlaps them, which a shared run does not always draw alike.
-    if (name == "TH" && ++titles &&
-        input.substr(end, input.find('\n', end) - end).size() > long_title_line)
+    if (name == "TH" && ++titles && crowded_title(input.substr(end, input.find('\n', end) - end)))
       return run_share::alone;
     lasting = lasting || lasting_requests().contains(name);
   }

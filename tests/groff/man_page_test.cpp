@@ -175,6 +175,11 @@ void expect_as_alone(const std::vector<std::string>& sources, const std::string&
   }
 }
 
+// A page whose TH line has these arguments.
+std::string titled(const std::string& arguments) {
+  return ".TH " + arguments + "\n.SH NAME\nt \\- a page\n.SH DESCRIPTION\nx\n";
+}
+
 std::string page_of(const char* name, const std::string& body) {
   return std::string(".TH ") + name + " 1\n.SH NAME\n" + name + " \\- a page\n.SH DESCRIPTION\n" +
          body;
@@ -205,6 +210,12 @@ TEST_F(converter, a_shared_run_gives_each_page_as_alone) {
         page_of("t", table)}},
       {"no fill and an indent left", {page_of("nofill", ".nf\n.in +4\nx\ny\n.ft B\n"), filler}},
       {"one page", {filler}},
+      // Parts that overlap each other, none wider than the line.
+      {"a long title line of short parts",
+       {filler,
+        titled(R"(GCLOUD_TOOL_SUB\-COMMAND_WITH\-A_LONG\-NAME 1 "2027-01-03" "the source of it" )"
+               R"("the manual's name of some length" \" a comment)"),
+        filler}},
   };
   for (const auto& c : cases) {
     run_share share;
@@ -237,6 +248,14 @@ TEST_F(converter, a_lasting_change_ends_a_run) {
       {"a string", page_of("str", ".ds an-extra3 Other\nx\n"), run_share::last, false},
       {"two titles", page_of("two", ".TH TWO 1\nx\n"), run_share::alone, false},
       {"a title as long as the footer", page_of(std::string(70, 'T').c_str(), "x\n"),
+       run_share::alone, false},
+      {"a long source", titled(R"(S 1 "2027-01-03" ")" + std::string(70, 's') + "\""),
+       run_share::alone, false},
+      {"a long manual's name, quoted", titled("M 1 \"\" \"\" \"" + std::string(70, 'm') + "\""),
+       run_share::alone, false},
+      {"a title of escapes", titled(std::string(20, 'T') + "\\-" + std::string(50, 'T') + " 1"),
+       run_share::alone, false},
+      {"an escape of unknown width", titled(R"(W 1 "\*(Dt" )" + std::string(60, 'x')),
        run_share::alone, false},
       {"mdoc", ".Dd January 1, 2027\n.Dt MD 1\n.Os\n.Sh NAME\n.Nm md\n.Nd a page\n",
        run_share::alone, false},
