@@ -300,74 +300,108 @@ struct reading {
   std::vector<std::string> own, command, option_of, wrapper;
 };
 
-// Reads one simple command, tokens[from, to), after any reserved words.
-void read_command(const std::vector<token>& tokens, std::size_t from, std::size_t to, reading& r) {
-  std::string chain, wrapped;  // the command with its subcommands; the last wrapper
+// A simple command as it is read: the command with its subcommands, the
+// last wrapper that runs it, and the tokens that are of the command and
+// that are its options.
+struct command_read {
+  std::string chain, wrapped;
   std::vector<std::size_t> of_command, options;
-  std::size_t k = from;
-  // Assignments, redirections and wrappers with their options come first.
-  while (k < to && chain.empty()) {
-    const token& t = tokens[k];
-    const wrapper* w = t.what == kind::word ? wrapper_named(last_part(t.text)) : nullptr;
-    if (t.what != kind::word || (assignment(t) && wrapped.empty())) {
-      of_command.push_back(k++);
-    } else if (assignment(t)) {
-      r.own[k++] = wrapped;
-    } else if (w) {
-      wrapped = w->name;
-      r.own[k++] = wrapped;
-      for (int before = w->words_before; k < to; ++k) {
-        const token& o = tokens[k];
-        if (o.what != kind::word) {
-          of_command.push_back(k);
-        } else if (option_like(o) && o.text != "--") {
-          r.own[k] = wrapped + " " + o.text;
-          if (takes_value(*w, o.text) && k + 1 < to) r.own[++k] = wrapped;
-        } else if (o.text == "--") {
-          r.own[k] = wrapped;
-        } else if (before > 0) {
-          --before;
-          r.own[k] = wrapped;
-        } else {
-          break;
-        }
-      }
+};
+
+// A wrapper's own options and the words it takes before the command it
+// runs, from tokens[k] on; gives where that command begins.
+std::size_t read_wrapper_words(const std::vector<token>& tokens, std::size_t k, std::size_t to,
+                               const wrapper& w, command_read& c, reading& r) {
+  for (int before = w.words_before; k < to; ++k) {
+    const token& o = tokens[k];
+    if (o.what != kind::word) {
+      c.of_command.push_back(k);
+    } else if (option_like(o) && o.text != "--") {
+      r.own[k] = c.wrapped + " " + o.text;
+      if (takes_value(w, o.text) && k + 1 < to) r.own[++k] = c.wrapped;
+    } else if (o.text == "--") {
+      r.own[k] = c.wrapped;
+    } else if (before > 0) {
+      --before;
+      r.own[k] = c.wrapped;
     } else {
-      chain = last_part(t.text);
-      of_command.push_back(k++);
+      break;
     }
   }
-  // The command's own options before its subcommand are of the command alone.
-  const subcommand_taker* taker = subcommand_taker_named(chain);
+  return k;
+}
+
+// Assignments, redirections and wrappers with their options, up to and
+// with the command's name; gives the token after it.
+std::size_t read_command_name(const std::vector<token>& tokens, std::size_t k, std::size_t to,
+                              command_read& c, reading& r) {
+  while (k < to && c.chain.empty()) {
+    const token& t = tokens[k];
+    const wrapper* w = t.what == kind::word ? wrapper_named(last_part(t.text)) : nullptr;
+    if (t.what != kind::word || (assignment(t) && c.wrapped.empty())) {
+      c.of_command.push_back(k++);
+    } else if (assignment(t)) {
+      r.own[k++] = c.wrapped;
+    } else if (w) {
+      c.wrapped = w->name;
+      r.own[k++] = c.wrapped;
+      k = read_wrapper_words(tokens, k, to, *w, c, r);
+    } else {
+      c.chain = last_part(t.text);
+      c.of_command.push_back(k++);
+    }
+  }
+  return k;
+}
+
+// The command's own options before its subcommand, which are of the command
+// alone, and then the words of its subcommands; gives the token after them.
+std::size_t read_subcommands(const std::vector<token>& tokens, std::size_t k, std::size_t to,
+                             command_read& c, reading& r) {
+  const subcommand_taker* taker = subcommand_taker_named(c.chain);
   for (; taker && k < to && option_like(tokens[k]) && tokens[k].text != "--"; ++k) {
-    r.own[k] = chain + " " + tokens[k].text;
-    r.option_of[k] = chain;
+    r.own[k] = c.chain + " " + tokens[k].text;
+    r.option_of[k] = c.chain;
     if (takes_value(taker->short_values, taker->long_values, tokens[k].text) && k + 1 < to)
-      r.own[++k] = chain;
+      r.own[++k] = c.chain;
   }
   for (; k < to && subcommand_like(tokens[k]); ++k) {
-    chain += " " + tokens[k].text;
-    of_command.push_back(k);
+    c.chain += " " + tokens[k].text;
+    c.of_command.push_back(k);
   }
+  return k;
+}
+
+// Each token's topics once the command is read.
+void give_topics(const std::vector<token>& tokens, std::size_t from, std::size_t to,
+                 const command_read& c, reading& r) {
+  const std::string topic = c.chain.empty() ? c.wrapped : c.chain;
+  for (std::size_t i = from; i < to; ++i)
+    r.command[i] = topic;
+  for (const std::size_t i : c.of_command)
+    r.own[i] = topic;
+  for (const std::size_t i : c.options) {
+    r.own[i] = c.chain + " " + tokens[i].text;
+    r.option_of[i] = c.chain;
+  }
+  if (c.chain.empty() || c.wrapped.empty()) return;
+  for (const std::size_t i : c.of_command)
+    r.wrapper[i] = c.wrapped;
+  for (const std::size_t i : c.options)
+    r.wrapper[i] = c.wrapped;
+}
+
+// Reads one simple command, tokens[from, to), after any reserved words.
+void read_command(const std::vector<token>& tokens, std::size_t from, std::size_t to, reading& r) {
+  command_read c;
+  std::size_t k = read_command_name(tokens, from, to, c, r);
+  k = read_subcommands(tokens, k, to, c, r);
   for (bool options_end = false; k < to; ++k) {
     const token& t = tokens[k];
     options_end = options_end || (t.what == kind::word && t.text == "--");
-    (option_like(t) && !options_end ? options : of_command).push_back(k);
+    (option_like(t) && !options_end ? c.options : c.of_command).push_back(k);
   }
-  const std::string topic = chain.empty() ? wrapped : chain;
-  for (std::size_t i = from; i < to; ++i)
-    r.command[i] = topic;
-  for (const std::size_t i : of_command)
-    r.own[i] = topic;
-  for (const std::size_t i : options) {
-    r.own[i] = chain + " " + tokens[i].text;
-    r.option_of[i] = chain;
-  }
-  if (chain.empty() || wrapped.empty()) return;
-  for (const std::size_t i : of_command)
-    r.wrapper[i] = wrapped;
-  for (const std::size_t i : options)
-    r.wrapper[i] = wrapped;
+  give_topics(tokens, from, to, c, r);
 }
 
 // The keywords that come only inside a compound command, and the word that
