@@ -71,6 +71,98 @@ void show_found(const help_set& set, std::int32_t entry_position,
   set_text_directory(nullptr);
 }
 
+// What a run has come to between keys.
+struct run_state {
+  std::string wanted;               // the topic, or a hint's name
+  std::optional<set_entry> chosen;  // shown in place of the first match: the next, or a hint's
+  std::vector<set_entry> matches;   // for the next key, found when first needed
+  std::size_t match = 0;
+  std::string code_name;  // a qualified name's, whose forms the next key goes through
+  viewer_state view{};
+
+  // Another entry, of another name: the matches of the old one go.
+  void go_to(std::optional<set_entry> entry) {
+    chosen = entry;
+    matches.clear();
+    code_name.clear();
+  }
+};
+
+// The topic captured, or the qualified name's form that an index holds.
+run_state started_run(const run_options& o, const std::vector<help_set>& sets) {
+  const std::int16_t topic_length = capture_topic(o.topic_length);
+  run_state s;
+  s.wanted.assign(topic, static_cast<std::size_t>(topic_length));
+  if (o.qualified) {
+    qualified_choice q = choose_qualified(sets, capture_qualified());
+    if (!q.topic.empty()) s.wanted = std::move(q.topic);
+    s.code_name = std::move(q.name);
+    s.chosen = q.found;
+  }
+  return s;
+}
+
+// The entry to show: the one chosen, else the first match of the name.
+std::optional<set_entry> entry_shown(const run_state& s, const std::vector<help_set>& sets,
+                                     const run_options& o) {
+  if (s.chosen || s.wanted.empty()) return s.chosen;
+  const path_lookup found = find_in_sets(sets, s.wanted.c_str(), o.match);
+  if (!found.any_index) write_text("*** NEBHELP.IDX not found ***\n\r");
+  return found.found;
+}
+
+// Shows the entry, with its mark where the next key goes through the
+// matches, or the miss with its hints in report; the key that ended the
+// viewer, or -1.
+int show_or_miss(run_state& s, const std::vector<help_set>& sets, const run_options& o,
+                 const std::optional<set_entry>& shown, miss_report& report) {
+  if (!shown) {
+    write_text("Not found");
+    if (o.hints) {
+      report = look_around(sets, s.wanted.c_str(), o.hint_cache);
+      write_miss_report(report, sets, s.wanted.c_str());
+    }
+    return -1;
+  }
+  std::function<std::string()> mark;
+  if (o.next_key >= 0)
+    mark = [&, entry = *shown] {
+      if (s.matches.empty())
+        s.matches = s.code_name.empty() ? all_matches(sets, s.wanted.c_str(), o.match)
+                                        : matches_in_code(sets, s.code_name);
+      auto at = std::find(s.matches.begin(), s.matches.end(), entry);
+      if (at == s.matches.end()) at = s.matches.insert(s.matches.begin(), entry);
+      s.match = static_cast<std::size_t>(at - s.matches.begin());
+      return match_mark(s.match, s.matches.size(), sets[entry.set]);
+    };
+  if (o.viewer) return view_entry({sets, *shown, mark, !s.matches.empty(), o.next_key}, s.view);
+  show_found(sets[shown->set], shown->entry_position, mark, !s.matches.empty(), o.hints);
+  return -1;
+}
+
+// Where a key leads: the next or previous match, a reference followed or
+// gone back from, a hint picked; false for a key that ends the run.
+bool turn(run_state& s, int key, const std::optional<set_entry>& shown, const miss_report& report,
+          const run_options& o) {
+  if (shown && (key == o.next_key || key == previous_match_key) && !s.matches.empty()) {
+    s.match = (s.match + (key == o.next_key ? 1 : s.matches.size() - 1)) % s.matches.size();
+    s.chosen = s.matches[s.match];
+    return true;
+  }
+  if (shown)
+    if (const auto page = turn_page(key, s.wanted, *shown, s.view)) {
+      s.go_to(page);
+      return true;
+    }
+  if (!shown && key >= '1' && key < '1' + static_cast<int>(report.nearest.size())) {
+    const hint& picked = report.nearest[static_cast<std::size_t>(key - '1')];
+    s.wanted = picked.name;
+    s.go_to(picked.entry);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int run_help() {
@@ -79,77 +171,18 @@ int run_help() {
 
 int run_help(const run_options& o) {
   const std::vector<help_set>& sets = o.sets.empty() ? current_directory : o.sets;
-  const std::int16_t topic_length = capture_topic(o.topic_length);
-  std::string wanted(topic, static_cast<std::size_t>(topic_length));  // or a hint's name
-  std::optional<set_entry> chosen;  // shown in place of the first match: the next, or a hint's
-  std::vector<set_entry> matches;   // for the next key, found when first needed
-  std::size_t match = 0;
-  std::string code_name;  // a qualified name's, whose forms the next key goes through
-  if (o.qualified) {
-    qualified_choice q = choose_qualified(sets, capture_qualified());
-    if (!q.topic.empty()) wanted = std::move(q.topic);
-    code_name = std::move(q.name);
-    chosen = q.found;
-  }
-  viewer_state view;
+  run_state s = started_run(o, sets);
   // Light colours on a light terminal's own background would hardly read.
   if (o.viewer) draw_black_background();
   for (;;) {
     clear_screen();
     set_foreground(11);
     write_text("NEBHELP ");
-    std::optional<set_entry> shown = chosen;
-    if (!shown && !wanted.empty()) {
-      const path_lookup found = find_in_sets(sets, wanted.c_str(), o.match);
-      if (!found.any_index) write_text("*** NEBHELP.IDX not found ***\n\r");
-      shown = found.found;
-    }
+    const std::optional<set_entry> shown = entry_shown(s, sets, o);
     miss_report report;
-    int viewed = -1;  // the key that ended the viewer
-    if (shown) {
-      std::function<std::string()> mark;
-      if (o.next_key >= 0)
-        mark = [&, entry = *shown] {
-          if (matches.empty())
-            matches = code_name.empty() ? all_matches(sets, wanted.c_str(), o.match)
-                                        : matches_in_code(sets, code_name);
-          auto at = std::find(matches.begin(), matches.end(), entry);
-          if (at == matches.end()) at = matches.insert(matches.begin(), entry);
-          match = static_cast<std::size_t>(at - matches.begin());
-          return match_mark(match, matches.size(), sets[entry.set]);
-        };
-      if (o.viewer)
-        viewed = view_entry({sets, *shown, mark, !matches.empty(), o.next_key}, view);
-      else
-        show_found(sets[shown->set], shown->entry_position, mark, !matches.empty(), o.hints);
-    } else {
-      write_text("Not found");
-      if (o.hints) {
-        report = look_around(sets, wanted.c_str(), o.hint_cache);
-        write_miss_report(report, sets, wanted.c_str());
-      }
-    }
+    const int viewed = show_or_miss(s, sets, o, shown, report);
     const int key = viewed >= 0 ? viewed : read_key();
-    if (shown && (key == o.next_key || key == previous_match_key) && !matches.empty()) {
-      match = (match + (key == o.next_key ? 1 : matches.size() - 1)) % matches.size();
-      chosen = matches[match];
-      continue;
-    }
-    if (shown)
-      if (const auto page = turn_page(key, wanted, *shown, view)) {
-        chosen = page;
-        matches.clear();
-        code_name.clear();
-        continue;
-      }
-    if (!shown && key >= '1' && key < '1' + static_cast<int>(report.nearest.size())) {
-      const hint& picked = report.nearest[static_cast<std::size_t>(key - '1')];
-      wanted = picked.name;
-      chosen = picked.entry;
-      matches.clear();
-      code_name.clear();
-      continue;
-    }
+    if (turn(s, key, shown, report, o)) continue;
     after_showing(nullptr);  // a mark never drawn, as without a host
     return key;
   }
