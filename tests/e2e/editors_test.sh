@@ -50,7 +50,7 @@ printf 'let g:nebhelp_dir = %s\n' "'~/$other'" >other_set.vim
 printf '#!/bin/sh\nprintf "%%s\\n" "$@" >nebhelp_ran\n' >noting_nebhelp
 chmod +x noting_nebhelp
 
-# Waits up to 5 s for the pane's rows but the last (the message line, which
+# Waits for the pane's rows but the last (the message line, which
 # Vim's redraw clears) to be those given, or for the cursor to be at X,Y.
 rows_are() { [ "$(e2e_capture | head -n -1)" = "$1" ]; }
 cursor_is() { [ "$(tm display-message -p -t main '#{cursor_x},#{cursor_y}')" = "$1" ]; }

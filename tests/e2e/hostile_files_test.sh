@@ -58,15 +58,9 @@ for c in "${cases[@]}"; do
   check "$name: memory flat ($kb KB against $small_kb KB)" test "$kb" -lt $((small_kb + 4096))
 done
 
-# Waits up to 10 s for the pane to be running the named program, or not.
-running() {
-  local want=$1 i
-  for ((i = 0; i < 200; i++)); do
-    [ "$(tm display-message -p -t main '#{pane_current_command}')" = "$want" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+# Waits for the pane to be running the named program.
+current_is() { [ "$(tm display-message -p -t main '#{pane_current_command}')" = "$1" ]; }
+running() { e2e_until current_is "$1"; }
 
 # nebhelp reads the pane: the cursor stands right after "entry". Keys go in
 # bursts, as a pager of thousands of prompts needs them.
@@ -78,14 +72,15 @@ for c in "${cases[@]}"; do
   rm -f "$work/after" "$work/status"
   e2e_run "clear; cd $dir; stty -g >$work/before; printf entry; $nebhelp; echo \$? >$work/status; stty -g >$work/after"
   running nebhelp || true
-  for ((i = 0; i < 40; i++)); do
-    [ -s "$work/status" ] && break
+  # Bursts until it ends, for as long as any wait: a loaded machine pages slowly.
+  end=$((SECONDS + e2e_patience))
+  while [ ! -s "$work/status" ] && ((SECONDS < end)); do
     # shellcheck disable=SC2086
     e2e_type $burst
     sleep 0.1
   done
   check "$name: nebhelp in tmux ends on its key" grep -qxE '13|26' "$work/status"
-  for ((i = 0; i < 100; i++)); do [ -s "$work/after" ] && break || sleep 0.05; done
+  e2e_until test -s "$work/after" || true
   check "$name: terminal mode kept" cmp -s "$work/before" "$work/after"
   running bash || true
 done

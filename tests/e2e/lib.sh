@@ -222,10 +222,16 @@ e2e_man_page() {
   echo "${file%.*}(${file##*.})"
 }
 
-# Waits up to 10 s for the pane to show a line matching the extended regex.
+# How long a wait for a state goes on before it fails. A wait ends as soon
+# as the state is reached, so only a failing test pays for a long one; a
+# machine under heavy load (CI runs every test at once) can take many
+# seconds to start a program or to draw a screen.
+e2e_patience=30
+
+# Waits for the pane to show a line matching the extended regex.
 e2e_wait_for() {
-  local pattern=$1 i
-  for ((i = 0; i < 200; i++)); do
+  local pattern=$1 end=$((SECONDS + e2e_patience))
+  while ((SECONDS < end)); do
     e2e_capture | grep -qE -- "$pattern" && return 0
     sleep 0.05
   done
@@ -234,10 +240,10 @@ e2e_wait_for() {
   return 1
 }
 
-# Runs the command until it succeeds, for up to 5 s; false when it never does.
+# Runs the command until it succeeds; false when it never does.
 e2e_until() {
-  local i
-  for ((i = 0; i < 100; i++)); do
+  local end=$((SECONDS + e2e_patience))
+  while ((SECONDS < end)); do
     "$@" && return 0
     sleep 0.05
   done

@@ -23,14 +23,9 @@ kill_marked() {
   done
 }
 trap 'kill_marked; cleanup' EXIT
-none_marked() {
-  local i
-  for ((i = 0; i < 20; i++)); do
-    [ "$(marked)" = 0 ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
+# A killed filter may take a while to go on a loaded machine.
+no_marked() { [ "$(marked)" = 0 ]; }
+none_marked() { e2e_until no_marked; }
 
 start=$(date +%s%N)
 out=$(env "$marked_path" NEBHELP_MAN_PAGE_MS=300 timeout 20 "$man_import" -C . -v tiny loop 2>err) &&

@@ -48,10 +48,7 @@ press_and_check() {
   check "$what: the entry over the pane" grep -q "^NEBHELP $entry" <<<"$(right_row1)"
   check "$what: the left pane uncovered" grep -q '^\$ ' <<<"$(e2e_capture | head -1)"
   e2e_type q
-  for ((i = 0; i < 200; i++)); do
-    [ -s popup.status ] && break
-    sleep 0.05
-  done
+  e2e_until test -s popup.status || true
   check "$what: the key's code is the status" test "$(cat popup.status 2>/dev/null)" = "113 one arg"
   e2e_wait_for 'RIGHT PANE|line'
   check "$what: the popup closed" test "$(e2e_capture | grep -c NEBHELP)" = 0

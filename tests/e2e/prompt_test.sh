@@ -70,9 +70,9 @@ title_for() {
 # Waits for the prompt's last row to be MARK (the prompt alone).
 prompt_is() { [ "$(ti capture-pane -p | grep . | tail -1)" = "$1" ]; }
 fresh_prompt() {
-  local mark=$1 i
-  for ((i = 0; i < 100; i++)); do
-    ((i % 20)) || ti send-keys C-c
+  local mark=$1 i=0 end=$((SECONDS + e2e_patience))
+  while ((SECONDS < end)); do
+    ((i++ % 20)) || ti send-keys C-c
     prompt_is "$mark" && break
     sleep 0.05
   done

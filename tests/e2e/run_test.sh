@@ -47,12 +47,7 @@ e2e_wait_for 'status=27'
 # The mode is saved before the status shows, so the check never reads it half written.
 # Every signal that ends it restores the mode, the core-dumping ones too.
 printf 'ulimit -c 0\nstty -g >before\nsh -c '\''echo $$ >pid; exec "$1"'\'' sh "$1"\ns=$?\nstty -g >after\necho status=$s\n' >killed.sh
-wait_for_pid() {
-  for ((i = 0; i < 200; i++)); do
-    [ -s pid ] && break
-    sleep 0.05
-  done
-}
+wait_for_pid() { e2e_until test -s pid || true; }
 for sig in TERM HUP INT USR1 ALRM ABRT; do
   rm -f pid
   e2e_run "clear; sh killed.sh $nebhelp"
@@ -80,10 +75,8 @@ e2e_wait_for 'Copies the string'
 check "fg: the help drawn again" test "$(row1)" = "NEBHELP strcpy - copy a string"
 check "fg: raw mode again" grep -qE -- '-icanon .*-echo |-echo .*-icanon ' <<<"$(stty -F "$pane_tty" -a | tr '\n' ' ')"
 e2e_type q
-for ((i = 0; i < 200; i++)); do
-  kill -0 "$(cat pid)" 2>/dev/null || break
-  sleep 0.05
-done
+ended() { ! kill -0 "$(cat pid)" 2>/dev/null; }
+e2e_until ended || true
 e2e_run "s=\$?; stty -g >after; echo fg status=\$s"
 e2e_wait_for 'fg status=113'
 check "fg: terminal mode as before" cmp -s before after
@@ -120,12 +113,9 @@ cut_to() {
 }
 for size in 50x15 100x30 80x25; do
   tm resize-window -t main -x "${size%x*}" -y "${size#*x}"
-  for ((i = 0; i < 100; i++)); do
-    [ "$(e2e_capture | sed 's/ *$//')" = "$(cut_to "${size%x*}" "${size#*x}")" ] && break
-    sleep 0.05
-  done
-  check "resized to $size: the same cells from the top left, the banner on row 1" \
-    test "$(e2e_capture | sed 's/ *$//')" = "$(cut_to "${size%x*}" "${size#*x}")"
+  cut_shown() { test "$(e2e_capture | sed 's/ *$//')" = "$(cut_to "${size%x*}" "${size#*x}")"; }
+  e2e_until cut_shown || true
+  check "resized to $size: the same cells from the top left, the banner on row 1" cut_shown
 done
 e2e_type x
 e2e_wait_for 'line 30'

@@ -29,7 +29,7 @@ printf|printf - formatted output
 strcpy|strcpy - copy a string
 NAMES
 
-# Waits up to 5 s for the pane to show exactly the screen given.
+# Waits for the pane to show exactly the screen given.
 screen_is() { [ "$(e2e_capture)" = "$1" ]; }
 wait_for_screen() { e2e_until screen_is "$1"; }
 cursor_x_is() { [ "$(tm display-message -p -t main '#{cursor_x}')" = "$1" ]; }
@@ -39,9 +39,9 @@ cursor_x_is() { [ "$(tm display-message -p -t main '#{cursor_x}')" = "$1" ]; }
 # the widget is still giving the line back is not the shell's to take.
 empty_prompt() { [ "$(e2e_capture | grep . | tail -1)" = ">" ]; }
 fresh_prompt() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    ((i % 20)) || e2e_type C-c
+  local i=0 end=$((SECONDS + e2e_patience))
+  while ((SECONDS < end)); do
+    ((i++ % 20)) || e2e_type C-c
     empty_prompt && break
     sleep 0.05
   done
