@@ -48,6 +48,8 @@ shown() { row1 | grep -q '^NEBHELP '; }
 closed() { ! e2e_capture | grep -q '^NEBHELP '; }
 cursor_x_is() { [ "$(ti display-message -p '#{cursor_x}')" = "$1" ]; }
 line_back() { [ "$(ti capture-pane -p | grep . | tail -1)" = "$1" ] && cursor_x_is "$2"; }
+# The pane's program is the shell again: the widget's nebhelp has ended.
+shell_again() { [ "$(ti display-message -p '#{pane_current_command}')" = "$1" ]; }
 
 # The title row as it settles: the "1/N" mark comes just after the entry.
 settled_row1() {
@@ -91,7 +93,10 @@ at() {
   ((lefts == 0)) || ti send-keys -N "$lefts" Left
   e2e_until cursor_x_is $((${#mark} + 1 + ${#line} - lefts)) || true
   alt_h=$(title_for M-h)
-  # F1 reads the pane once the shell has drawn its line again.
+  # F1 reads the pane once the shell has drawn its line again. nebhelp gives
+  # the old screen back before it ends, and F1 pressed while it still runs
+  # reads nebhelp as the pane's program, not the shell at its prompt.
+  e2e_until shell_again "$shell" || true
   e2e_until line_back "$mark $line" $((${#mark} + 1 + ${#line} - lefts)) || true
   f1=$(title_for F1)
   check "$what: Alt-h shows $title" grep -q "^NEBHELP $title" <<<"$alt_h"
