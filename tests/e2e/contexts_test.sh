@@ -27,7 +27,9 @@ ti send-keys -t inner -l "clear; printf 'kill at the prompt\\e[1;2H'; read -rs"
 ti send-keys -t inner Enter
 e2e_wait_for '^kill at the prompt'
 press "at a shell prompt: the commands first" "send a signal to a process"
-check "the match is 1 of 2, from the commands" grep -q '1/2 commands$' <<<"$(e2e_capture | head -1)"
+# The mark is drawn once the entry is on the screen, so it may come after it.
+row1_ends() { e2e_capture | head -1 | grep -q -- "$1\$"; }
+check "the match is 1 of 2, from the commands" e2e_until row1_ends '1/2 commands'
 e2e_type Tab
 e2e_wait_for '2/2 programming'
 check "Tab: the next match, from the programming set" \
