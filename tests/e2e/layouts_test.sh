@@ -141,6 +141,9 @@ e2e_wait_for "mark$e2e_rows"
 ti set -gu @nebhelp-command
 ti set -g @nebhelp-dir "$work/elsewhere"
 ti set -g status on
+# The message stays until a key, not tmux's 750 ms, which a loaded machine
+# can pass between two looks at the screen.
+ti set -g display-time 0
 e2e_type F1
 e2e_wait_for 'no help set'
 check "an @nebhelp-dir without a help set is named" \
