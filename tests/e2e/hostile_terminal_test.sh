@@ -37,15 +37,13 @@ check "tmux dying mid-answer: an unknown screen" grep -q '^NEBHELP Not found' <<
 # The terminal closed under it: the pane goes, and nebhelp with it.
 tm new-window -d -t main -n closing \
   "env -i PATH=$PATH TERM=screen TMUX=\"\$TMUX\" TMUX_PANE=\"\$TMUX_PANE\" sh -c 'cd $work && printf printf && echo \$\$ >pid && exec $nebhelp'"
-for ((i = 0; i < 200; i++)); do [ -s pid ] && break || sleep 0.05; done
-sleep 0.3
+# Closed once nebhelp has drawn its screen, not before it has started.
+drawn() { tm capture-pane -p -t closing | grep -q '^NEBHELP '; }
+e2e_until drawn || true
 tm kill-window -t closing
-gone=no
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$(cat pid)" 2>/dev/null || { gone=yes; break; }
-  sleep 0.05
-done
-check "terminal closed under it: nebhelp ends" test "$gone" = yes
+gone() { ! kill -0 "$(cat pid)" 2>/dev/null; }
+e2e_until gone || true
+check "terminal closed under it: nebhelp ends" gone
 
 # Resized at a prompt: the pager goes on and ends on its key.
 e2e_run "clear; stty -g >before; printf printf; $nebhelp; echo resized status=\$?; stty -g >after"
