@@ -33,10 +33,9 @@ start_run() {
 # (Without echo, so that the keys do not move the cursor off the word first.)
 n=$((n + 1))
 start_run "clear; printf long; stty -echo; sleep 0.5; $nebhelp; s=\$?; stty echo; echo run$n status=\$s"
-for ((i = 0; i < 200; i++)); do
-  [ "$(tm display-message -p -t main '#{pane_current_command}')" = sleep ] && break
-  sleep 0.01
-done
+# Once sleep (or, on a slow machine, nebhelp after it) runs, echo is off.
+past_echo() { [[ $(tm display-message -p -t main '#{pane_current_command}') =~ ^(sleep|nebhelp)$ ]]; }
+e2e_until past_echo || true
 e2e_type x Enter
 e2e_wait_for "run$n status="
 check "typed ahead: Enter is 13" grep -q "run$n status=13\$" <<<"$(e2e_capture)"
