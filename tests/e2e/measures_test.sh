@@ -172,8 +172,14 @@ ask() {
   command=$(printf '%q ' "$build_dir/nebhelp" "--line=$1" "--cursor=$2" "--context=$3" \
     --next-key=9 --hints ${MEASURE_RULE---whole-words})
   # Ctrl-C ends the run at once, at the final key and at " <More>" alike.
-  { sleep 0.2; printf '\003'; } | timeout 10 script -qec "stty cols 80 rows 25; $command" /dev/null |
-    python3 render.py
+  # It goes once the banner shows, when nebhelp reads it as a key: before
+  # nebhelp has made the terminal raw, the terminal would kill it unshown.
+  local screen end=$((SECONDS + 60))
+  screen=$(mktemp screen.XXXXXX)
+  { until grep -q NEBHELP "$screen" || ((SECONDS >= end)); do sleep 0.05; done; printf '\003'; } |
+    timeout 60 script -qec "stty cols 80 rows 25; $command" /dev/null >"$screen"
+  python3 render.py <"$screen"
+  rm -f "$screen"
 }
 # The cursor's character for a line with '@' before it, and the line without it.
 at_marker() { local before=${1%%@*}; echo "$((${#before} + 1))"; }
