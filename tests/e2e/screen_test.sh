@@ -76,10 +76,15 @@ press_and_check() {
   check "$what: the user's window is back" grep -q -- "$back" <<<"$(e2e_capture)"
 }
 
+# Cursor column X in the window: the keys typed before it have been taken.
+cursor_at() { [ "$(tm display-message -p -t main '#{cursor_x}')" = "$1" ]; }
+
 start_screen 80x25
 e2e_run "cd $work; clear"
 e2e_type -l "strcpy --help"
-e2e_wait_for 'strcpy --help'
+# After the prompt: the terminal's echo of the keys typed ahead of it, before
+# the clear, is not the shell's line.
+e2e_wait_for '^s\$ strcpy --help$'
 press_and_check "a shell prompt" "strcpy - copy a string" 's\$ .*strcpy --help$' 1
 check "a shell prompt: the line is as it was" test "$(e2e_capture | grep -c 'strcpy --help')" = 1
 e2e_type C-u
@@ -88,6 +93,7 @@ e2e_type C-u
 e2e_run "clear; less lines.txt"
 e2e_wait_for '^line 1$'
 e2e_type -l /printf
+e2e_wait_for '^/printf$'
 press_and_check "less" "printf - formatted output" '^/printf' 1
 e2e_type Enter
 e2e_type q
@@ -107,14 +113,17 @@ e2e_type Escape
 # programming set first.
 e2e_type -l "git commit -m x"
 e2e_type -N 8 Left
+e2e_until cursor_at 10 || true
 press_and_check "the command line at a prompt" "git-commit - record changes" 's\$ git commit -m x$'
 e2e_type C-e C-u
 e2e_type -l "kill -9 1"
+e2e_until cursor_at 12 || true
 press_and_check "a builtin at a prompt" "kill - the shell's builtin" 's\$ kill -9 1$'
 e2e_type C-u
 e2e_run "clear; printf 'kill(pid, sig);\n' | less"
 e2e_wait_for '^kill\(pid'
 e2e_type -l /kill
+e2e_wait_for '^/kill$'
 press_and_check "a word in less" "kill - send a signal to a process" '^/kill'
 e2e_type Enter
 e2e_type q
@@ -124,7 +133,7 @@ e2e_wait_for '^s\$'
 start_screen 40x25
 e2e_run "cd $work; clear"
 e2e_type -l "printf"
-e2e_wait_for 'printf$'
+e2e_wait_for '^s\$ printf$'
 press_and_check "40 columns" "printf - formatted output" 's\$ .*printf$' 1
 
 # No nebhelp on the PATH of screen: its message line says so.
