@@ -29,6 +29,7 @@ cd "$work"
 
 # The popup's rows from the first on, as the client shows them.
 row() { e2e_capture | sed -n "${1}p"; }
+row_is() { [ "$(row "$1")" = "$2" ]; }
 
 # Shows WORD at the top of the pane with the cursor on it and opens the popup.
 open_on() {
@@ -50,7 +51,11 @@ for size in 80x25 80x50 60x25; do
     grep -q '^ bigpage(1)  q quit' <<<"$(row "$rows")"
   check "$size: the window's rows on the status row" grep -qE " 1-$page/[0-9]+$" <<<"$(row "$rows")"
   check "$size: the popup fills the pane" test "$(row 2)" = "BIGPAGE(1)            User Commands            BIGPAGE(1)"
-  e2e_type Space Space Space b b
+  # One page down looks the same as three down and two back, so the wait
+  # for the end takes the third page first.
+  e2e_type Space Space Space
+  e2e_until row_is 2 "$(printf 'line %03d' $((3 * page - 1)))" || true
+  e2e_type b b
   first=$(printf 'line %03d' $((page - 1)))
   check "$size: three pages down and two back" e2e_wait_for "^$first\$"
   check "$size: ... in row 2" test "$(row 2)" = "$first"
@@ -79,7 +84,9 @@ for size in 80x25 80x50 60x25; do
   check "$size: q closes the popup" e2e_until e2e_no_popup
 
   open_on printf 'printf - formatted output conversion'
-  check "$size: the first of two entries" grep -qE ' 1/2 \.$' <<<"$(row 1)"
+  # The mark is drawn once the entry is on the screen, so it may come after it.
+  row1_marked() { row 1 | grep -qE ' 1/2 \.$'; }
+  check "$size: the first of two entries" e2e_until row1_marked
   e2e_type Space Tab
   check "$size: Tab on a later page shows the next entry" \
     e2e_wait_for '^NEBHELP printf - format and print data +2/2 \.$'
