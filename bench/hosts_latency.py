@@ -7,7 +7,8 @@ needs screen, kitty, Xvfb and cc (scripts/setup.sh installs them).
 screen: F1 of contrib/nebhelp.screenrc, and F2 bound to `screen TINY`, on a
 screen client attached on a pty; the time is that of the last byte of the
 first screenful that screen sends the client (a screenful ends when nothing
-came for a while), as bench/latency.py measures tmux.
+came for a while), as bench/latency.py measures tmux. With --against, F3 is
+F1's binding running another nebhelp (an older build, say), in the same run.
 
 kitty: F1 of contrib/nebhelp.kitty.conf, and F2 mapped to `launch
 --type=overlay TINY`, under Xvfb with software rendering; the key goes in by
@@ -17,6 +18,7 @@ control socket every millisecond, first shows the overlay's first line.
 Prints medians, p90 and the ratio of each to its bare window.
 
     bench/hosts_latency.py [--presses 30] [--nebhelp build-release/nebhelp] [--host screen]
+                           [--against OTHER/nebhelp]
 """
 import argparse
 import ctypes
@@ -52,6 +54,11 @@ def screen_presses(args, work, tiny, presses):
         out.write("startup_message off\n")
         out.write(f"source {os.path.join(ROOT, 'contrib', 'nebhelp.screenrc')}\n")
         out.write(f"bindkey -k k2 screen {tiny}\n")
+        if args.against:  # F3: F1's binding, running the other nebhelp
+            for line in open(os.path.join(ROOT, "contrib", "nebhelp.screenrc")):
+                if line.startswith("bindkey -k k1 exec "):
+                    out.write(line.replace("-k k1", "-k k3").replace(" nebhelp ",
+                                                                     f" {args.against} "))
     env = dict(os.environ, SCREENDIR=sockets, TERM="xterm-256color", LANG="C.UTF-8",
                PATH=os.path.dirname(os.path.abspath(args.nebhelp)) + os.pathsep + os.environ["PATH"])
     env.pop("STY", None)
@@ -64,6 +71,8 @@ def screen_presses(args, work, tiny, presses):
                               "printf strcpy; exec sleep 3600"], env)
     cases = {"nebhelp": (b"\033OP", b"strcpy, strncpy", b"q"),
              "bare window": (b"\033OQ", b"tiny program", b"\n")}
+    if args.against:
+        cases["against"] = (b"\033OR", b"strcpy, strncpy", b"q")
     times = {case: [] for case in cases}
     try:
         drain(fd, 1.0)
@@ -190,6 +199,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--presses", type=int, default=30)
     parser.add_argument("--nebhelp", default=os.path.join(ROOT, "build-release", "nebhelp"))
+    parser.add_argument("--against", help="screen: another nebhelp (an absolute path) on F3, "
+                        "bound as F1 is, measured in the same run")
     parser.add_argument("--host", choices=("screen", "kitty"), action="append",
                         help="measure this host alone (again for both; default both)")
     args = parser.parse_args()
@@ -213,7 +224,7 @@ def main():
     print("| host | case | median ms | p90 ms | median / bare |")
     print("|---|---|---|---|---|")
     for host, times in results.items():
-        bare = statistics.median(next(t for case, t in times.items() if case != "nebhelp"))
+        bare = statistics.median(next(t for case, t in times.items() if case.startswith("bare")))
         for case, t in times.items():
             t = sorted(t)
             median = statistics.median(t)
