@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
+#include <utility>
 
 #include "hosts/handover.h"
 #include "hosts/screen_pipe.h"
@@ -100,7 +100,8 @@ captured_cells parse_hardcopy(std::string_view text, const screen_view& view, in
 
 terminal_start read_screen_start(const command_runner& run, std::string_view handoff,
                                  long long deadline_ms, int columns, int rows,
-                                 const std::optional<prompt_lookup>& at_prompt, int text_fd) {
+                                 const std::optional<prompt_lookup>& at_prompt,
+                                 const std::optional<std::string>& held) {
   int window = 0;
   if (!consume_number(handoff, max_lines, window) || (!handoff.empty() && !consume(handoff, " ")))
     return unknown_start(columns, rows);
@@ -116,9 +117,9 @@ terminal_start read_screen_start(const command_runner& run, std::string_view han
   const bool copy = view->view_top >= 0;
   std::vector<std::string> argv{"screen", "-p", number, "-X", "hardcopy"};
   if (copy) argv.push_back("-h");  // the lines scrolled back too
-  auto text =
-      text_fd >= 0 && !copy ? read_to_end(text_fd, hardcopy_limit, deadline_ms) : std::nullopt;
-  if (!text || text->find('\n') == std::string::npos) text = hardcopy(run, argv, deadline_ms);
+  const auto text = held && !copy && held->find('\n') != std::string::npos
+                        ? held
+                        : hardcopy(run, argv, deadline_ms);
   if (!text) return unknown_start(columns, rows);
   // In copy mode the view lies in the scrollback, which screen writes first,
   // as many of its lines as it holds.
@@ -140,17 +141,15 @@ std::unique_ptr<host> open_screen_host(const std::optional<prompt_lookup>& at_pr
   if (!handoff) handoff = std::getenv("WINDOW");
   const char* source = std::getenv("NEBHELP_SCREEN_TEXT");
   // Taken at once, so that the key can end; the programs we start never see it.
-  const std::shared_ptr<int> text(new int(source ? take_screen_text(source) : -1), [](int* fd) {
-    if (*fd >= 0) ::close(*fd);
-    delete fd;
-  });
+  std::optional<std::string> held =
+      source ? take_screen_text(source, hardcopy_limit) : std::nullopt;
   ::unsetenv("NEBHELP_SCREEN_TEXT");
-  return open_terminal_host([handoff = std::string(handoff ? handoff : ""), at_prompt, text](
-                                int columns, int rows) {
+  return open_terminal_host([handoff = std::string(handoff ? handoff : ""), at_prompt,
+                             held = std::move(held)](int columns, int rows) {
     const bool copy = handoff.find(" Column ") != std::string::npos;
     const long long deadline = monotonic_ms() + (copy ? screen_copy_timeout_ms : screen_timeout_ms);
     return read_screen_start(runner_until(deadline), handoff, deadline, columns, rows, at_prompt,
-                             *text);
+                             held);
   });
 }
 

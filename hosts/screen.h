@@ -59,13 +59,13 @@ captured_cells parse_hardcopy(std::string_view text, const screen_view& view, in
 // name under /proc, so nothing of the window is ever on disk. Unknown when
 // screen fails, answers nonsense or is not done by the deadline. at_prompt,
 // where the window's program is a shell at its prompt: how its command
-// line, on the row of the window's own cursor, is read. text_fd, where the
-// key had screen write the hardcopy already: the pipe it comes on, which
-// spares asking screen for it, unless it ends with no line.
+// line, on the row of the window's own cursor, is read. held, where the key
+// had screen write the hardcopy already: the text that it took, which
+// spares asking screen for it, unless it holds no line.
 terminal_start read_screen_start(const command_runner& run, std::string_view handoff,
                                  long long deadline_ms, int columns, int rows,
                                  const std::optional<prompt_lookup>& at_prompt = std::nullopt,
-                                 int text_fd = -1);
+                                 const std::optional<std::string>& held = std::nullopt);
 
 // The host of a window that the bindings opened (NEBHELP_SCREEN, and the
 // key's pipe of its text in NEBHELP_SCREEN_TEXT, as take_screen_text reads

@@ -82,28 +82,29 @@ std::string screen_text_source(const screen_pipes& pipes) {
          inode_of(pipes.taken_out);
 }
 
-bool wait_text_taken(screen_pipes& pipes, long long deadline_ms) {
-  for (;;) {
-    pollfd ready[2] = {{pipes.taken_in, POLLIN, 0},
-                       {pipes.text_out >= 0 ? pipes.text_in : -1, POLLIN, 0}};
-    if (wait_ready(ready, 2, deadline_ms) <= 0) return false;
-    if (ready[1].revents & POLLIN) close_end(pipes.text_out);
-    if (ready[0].revents & POLLIN) return true;
-  }
+bool wait_text_taken(const screen_pipes& pipes, long long deadline_ms) {
+  pollfd taken{pipes.taken_in, POLLIN, 0};
+  return wait_ready(&taken, 1, deadline_ms) > 0;
 }
 
-int take_screen_text(std::string_view source) {
+std::optional<std::string> take_screen_text(std::string_view source, std::size_t limit) {
   std::uint64_t pid = 0, text_fd = 0, text_inode = 0, taken_fd = 0, taken_inode = 0;
   if (!take_field(source, pid) || !take_field(source, text_fd) || !take_field(source, text_inode) ||
       !take_field(source, taken_fd) || !take_field(source, taken_inode, true))
-    return -1;
-  const int text = open_pipe(pid, text_fd, text_inode, O_RDONLY);
-  if (text < 0) return -1;
-  // Where the key is gone already, the text is still whole in the pipe.
+    return std::nullopt;
+  const int in = open_pipe(pid, text_fd, text_inode, O_RDONLY);
+  if (in < 0) return std::nullopt;
+  std::string text;
+  read_result r;
+  while ((r = read_ready(in, text)) == read_result::data && text.size() <= limit) {
+  }
+  ::close(in);
+  // Where the key is gone already, the text was whole in the pipe still.
   if (const int taken = open_pipe(pid, taken_fd, taken_inode, O_WRONLY); taken >= 0) {
     [[maybe_unused]] const ssize_t told = ::write(taken, "", 1);
     ::close(taken);
   }
+  if (r == read_result::failed || text.size() > limit) return std::nullopt;
   return text;
 }
 

@@ -1,11 +1,12 @@
 // The window's text handed from screen's key to the help's window it opens,
 // with no file: screen writes the hardcopy into a pipe of the key's, which
 // the help opens by its name under /proc (as only the user's own processes
-// can), and the help writes a byte into a second pipe once it holds the
-// first, so that the key can end.
+// can), and the help writes a byte into a second pipe once it has taken
+// the text, so that the key can end.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,15 +34,15 @@ std::string screen_text_path(const screen_pipes& pipes);
 // text's end to read, then the end to write once it holds it.
 std::string screen_text_source(const screen_pipes& pipes);
 
-// The key's wait once screen has the command: closes text_out as soon as
-// the text begins to come (screen holds the pipe itself then, and its end
-// ends the text), and returns true once the help has taken the text, false
-// at the deadline (on monotonic_ms()).
-bool wait_text_taken(screen_pipes& pipes, long long deadline_ms);
+// The key's wait once screen has the command: true once the help has
+// taken the text, false at the deadline (on monotonic_ms()).
+bool wait_text_taken(const screen_pipes& pipes, long long deadline_ms);
 
-// The help's side: opens the text's end that `source` names, if it is still
-// the key's pipe (not another's under a process number used again), and says
-// so through the other pipe; the open end, or -1.
-int take_screen_text(std::string_view source);
+// The help's side: the text in the pipe that `source` names, if it is still
+// the key's pipe (not another's under a process number used again), saying
+// so through the other pipe; none otherwise, or past `limit` bytes. screen
+// wrote the text whole before it started the help, so what the pipe holds
+// is all of it, with no wait for its writers to end.
+std::optional<std::string> take_screen_text(std::string_view source, std::size_t limit);
 
 }  // namespace nebhelp

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "hosts/handover.h"
 #include "system/clock.h"
 
 namespace nebhelp {
@@ -54,14 +53,11 @@ TEST(screen_pipe, the_help_takes_the_whole_text_and_the_key_ends) {
   const std::string window(30 * (4 * 100 + 1), 'x');
   ASSERT_TRUE(make_screen_pipes(key, window.size()));
   ASSERT_TRUE(write_as_screen(screen_text_path(key), window)) << "screen would wait";
-  const int help = take_screen_text(screen_text_source(key));
-  ASSERT_GE(help, 0);
+  // All of it, though the key still holds the pipe open.
+  EXPECT_EQ(take_screen_text(screen_text_source(key), window.size()), window);
   const long long start = monotonic_ms();
   EXPECT_TRUE(wait_text_taken(key, start + 5000));
   EXPECT_LT(monotonic_ms() - start, 1000);
-  // The text ends where screen's does, though the key still runs.
-  EXPECT_EQ(read_to_end(help, 1 << 20, monotonic_ms() + 1000), window);
-  ::close(help);
 }
 
 // Where the key ended before the help took the text, screen's text is whole
@@ -74,10 +70,14 @@ TEST(screen_pipe, the_text_outlives_the_key_that_held_it) {
   ::close(key.text_out);
   ::close(key.taken_out);
   key.text_out = key.taken_out = -1;
-  const int help = take_screen_text(source);
-  ASSERT_GE(help, 0);
-  EXPECT_EQ(read_to_end(help, 100, monotonic_ms() + 1000), "line\n");
-  ::close(help);
+  EXPECT_EQ(take_screen_text(source, 100), "line\n");
+}
+
+TEST(screen_pipe, a_text_past_the_limit_is_none) {
+  screen_pipes key;
+  ASSERT_TRUE(make_screen_pipes(key, 100));
+  ASSERT_TRUE(write_as_screen(screen_text_path(key), "line\n"));
+  EXPECT_EQ(take_screen_text(screen_text_source(key), 4), std::nullopt);
 }
 
 // A source that does not name the key's pipes gives nothing and tells the
@@ -101,7 +101,7 @@ TEST(screen_pipe, takes_only_the_pipes_it_is_handed) {
            source.substr(0, source.rfind(':')),
            std::string(),
        })
-    EXPECT_EQ(take_screen_text(bad), -1) << bad;
+    EXPECT_EQ(take_screen_text(bad, 100), std::nullopt) << bad;
   const long long start = monotonic_ms();
   EXPECT_FALSE(wait_text_taken(key, start + 100)) << "no help told the key";
   EXPECT_GE(monotonic_ms() - start, 100);

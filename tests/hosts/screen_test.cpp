@@ -3,8 +3,6 @@
 // topic they give through the pipe that screen writes the hardcopy into.
 #include "hosts/screen.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -118,21 +116,16 @@ TEST(screen_host, reads_the_window_that_the_bindings_hand_over) {
 }
 
 // The key had screen write the hardcopy into a pipe already: the help reads
-// it there and asks screen nothing; a pipe that ends with no line (screen
-// wrote nothing) leaves it to ask.
+// what it took and asks screen nothing; a text with no line (screen wrote
+// nothing) leaves it to ask.
 TEST(screen_host, reads_the_text_that_the_key_had_written) {
-  for (const bool written : {true, false}) {
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    const std::string text = written ? fixture("prompt.hardcopy") : "";
-    ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    ::close(ends[1]);
+  for (const std::string& held : {fixture("prompt.hardcopy"), std::string()}) {
     replay r{"", fixture("prompt.hardcopy")};
     const terminal_start got =
-        read_screen_start(r.runner(), "0 (9,2)/(80,6)", monotonic_ms() + 500, 80, 6, {}, ends[0]);
-    ::close(ends[0]);
-    EXPECT_EQ(r.calls.size(), written ? 0u : 1u) << written;
-    EXPECT_EQ(testing::topic_of(got.start), "strcpy(d, s) here" + std::string(13, ' ')) << written;
+        read_screen_start(r.runner(), "0 (9,2)/(80,6)", monotonic_ms() + 500, 80, 6, {}, held);
+    EXPECT_EQ(r.calls.size(), held.empty() ? 1u : 0u) << held.empty();
+    EXPECT_EQ(testing::topic_of(got.start), "strcpy(d, s) here" + std::string(13, ' '))
+        << held.empty();
   }
 }
 
