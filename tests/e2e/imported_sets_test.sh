@@ -89,8 +89,23 @@ fi
 first_row_has() { e2e_capture | head -1 | grep -qF -- "$1"; }
 # Waits for the first row to show TEXT; shows the pane when it does not.
 shows_first() { e2e_until first_row_has "$1" || { e2e_capture >&2 && false; }; }
-# Pages on to the final key, where the next-match key counts.
-page_to_the_end() { while e2e_capture | grep -q '<More>'; do e2e_type Space; sleep 0.1; done; }
+# Pages on to the final key, where the next-match key counts: each Space
+# once the page before it has been drawn whole (it differs from the last and
+# holds still), so that none goes on past the last page to the final key.
+page_after() {
+  local now
+  now=$(e2e_capture)
+  [ "$now" != "$1" ] && sleep 0.1 && [ "$(e2e_capture)" = "$now" ]
+}
+page_to_the_end() {
+  local shown
+  shown=$(e2e_capture)
+  while grep -q '<More>' <<<"$shown"; do
+    e2e_type Space
+    e2e_until page_after "$shown" || return 0
+    shown=$(e2e_capture)
+  done
+}
 nebhelp_on() {
   e2e_run "cd && clear && nebhelp --context prompt --next-key 9 --line '$1' --cursor 1"
 }
