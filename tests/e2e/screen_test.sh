@@ -82,9 +82,9 @@ cursor_at() { [ "$(tm display-message -p -t main '#{cursor_x}')" = "$1" ]; }
 start_screen 80x25
 e2e_run "cd $work; clear"
 e2e_type -l "strcpy --help"
-# After the prompt: the terminal's echo of the keys typed ahead of it, before
-# the clear, is not the shell's line.
-e2e_wait_for '^s\$ strcpy --help$'
+# After the prompt: the terminal's echo of the keys typed ahead of it, which
+# may stand before the prompt, is not the shell's line.
+e2e_wait_for 's\$ strcpy --help$'
 press_and_check "a shell prompt" "strcpy - copy a string" 's\$ .*strcpy --help$' 1
 check "a shell prompt: the line is as it was" test "$(e2e_capture | grep -c 'strcpy --help')" = 1
 e2e_type C-u
@@ -133,7 +133,7 @@ e2e_wait_for '^s\$'
 start_screen 40x25
 e2e_run "cd $work; clear"
 e2e_type -l "printf"
-e2e_wait_for '^s\$ printf$'
+e2e_wait_for 's\$ printf$'
 press_and_check "40 columns" "printf - formatted output" 's\$ .*printf$' 1
 
 # No nebhelp on the PATH of screen: its message line says so.
