@@ -69,7 +69,8 @@ try() {
   before=$(e2e_capture | head -n -1)
   e2e_type K
   check "$editor: K shows the entry of the word at the cursor" e2e_wait_for "$text"
-  check "$editor: the entry's first row" grep -qE "$row" <<<"$(e2e_capture)"
+  # The row's mark is drawn once the entry is on the screen, so it may come after it.
+  check "$editor: the entry's first row" e2e_wait_for "$row"
   check "$editor: in the viewer, its keys on the status row" grep -qE ' [^ ]+  q quit( |$)' <<<"$(e2e_capture)"
   if [ "$editor" = nvim ]; then
     check "nvim: the float has a border" \
