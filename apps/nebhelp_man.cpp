@@ -263,18 +263,26 @@ void show_progress(const std::string& label, std::size_t done, std::size_t total
 
 // One bar for the pages of the user's sets imported side by side, which
 // each set's import moves from its own thread.
-// A set's part ends once its pages are rendered, or its import is over
-// without them.
+// It is drawn once every set knows how many pages it renders, so that the
+// count does not grow under the bar. A set's part ends once its pages are
+// rendered, or its import is over without them.
 struct progress_board {
   std::mutex lock;
   std::vector<std::size_t> done, total;
-  std::vector<bool> ended;
+  std::vector<bool> known, ended;
   bool shown = false, over = false;
 };
 
 void draw_board(progress_board& board) {
-  const bool last = std::all_of(board.ended.begin(), board.ended.end(), [](bool e) { return e; });
+  auto all = [](const std::vector<bool>& v) {
+    return std::all_of(v.begin(), v.end(), [](bool b) { return b; });
+  };
+  const bool last = all(board.ended);
   if (board.over || (last && !board.shown)) return;  // no bar, or its last line is out
+  std::vector<bool> known = board.known;
+  for (std::size_t i = 0; i < known.size(); ++i)
+    known[i] = known[i] || board.ended[i];
+  if (!all(known)) return;
   board.shown = true;
   board.over = last;
   show_progress("", std::accumulate(board.done.begin(), board.done.end(), std::size_t{0}),
@@ -285,6 +293,7 @@ void show_board(progress_board& board, std::size_t set, std::size_t done, std::s
   const std::lock_guard<std::mutex> held(board.lock);
   board.done[set] = done;
   board.total[set] = total;
+  board.known[set] = true;
   board.ended[set] = board.ended[set] || done == total;
   draw_board(board);
 }
@@ -314,6 +323,7 @@ bool import_all(const std::string& user, const import_run& given) {
   progress_board board;
   board.done.assign(sets.size(), 0);
   board.total.assign(sets.size(), 0);
+  board.known.assign(sets.size(), false);
   board.ended.assign(sets.size(), false);
   const bool progress = ::isatty(STDERR_FILENO);
   std::vector<std::future<telling>> imports;
