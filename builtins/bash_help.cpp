@@ -24,13 +24,13 @@ namespace {
 // Keywords that only ever come inside a compound command, and that command;
 // of the loops that "do" and "done" close, and the commands that "in" comes
 // in, "for", the first of them. A line gives the command it opened instead.
-struct part_of {
+struct compound_part {
   const char* keyword;
   const char* command;
 };
-constexpr part_of parts[] = {{"then", "if"}, {"elif", "if"}, {"else", "if"},  {"fi", "if"},
-                             {"in", "for"},  {"do", "for"},  {"done", "for"}, {"esac", "case"},
-                             {"}", "{"},     {"]]", "[["}};
+constexpr compound_part parts[] = {
+    {"then", "if"}, {"elif", "if"},  {"else", "if"},   {"fi", "if"}, {"in", "for"},
+    {"do", "for"},  {"done", "for"}, {"esac", "case"}, {"}", "{"},   {"]]", "[["}};
 
 struct help_block {
   std::string_view head, description, text;
@@ -96,7 +96,7 @@ std::vector<shell_entry> bash_entries(std::string_view output, const code_page_c
     e.body = fitted_body(to_code_page(to_cp437, text), dropped);
     out.push_back(std::move(e));
   }
-  for (const part_of& p : parts) {
+  for (const compound_part& p : parts) {
     if (std::find(helpless.begin(), helpless.end(), p.keyword) == helpless.end()) continue;
     const auto command = std::find_if(
         out.begin(), out.end(), [&](const shell_entry& e) { return e.names.front() == p.command; });
