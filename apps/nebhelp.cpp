@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -134,23 +135,9 @@ int print_names(const std::vector<nebhelp::help_set>& sets, const std::string& p
   return names.empty() ? 1 : nebhelp::cli::success;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // screen's key runs us in the window: what follows is the help's options.
-  if (argc > 1 && (std::string_view(argv[1]) == "--screen-key" ||
-                   std::string_view(argv[1]) == "--screen-copy-key"))
-    return nebhelp::run_screen_key(std::string_view(argv[1]) == "--screen-copy-key",
-                                   std::vector<std::string>(argv + 2, argv + argc));
-  CLI::App app{
-      "Shows help on the word under the text cursor, or just left of it, or on the\n"
-      "WORDs given, from the help sets NEBHELP.IDX and NEBHELP.TXT of its search path\n"
-      "(NEBHELP_PATH), and waits for a key.\n\n"
-      "Exit status: the code of the key that ended the help; 255 with no terminal;\n"
-      "2 for bad options (also the code of Ctrl+B: the message on standard error,\n"
-      "and no help shown, tell them apart). With -k or --names: 0 listed, 1 nothing.",
-      program};
-  options o;
+// The options read, with the handoff of screen's binding put where its host
+// looks: nullopt to go on, else the status to end with.
+std::optional<int> read_options(CLI::App& app, options& o, int argc, char** argv) {
   add_options(app, o);
   if (const auto status = nebhelp::cli::parse(app, argc, argv)) return *status;
   // The screen host reads the handoff where the bindings of old put it.
@@ -160,28 +147,16 @@ int main(int argc, char** argv) {
     nebhelp::cli::usage_error(app, "-k needs the WORDs to look for");
     return nebhelp::cli::failure;
   }
-  const bool from_line = app.count("--line") || !o.words.empty();
-  // Where the bindings cannot say, the program of the pane or window that
-  // nebhelp was opened over does: a shell there waits at its prompt.
-  if (o.in.empty() && (o.context.empty() || o.shell.empty()) && !from_line && !o.list &&
-      !app.count("--names"))
-    o.in = nebhelp::window_program(o.kitty_window, o.pane_process);
-  nebhelp::cli::settle_context(o);
-  std::jthread message;
-  // Words given are looked up as the integrations look up theirs.
-  const bool given = !o.words.empty() && !o.list;
-  nebhelp::run_options run = nebhelp::cli::lookup_run(o, given, from_line);
-  if (o.directory.empty() && std::getenv("NEBHELP_DIR_SET") && !nebhelp::holds_help_set("."))
-    // The bindings started us in @nebhelp-dir; tmux puts the option's value
-    // in the message itself, as text.
-    message = nebhelp::show_tmux_message(nebhelp::cli::format(
-        program, {"", 0, "no help set (NEBHELP.IDX) in @nebhelp-dir #{@nebhelp-dir}"}));
-  if (!nebhelp::cli::find_help_sets(o, program, run)) return nebhelp::cli::failure;
-  if (o.list) return list_entries(run.sets, o.words, o.list_options);
-  if (app.count("--names")) return print_names(run.sets, o.names);
+  return std::nullopt;
+}
+
+// The help shown on the host: the line or words given, else the screen the
+// user has. The status is the code of the key that ended it, or 255 with no
+// terminal; what the host could not do is said once the terminal is back.
+int show_help(options& o, nebhelp::run_options& run, bool from_line, bool line_given) {
   if (!o.words.empty()) o.line = joined(o.words);
-  const auto kind = app.count("--line") && o.context == "prompt" ? nebhelp::line_kind::shell_command
-                                                                 : nebhelp::line_kind::text;
+  const auto kind = line_given && o.context == "prompt" ? nebhelp::line_kind::shell_command
+                                                        : nebhelp::line_kind::text;
   nebhelp::diagnostics problems;
   int status;
   {
@@ -201,4 +176,44 @@ int main(int argc, char** argv) {
   }  // the host gives the terminal back here, before anything is said
   nebhelp::cli::print(program, problems);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // screen's key runs us in the window: what follows is the help's options.
+  if (argc > 1 && (std::string_view(argv[1]) == "--screen-key" ||
+                   std::string_view(argv[1]) == "--screen-copy-key"))
+    return nebhelp::run_screen_key(std::string_view(argv[1]) == "--screen-copy-key",
+                                   std::vector<std::string>(argv + 2, argv + argc));
+  CLI::App app{
+      "Shows help on the word under the text cursor, or just left of it, or on the\n"
+      "WORDs given, from the help sets NEBHELP.IDX and NEBHELP.TXT of its search path\n"
+      "(NEBHELP_PATH), and waits for a key.\n\n"
+      "Exit status: the code of the key that ended the help; 255 with no terminal;\n"
+      "2 for bad options (also the code of Ctrl+B: the message on standard error,\n"
+      "and no help shown, tell them apart). With -k or --names: 0 listed, 1 nothing.",
+      program};
+  options o;
+  if (const auto status = read_options(app, o, argc, argv)) return *status;
+  const bool from_line = app.count("--line") || !o.words.empty();
+  // Where the bindings cannot say, the program of the pane or window that
+  // nebhelp was opened over does: a shell there waits at its prompt.
+  if (o.in.empty() && (o.context.empty() || o.shell.empty()) && !from_line && !o.list &&
+      !app.count("--names"))
+    o.in = nebhelp::window_program(o.kitty_window, o.pane_process);
+  nebhelp::cli::settle_context(o);
+  std::jthread message;
+  // Words given are looked up as the integrations look up theirs.
+  const bool given = !o.words.empty() && !o.list;
+  nebhelp::run_options run = nebhelp::cli::lookup_run(o, given, from_line);
+  if (o.directory.empty() && std::getenv("NEBHELP_DIR_SET") && !nebhelp::holds_help_set("."))
+    // The bindings started us in @nebhelp-dir; tmux puts the option's value
+    // in the message itself, as text.
+    message = nebhelp::show_tmux_message(nebhelp::cli::format(
+        program, {"", 0, "no help set (NEBHELP.IDX) in @nebhelp-dir #{@nebhelp-dir}"}));
+  if (!nebhelp::cli::find_help_sets(o, program, run)) return nebhelp::cli::failure;
+  if (o.list) return list_entries(run.sets, o.words, o.list_options);
+  if (app.count("--names")) return print_names(run.sets, o.names);
+  return show_help(o, run, from_line, app.count("--line") > 0);
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <semaphore>
 #include <set>
 #include <thread>
@@ -353,6 +354,42 @@ void add_name(std::vector<std::string>& names, const std::string& name) {
     names.push_back(name);
 }
 
+// "tool sub" for a page's file "tool-sub" whose "tool" is a page too, as the
+// command is typed; empty for any other file.
+std::string typed_name(const import_state& in, const std::string& file) {
+  const std::size_t dash = file.find('-');
+  if (dash == 0 || dash == std::string::npos || dash + 1 == file.size() ||
+      !std::isalpha(static_cast<unsigned char>(file[dash + 1])) ||
+      !in.listed.contains(file.substr(0, dash)))
+    return std::string();
+  std::string out = file;
+  out[dash] = ' ';
+  return out;
+}
+
+// The entry of an option paragraph of a page, named by each of the page's
+// names and the option; none where no such name can be matched. Its title
+// names the option as COMMAND types it.
+std::optional<man_entry> option_entry(const recorded_entry& about, const std::string& command,
+                                      const option_paragraph& o) {
+  man_entry option;
+  option.about.page = about.page;
+  option.about.option = true;
+  const std::vector<std::string> named = named_forms(o);
+  for (const std::string& name : about.names)
+    for (const std::string& form : named)
+      if (const std::string option_named = option_name(name, form); name_can_match(option_named))
+        add_name(option.about.names, option_named);
+  if (option.about.names.empty()) return std::nullopt;
+  std::string forms;
+  for (const std::string& form : o.forms)
+    forms += (forms.empty() ? "" : ", ") + form;
+  option.text = "#" +
+                fitted_title(option_name(command, forms) + ": an option of " + about.page, "") +
+                "\n" + o.text;
+  return option;
+}
+
 // The entries of a page rendered: its own, named by its NAME line, by "tool
 // sub" for a page "tool-sub" whose "tool" is a page too, as the command is
 // typed, and by the links that lead to it (awk to mawk); then one for each
@@ -368,24 +405,15 @@ man_group page_group(const import_state& in, source_page& p) {
   about.own_name = std::any_of(about.names.begin(), about.names.end(), [&](const std::string& n) {
     return n == p.own || std::find(p.links.begin(), p.links.end(), n) != p.links.end();
   });
-  // Of each name of its files, "tool sub" for "tool-sub" where "tool" is a
-  // page too, as the command is typed; the first is in its options' titles.
-  auto typed = [&](const std::string& file) {
-    const std::size_t dash = file.find('-');
-    if (dash == 0 || dash == std::string::npos || dash + 1 == file.size() ||
-        !std::isalpha(static_cast<unsigned char>(file[dash + 1])) ||
-        !in.listed.contains(file.substr(0, dash)))
-      return std::string();
-    std::string out = file;
-    out[dash] = ' ';
-    return out;
-  };
-  const std::string command = typed(p.own).empty() ? p.own : typed(p.own);
+  // Of each name of its files, the typed name; the first is in its options'
+  // titles.
+  const std::string own_typed = typed_name(in, p.own);
+  const std::string command = own_typed.empty() ? p.own : own_typed;
   std::vector<std::string> files = {p.own}, sections = {p.section};
   files.insert(files.end(), p.links.begin(), p.links.end());
   sections.insert(sections.end(), p.link_sections.begin(), p.link_sections.end());
   for (const std::string& file : files) {
-    if (const std::string t = typed(file); !t.empty()) add_name(about.names, t);
+    if (const std::string t = typed_name(in, file); !t.empty()) add_name(about.names, t);
     add_name(about.names, file);
   }
   // Which names are those of its files, as man finds them, in which section.
@@ -393,28 +421,14 @@ man_group page_group(const import_state& in, source_page& p) {
   for (const std::string& name : about.names) {
     std::string section;
     for (std::size_t f = 0; f < files.size() && section.empty(); ++f)
-      if (same_name(name, files[f]) || same_name(name, typed(files[f]))) section = sections[f];
+      if (same_name(name, files[f]) || same_name(name, typed_name(in, files[f])))
+        section = sections[f];
     about.file_sections.push_back(std::move(section));
   }
   page.text = "#" + fitted_title(p.page.header.substr(1), p.own) + "\n" + p.page.body;
-  for (option_paragraph& o : p.options) {
-    man_entry option;
-    option.about.page = about.page;
-    option.about.option = true;
-    const std::vector<std::string> named = named_forms(o);
-    for (const std::string& name : about.names)
-      for (const std::string& form : named)
-        if (const std::string option_named = option_name(name, form); name_can_match(option_named))
-          add_name(option.about.names, option_named);
-    if (option.about.names.empty()) continue;
-    std::string forms;
-    for (const std::string& form : o.forms)
-      forms += (forms.empty() ? "" : ", ") + form;
-    option.text = "#" +
-                  fitted_title(option_name(command, forms) + ": an option of " + about.page, "") +
-                  "\n" + o.text;
-    g.entries.push_back(std::move(option));
-  }
+  for (const option_paragraph& o : p.options)
+    if (std::optional<man_entry> option = option_entry(about, command, o))
+      g.entries.push_back(std::move(*option));
   g.entries.insert(g.entries.begin(), std::move(page));
   return g;
 }
