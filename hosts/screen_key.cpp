@@ -144,7 +144,7 @@ int run_screen_key(bool copy_mode, const std::vector<std::string>& options) {
                                  size.ws_col, size.ws_row);
   }
   if (!handoff) return 1;
-  // The window's text is at most a line of 4 bytes a cell a row.
+  // A row of the window's text is at most 4 bytes a cell and its end.
   screen_pipes pipes;
   std::optional<screen_text_handoff> text;
   if (!copy_mode &&
