@@ -28,8 +28,10 @@ e2e_run "cd project; clear"
 
 e2e_run "clear; $nebhelp strcpy; echo status=\$?"
 e2e_wait_for 'Copies the string'
+# The mark is drawn once the entry is on the screen, so it may come after it.
+title_row_is() { e2e_capture | head -1 | grep -q -- "$1"; }
 check "a word given: its entry from the user's set, in the viewer, Tab's mark beside it" \
-  grep -q '^NEBHELP strcpy - copy a string  *1/1 programming$' <<<"$(e2e_capture | head -1)"
+  e2e_until title_row_is '^NEBHELP strcpy - copy a string  *1/1 programming$'
 check "on the alternate screen" test "$(tm display-message -p -t main '#{alternate_on}')" = 1
 e2e_type Enter
 e2e_type q
@@ -43,7 +45,8 @@ check "the first match, and which of how many" \
   grep -q '^NEBHELP printf - format and print data  *1/2 commands$' <<<"$(e2e_capture)"
 e2e_type Tab
 e2e_wait_for '2/2 programming'
-check "Tab: the next match, in the next set" grep -q 'under the control of a format' <<<"$(e2e_capture)"
+# The mark on the title row comes before the entry's rows below it.
+check "Tab: the next match, in the next set" e2e_wait_for 'under the control of a format'
 e2e_type Tab
 e2e_wait_for '1/2 commands'
 e2e_type Escape
