@@ -42,6 +42,8 @@ pids+=($!)
 e2e_until k ls >/dev/null 2>&1 || e2e_until k ls >/dev/null 2>&1
 window=$(xdotool search --pid "${pids[1]}" | head -1)
 shown() { k get-text 2>/dev/null; }
+# The cursor in column COL (from 1): the keys sent before it have been taken.
+cursor_at() { k get-text --add-cursor 2>/dev/null | grep -q $'\e\\[[0-9]*;'"$1H"; }
 windows() { k ls | grep -c '"is_self"'; }
 
 # Presses F1 and checks the overlay, which waits for the key that closes it.
@@ -67,6 +69,7 @@ k send-text '\x15'
 # the cursor, and the programming set first.
 k send-text 'git commit -m x\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D\x1b[D'
 e2e_until eval 'shown | grep -q "git commit -m x"'
+e2e_until cursor_at 11 || true
 press_and_check "the command line at a prompt" "git-commit - record changes"
 k send-text '\x05\x15kill -9 1'
 e2e_until eval 'shown | grep -q "kill -9 1"'
