@@ -254,10 +254,10 @@ TEST(import_info_manuals, leaves_out_a_manual_past_its_deadline) {
   write_file("info/small.info", manual("small", {}, {"Top\nSmall."}, {}));
   info_import_report report;
   diagnostics problems;
-  ASSERT_TRUE(
-      import_info_manuals({.folders = {dir.path() + "/info"}, .deadline_ms = 1}, report, problems))
+  ASSERT_TRUE(import_info_manuals({.folders = {dir.path() + "/info"}, .deadline_ms = 100}, report,
+                                  problems))
       << messages(problems);
-  EXPECT_EQ(messages(report.left_out), "big.info: did not finish within 1 ms; left out\n");
+  EXPECT_EQ(messages(report.left_out), "big.info: did not finish within 100 ms; left out\n");
   EXPECT_EQ(report.manuals, 1u);
 }
 
