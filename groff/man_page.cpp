@@ -341,16 +341,15 @@ run_share share_of(std::string_view input) {
 // starts.
 constexpr std::string_view first_turn = "x    x   x", second_turn = "x   x    x";
 
-// One groff run of the pages (guarded sources) with the turn's lines
-// before each, one more where turn says so, and each page ending in the
-// token. Sets turned[k] to whether page k began where a run of its own
-// begins, and, where parts is given, keeps the run's output and points a
-// part at each page's. False when the run fails or does not split into
-// one part a page.
-bool shared_run(const std::vector<std::string>& inputs, const std::vector<bool>& turn,
-                const std::vector<std::string>& argv, const std::string& root,
-                const std::string& token, int deadline_ms, std::vector<bool>& turned,
-                std::string& output, std::vector<std::string_view>* parts) {
+// One groff run of the pages (guarded sources), each turned back to where
+// a run of its own begins, shown by a turn's line before it, and ending in
+// the token. Sets turned[k] to whether page k began where a run of its own
+// begins, keeps the run's output and points a part at each page's. False
+// when the run fails or does not split into one part a page.
+bool shared_run(const std::vector<std::string>& inputs, const std::vector<std::string>& argv,
+                const std::string& root, const std::string& token, int deadline_ms,
+                std::vector<bool>& turned, std::string& output,
+                std::vector<std::string_view>& parts) {
   // A title of our own loads the macros as a page's first TH does; the
   // environment then is kept and restored before each page, as a page's TH
   // does not set all of it (hyphenation, say). The turn's lines have an
@@ -359,6 +358,18 @@ bool shared_run(const std::vector<std::string>& inputs, const std::vector<bool>&
   // token).
   const std::string tl = ".tl |" + token + "|||\n";
   const std::string line = ".ev nebhelp-turn\nx x x\n.brp\n.ev\n";
+  // troff itself turns each page back: a turn's line diverted at the run's
+  // start keeps how that turn spaces it, and one diverted before each page,
+  // compared with it, says whether one more (diverted too) must go before
+  // the page's own turn's line. The comparison sees the blanks as spaced;
+  // chop takes the diversions' line feeds, which no comparison takes.
+  auto diverted = [](std::string_view name) {
+    return ".ev nebhelp-turn\n.di " + std::string(name) + "\nx x x\n.brp\n.di\n.chop " +
+           std::string(name) + "\n.ev\n";
+  };
+  const std::string turn_back = diverted("nebhelp-now") +
+                                ".if !'\\*[nebhelp-now]'\\*[nebhelp-start]' \\{\\\n" +
+                                diverted("nebhelp-now") + "\\}\n" + line;
   // A page begins at the top of a page of the length a run starts with, as
   // where the pages break moves a table's rows.
   // The macros' own environments, for the header and footer and for tags,
@@ -369,9 +380,10 @@ bool shared_run(const std::vector<std::string>& inputs, const std::vector<bool>&
   std::string input = ".nr nebhelp-pl \\n[.p]\n.ev nebhelp-new\n.ev\n" +
                       with_narrower_tables(".TH nebhelp 7\n") +
                       ".br\n.ev nebhelp-start\n.evc 0\n.ev\n"
-                      ".ev nebhelp-turn\n.ll 10n\n.ad b\n.fi\n.ev\n";
+                      ".ev nebhelp-turn\n.ll 10n\n.ad b\n.fi\n.ev\n" +
+                      diverted("nebhelp-start");
   for (std::size_t k = 0; k < inputs.size(); ++k) {
-    input += line + (turn[k] ? line : "") + tl + restart + inputs[k];
+    input += turn_back + tl + restart + inputs[k];
     if (!input.ends_with('\n')) input += '\n';
     input += ".br\n.sp 3\n.an-p-footer\n.sp\n" + tl;
   }
@@ -380,7 +392,7 @@ bool shared_run(const std::vector<std::string>& inputs, const std::vector<bool>&
   output = std::move(run.output);
   // The parts between tokens: the turn's lines before each page, then the page.
   turned.assign(inputs.size(), false);
-  if (parts) parts->clear();
+  parts.clear();
   std::size_t part = 0, from = 0;
   bool second = false;  // of the last turn's line seen
   for (std::size_t at = 0; at < output.size();) {
@@ -393,8 +405,7 @@ bool shared_run(const std::vector<std::string>& inputs, const std::vector<bool>&
     if (text == token) {
       if (part / 2 == inputs.size()) return false;
       if (part % 2 == 0) turned[part / 2] = second;
-      if (part % 2 == 1 && parts)
-        parts->push_back(std::string_view(output).substr(from, at - from));
+      if (part % 2 == 1) parts.push_back(std::string_view(output).substr(from, at - from));
       ++part;
       from = end;
     } else if (part % 2 == 0 && (text == first_turn || text == second_turn)) {
@@ -496,41 +507,17 @@ bool render_man_pages(const std::vector<std::string_view>& sources, const std::s
     inputs.push_back(std::move(job.input));
   }
   // Justified lines take their extra blanks from the left and the right in
-  // turn, a turn that no request resets. The first run says for each page
-  // whether it began where a run of its own begins; those that did are
-  // done. The others go again in a second run, each turned back by lines of
-  // its own before it, as many as the first run says that the pages before
-  // it move the turn, and that run says whether it did.
+  // turn, a turn that no request resets. The run turns each page back to
+  // where a run of its own begins, and its turn's lines say whether it did.
   const std::size_t n = sources.size();
   std::vector<bool> turned;
   std::string output;
   std::vector<std::string_view> parts;
-  if (!shared_run(inputs, std::vector<bool>(n), argv, root, token, deadline_ms, turned, output,
-                  &parts))
+  // No page of this machine's is left off it (a full import found none); one
+  // that was would send the run to be rendered page by page.
+  if (!shared_run(inputs, argv, root, token, deadline_ms, turned, output, parts) ||
+      std::find(turned.begin(), turned.end(), false) != turned.end())
     return false;
-  std::vector<std::size_t> again;
-  std::vector<std::string> again_inputs;
-  std::vector<bool> again_turn;
-  bool turn_now = turned[0];  // as every run begins
-  for (std::size_t k = 0; k < n; ++k) {
-    if (turned[k]) continue;
-    again.push_back(k);
-    again_inputs.push_back(std::move(inputs[k]));
-    again_turn.push_back(!turn_now);
-    // Its lines leave the turn as a run begins it; the page then moves it as
-    // it did in the first run, where it began the other way.
-    if (k + 1 < n) turn_now = !turned[k + 1];
-  }
-  std::vector<bool> again_turned;
-  std::string again_output;
-  std::vector<std::string_view> again_parts;
-  if (!again.empty() && !shared_run(again_inputs, again_turn, argv, root, token, deadline_ms,
-                                    again_turned, again_output, &again_parts))
-    return false;
-  for (std::size_t a = 0; a < again.size(); ++a) {
-    if (!again_turned[a]) return false;
-    parts[again[a]] = again_parts[a];
-  }
   pages.assign(n, {});
   for (std::size_t k = 0; k < n; ++k) {
     std::string why;

@@ -50,7 +50,8 @@ std::string shared_run_key(std::string_view source, const std::string& root, run
 // Renders pages of one key in one groff run, each page ending in a line
 // that none can write, by which the output is split. False when the run
 // fails or its parts do not come out one for each page, as when a page
-// stops the run early; the caller then renders each page alone.
+// stops the run early, or when a page did not begin where justified lines
+// begin in a run of its own; the caller then renders each page alone.
 bool render_man_pages(const std::vector<std::string_view>& sources, const std::string& root,
                       const code_page_converter& to_cp437, int deadline_ms,
                       std::vector<help_page>& pages);
