@@ -27,6 +27,7 @@
 #include "man/man_import.h"
 #include "man/man_record.h"
 #include "man/user_sets.h"
+#include "services/text_file.h"
 #include "system/files.h"
 
 namespace {

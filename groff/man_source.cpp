@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "lookup/topic.h"
+#include "services/text_file.h"
 #include "system/clock.h"
 #include "system/files.h"
 #include "system/gzip_file.h"

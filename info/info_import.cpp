@@ -17,6 +17,7 @@
 #include "info/info_manual.h"
 #include "info/python_names.h"
 #include "lookup/entry.h"
+#include "services/text_file.h"
 #include "system/clock.h"
 #include "system/files.h"
 #include "system/gzip_file.h"

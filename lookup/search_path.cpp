@@ -2,12 +2,12 @@
 
 #include <dirent.h>
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include "lookup/set_folders.h"
+#include "services/text_file.h"
 
 namespace nebhelp {
 namespace {
@@ -142,8 +142,7 @@ std::string own_program() {
 }
 
 bool holds_help_set(const std::string& dir) {
-  struct stat st;
-  return ::stat((dir + "/NEBHELP.IDX").c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return is_regular_file(dir + "/NEBHELP.IDX");
 }
 
 }  // namespace nebhelp

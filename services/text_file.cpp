@@ -319,6 +319,11 @@ void set_read_position(text_file* f, std::int32_t position) {
   if (position < 0 || ::lseek(f->fd, position, SEEK_SET) < 0) f->error = true;
 }
 
+bool is_regular_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool text_file_status(const text_file* f, struct stat& status) {
   return ::fstat(f->fd, &status) == 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct stat;
 
@@ -35,6 +36,10 @@ struct text_file;
 // it is now, or the current directory for nullptr. False, changing nothing,
 // when the path names no directory that can be searched.
 bool set_text_directory(const char* directory);
+
+// Whether path leads, through any links, to a regular file: one that
+// open_text_file would open, or a source an import reads whole.
+bool is_regular_file(const std::string& path);
 
 // Opens a regular file for reading; gives none when it cannot, with errno
 // saying why: that of the open, or EINVAL for what is not a regular file.

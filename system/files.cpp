@@ -147,11 +147,6 @@ std::optional<std::string> read_whole_file(const std::string& path, std::size_t 
   return bytes;
 }
 
-bool is_regular_file(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::optional<std::string> read_private_file(const std::string& directory, const std::string& name,
                                              std::size_t limit) {
   const int dir = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -30,9 +30,6 @@ int open_regular_file(const std::string& path, std::size_t limit, diagnostics& p
 // when only whether it could be read matters.
 std::optional<std::string> read_whole_file(const std::string& path);
 
-// Whether path leads, through any links, to a regular file.
-bool is_regular_file(const std::string& path);
-
 // The bytes of the file `name` in `directory`, which stays: none unless the
 // directory is ours and closed to everyone else, and the file a regular one
 // of ours (not a link) with no other name, of at most limit bytes, whatever
