@@ -247,8 +247,10 @@ TEST(import_info_manuals, gives_the_python_manual_the_names_a_programmer_types) 
 TEST(import_info_manuals, leaves_out_a_manual_past_its_deadline) {
   scratch_dir dir;
   std::filesystem::create_directory("info");
+  // Big enough to take well over a second whole, so that no machine imports
+  // it within the deadline, which the one-node manual meets on any.
   std::vector<std::string> nodes = {"Top\nBig."};
-  for (int i = 0; i < 20'000; ++i)
+  for (int i = 0; i < 80'000; ++i)
     nodes.push_back("Node " + std::to_string(i) + "\n" + std::string(200, 'x'));
   write_file("info/big.info", manual("big", {}, nodes, {}));
   write_file("info/small.info", manual("small", {}, {"Top\nSmall."}, {}));
