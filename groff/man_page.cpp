@@ -341,15 +341,10 @@ run_share share_of(std::string_view input) {
 // starts.
 constexpr std::string_view first_turn = "x    x   x", second_turn = "x   x    x";
 
-// One groff run of the pages (guarded sources), each turned back to where
-// a run of its own begins, shown by a turn's line before it, and ending in
-// the token. Sets turned[k] to whether page k began where a run of its own
-// begins, keeps the run's output and points a part at each page's. False
-// when the run fails or does not split into one part a page.
-bool shared_run(const std::vector<std::string>& inputs, const std::vector<std::string>& argv,
-                const std::string& root, const std::string& token, int deadline_ms,
-                std::vector<bool>& turned, std::string& output,
-                std::vector<std::string_view>& parts) {
+// The input of one groff run of the pages (guarded sources), each turned
+// back to where a run of its own begins, shown by a turn's line before it,
+// and ending in the token.
+std::string shared_run_input(const std::vector<std::string>& inputs, const std::string& token) {
   // A title of our own loads the macros as a page's first TH does; the
   // environment then is kept and restored before each page, as a page's TH
   // does not set all of it (hyphenation, say). The turn's lines have an
@@ -382,30 +377,35 @@ bool shared_run(const std::vector<std::string>& inputs, const std::vector<std::s
                       ".br\n.ev nebhelp-start\n.evc 0\n.ev\n"
                       ".ev nebhelp-turn\n.ll 10n\n.ad b\n.fi\n.ev\n" +
                       diverted("nebhelp-start");
-  for (std::size_t k = 0; k < inputs.size(); ++k) {
-    input += turn_back + tl + restart + inputs[k];
+  for (const std::string& page : inputs) {
+    input += turn_back + tl + restart + page;
     if (!input.ends_with('\n')) input += '\n';
     input += ".br\n.sp 3\n.an-p-footer\n.sp\n" + tl;
   }
-  process_result run = run_groff(argv, input, root, deadline_ms);
-  if (!succeeded(run)) return false;
-  output = std::move(run.output);
-  // The parts between tokens: the turn's lines before each page, then the page.
-  turned.assign(inputs.size(), false);
+  return input;
+}
+
+// Splits a shared run's output of COUNT pages at the tokens: the turn's
+// lines before each page, then the page. Sets turned[k] to whether page k
+// began where a run of its own begins and points a part at each page's.
+// False when it does not split into one part a page.
+bool split_shared_output(std::string_view output, const std::string& token, std::size_t count,
+                         std::vector<bool>& turned, std::vector<std::string_view>& parts) {
+  turned.assign(count, false);
   parts.clear();
   std::size_t part = 0, from = 0;
   bool second = false;  // of the last turn's line seen
   for (std::size_t at = 0; at < output.size();) {
     std::size_t end = output.find('\n', at);
-    end = end == std::string::npos ? output.size() : end + 1;
-    std::string_view text = std::string_view(output).substr(at, end - at);
+    end = end == std::string_view::npos ? output.size() : end + 1;
+    std::string_view text = output.substr(at, end - at);
     text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
       text.remove_suffix(1);
     if (text == token) {
-      if (part / 2 == inputs.size()) return false;
+      if (part / 2 == count) return false;
       if (part % 2 == 0) turned[part / 2] = second;
-      if (part % 2 == 1) parts.push_back(std::string_view(output).substr(from, at - from));
+      if (part % 2 == 1) parts.push_back(output.substr(from, at - from));
       ++part;
       from = end;
     } else if (part % 2 == 0 && (text == first_turn || text == second_turn)) {
@@ -413,7 +413,20 @@ bool shared_run(const std::vector<std::string>& inputs, const std::vector<std::s
     }
     at = end;
   }
-  return part == 2 * inputs.size();
+  return part == 2 * count;
+}
+
+// One groff run of the pages: keeps the run's output, with turned and parts
+// as split_shared_output sets them. False when the run fails or does not
+// split into one part a page.
+bool shared_run(const std::vector<std::string>& inputs, const std::vector<std::string>& argv,
+                const std::string& root, const std::string& token, int deadline_ms,
+                std::vector<bool>& turned, std::string& output,
+                std::vector<std::string_view>& parts) {
+  process_result run = run_groff(argv, shared_run_input(inputs, token), root, deadline_ms);
+  if (!succeeded(run)) return false;
+  output = std::move(run.output);
+  return split_shared_output(output, token, inputs.size(), turned, parts);
 }
 
 }  // namespace
