@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,6 +103,44 @@ std::string digest_path(const std::string& cache_dir, const std::string& set_dir
   return cache_dir + "/hints-" + std::to_string(dir.st_dev) + "-" + std::to_string(dir.st_ino);
 }
 
+// Where one name's entry position and bytes lie among the names.
+struct name_place {
+  std::uint64_t at;
+  std::size_t bytes;
+};
+
+// Names that lie this close together are read in one piece: a read costs
+// more than copying this many bytes more.
+constexpr std::uint64_t names_gap = 1024;
+constexpr std::size_t names_piece = 1 << 16;
+
+// Visits the names at places, in their order, reading those that lie close
+// together in one piece; a name that cannot be read is passed over.
+void visit_places(int fd, std::uint64_t names_at, const std::vector<name_place>& places,
+                  char* buffer, const std::function<void(const hint_name&)>& visit) {
+  for (std::size_t first = 0; first < places.size();) {
+    const std::uint64_t start = places[first].at;
+    std::uint64_t end = start + places[first].bytes;
+    std::size_t last = first + 1;
+    for (; last < places.size(); ++last) {
+      const name_place& p = places[last];
+      if (p.at < start || p.at > end + names_gap || p.at + p.bytes - start > names_piece) break;
+      end = std::max(end, p.at + p.bytes);
+    }
+    const auto wanted = static_cast<ssize_t>(end - start);
+    const bool read = ::pread(fd, buffer, static_cast<std::size_t>(wanted),
+                              static_cast<off_t>(names_at + start)) == wanted;
+    for (; read && first < last; ++first) {
+      const char* name = buffer + (places[first].at - start);
+      hint_name n;
+      std::memcpy(&n.entry_position, name, name_head);
+      n.name = {name + name_head, places[first].bytes - name_head};
+      visit(n);
+    }
+    first = last;
+  }
+}
+
 // Visits a digest's names that the filter passes; false, having visited
 // none, unless it is whole, ours and made from this index. It is read in
 // pieces, so memory stays the same whatever its size.
@@ -118,13 +157,17 @@ bool read_digest(const std::string& path, const digest_header& wanted, const sum
   const std::uint64_t names_at = sizeof h + h.records * sizeof(name_summary);
   const std::uint64_t names_bytes = whole ? h.bytes - h.records * sizeof(name_summary) : 0;
   constexpr std::size_t piece = 4096;
-  std::vector<name_summary> summaries(piece);
+  // Left uninitialised: every byte used is read first.
+  const auto summaries = std::make_unique_for_overwrite<name_summary[]>(whole ? piece : 0);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(whole ? names_piece : 0);
+  std::vector<name_place> places;
   for (std::uint64_t done = 0; whole && done < h.records;) {
     const std::size_t count =
         static_cast<std::size_t>(std::min<std::uint64_t>(piece, h.records - done));
     const auto bytes = static_cast<ssize_t>(count * sizeof(name_summary));
-    whole = ::pread(fd, summaries.data(), static_cast<std::size_t>(bytes),
+    whole = ::pread(fd, summaries.get(), static_cast<std::size_t>(bytes),
                     static_cast<off_t>(sizeof h + done * sizeof(name_summary))) == bytes;
+    places.clear();
     for (std::size_t i = 0; whole && i < count; ++i) {
       const name_summary& s = summaries[i];
       if (!filter.passes(s.letters, s.start)) continue;
@@ -132,16 +175,9 @@ bool read_digest(const std::string& path, const digest_header& wanted, const sum
       // A place outside the names is passed over: the digest is ours, but
       // nothing read from a file is trusted with memory.
       if (s.place > names_bytes || names_bytes - s.place < name_head + length) continue;
-      char name[name_head + 256];
-      const auto wanted_bytes = static_cast<ssize_t>(name_head + length);
-      if (::pread(fd, name, static_cast<std::size_t>(wanted_bytes),
-                  static_cast<off_t>(names_at + s.place)) != wanted_bytes)
-        continue;
-      hint_name n;
-      std::memcpy(&n.entry_position, name, name_head);
-      n.name = {name + name_head, length};
-      visit(n);
+      places.push_back({s.place, name_head + length});
     }
+    if (whole) visit_places(fd, names_at, places, buffer.get(), visit);
     done += count;
   }
   ::close(fd);

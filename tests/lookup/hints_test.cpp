@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "lookup/spelling.h"
@@ -167,6 +168,32 @@ TEST(look_around, digests_in_the_cache_serve_until_the_index_changes) {
             nearest_names(look_around(sets, "strcyp")));
   EXPECT_EQ(nearest_names(look_around(sets, "strcyp", "cache")),
             nearest_names(look_around(sets, "strcyp")));
+}
+
+// A digest's names are read in pieces, those close together at once: near
+// names side by side, a little apart, and further apart than a piece holds
+// come out as from the index, in the same order.
+TEST(look_around, a_digest_read_in_pieces_gives_the_names_of_the_index) {
+  testing::scratch_dir dir;
+  std::filesystem::create_directory("set");
+  const std::string filler = "a_filler_name_that_no_hint_is_near_";
+  std::string index;
+  int position = 1;
+  auto add = [&](const std::string& name) {
+    index += name + "\n" + std::to_string(position++) + "\n";
+  };
+  // Fillers between the near names: none, 30 (about 1.2 KB), 3,000 (about 130 KB).
+  for (const int fillers : {0, 0, 30, 0, 3000, 1, 30, 3000, 0}) {
+    for (int i = 0; i < fillers; ++i)
+      add(filler + std::to_string(i));
+    add("strcp" + std::string(1, static_cast<char>('a' + position % 26)));
+  }
+  testing::write_file("set/NEBHELP.IDX", index);
+  const std::vector<help_set> sets{{"set", "set"}};
+  const std::string from_index = nearest_names(look_around(sets, "strcpz"));
+  EXPECT_EQ(std::count(from_index.begin(), from_index.end(), '|'), 8) << from_index;
+  EXPECT_EQ(nearest_names(look_around(sets, "strcpz", "cache")), from_index) << "digest made";
+  EXPECT_EQ(nearest_names(look_around(sets, "strcpz", "cache")), from_index) << "digest read";
 }
 
 }  // namespace
